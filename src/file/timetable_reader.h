@@ -1,0 +1,21 @@
+// Reading a .roz file into a timetable document.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "model/train.h"
+
+namespace roz {
+
+// Reads the bytes of a .roz file. The header starts from the reader's reset values
+// (Station "Tw", Year empty, WeekStartDate "dd.mm.rrrr", Author and Description empty).
+// A malformed line refuses the whole text: throws std::runtime_error with the exact message
+// ("List index out of bounds (%d)", "'%s' is not a valid integer value").
+Timetable ReadTimetable(std::string_view bytes);
+
+// Reads the file; a file that cannot be opened or read throws a message naming the file
+// and the system's reason.
+Timetable LoadTimetableFile(const std::filesystem::path& path);
+
+} // namespace roz

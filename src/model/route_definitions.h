@@ -1,0 +1,56 @@
+// Station route definitions: the remembered pairs, their lookup and the definition grammar.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace roz {
+
+struct RouteDefinition {
+    std::string Station;
+    std::string Definition;
+    bool operator==(const RouteDefinition&) const = default;
+};
+
+// The program-wide list with its write flag. Never empty after LoadRouteDefinitions.
+struct RouteDefinitions {
+    std::vector<RouteDefinition> Entries;
+    bool RouteFileWritable = true;
+};
+
+// One line section beside the station. The length stays text until the chart converts it,
+// so that a conversion message can name the item.
+struct RouteSection {
+    std::string Post;
+    std::string Length;
+    bool operator==(const RouteSection&) const = default;
+};
+
+struct RouteSections {
+    std::vector<RouteSection> LeftSections;
+    std::vector<RouteSection> RightSections;
+};
+
+// Cuts a route definition at its last ";" into left and right sections.
+RouteSections SplitRouteDefinition(std::string_view definition);
+
+// The definition the route box takes when the station box changes to `station`:
+// the last exact match, else the first match after folding; nothing when none matches.
+std::optional<std::string> LookupRouteDefinition(std::string_view station,
+                                                 const std::vector<RouteDefinition>& entries);
+
+// Reads the lines of szlaki.tmp into entries (unusable lines skipped).
+std::vector<RouteDefinition> ParseRouteDefinitionsText(std::string_view bytes);
+
+// The text of szlaki.tmp for the entries: "Station Definition" CR LF per entry.
+std::string FormatRouteDefinitionsText(const std::vector<RouteDefinition>& entries);
+
+// Step 1 of saving: appends (station, definition) without spaces when both are non-empty and
+// the lookup for that station would not already give exactly that definition.
+// Returns whether an entry was appended.
+bool RememberRouteDefinition(RouteDefinitions& routes, std::string_view station,
+                             std::string_view definition);
+
+} // namespace roz

@@ -1,0 +1,29 @@
+// Text helpers shared by every layer: case folding, byte order, token splitting, rounding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace roz {
+
+// Folds ASCII capitals and the nine Polish capitals of code page 1250 to small letters.
+// Every other byte, other capitals outside ASCII included, stays as it is.
+std::string FoldPolish(std::string_view text);
+
+// Byte-by-byte comparison of unsigned bytes: -1, 0 or 1; a proper prefix is smaller.
+int CompareBytes(std::string_view a, std::string_view b);
+
+// Splits a text at the separator, CR and LF. Empty tokens are dropped; an apostrophe or a
+// double quote opens a stretch up to the next same mark (or the end) in which nothing cuts,
+// and the marks stay in the token.
+std::vector<std::string> SplitTokens(std::string_view text, char separator);
+
+// Round to nearest with halves to even, as every "Round" of the program means.
+int64_t RoundHalfEven(double value);
+
+// Text with every space (code 32) removed.
+std::string RemoveSpaces(std::string_view text);
+
+} // namespace roz

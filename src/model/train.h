@@ -1,0 +1,87 @@
+// The train record and the timetable document: plain data, held by value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace roz {
+
+// One train of the timetable. Texts hold code page 1250 bytes exactly as typed or read;
+// a default record (every text empty, integers 0, booleans false) is the reader's empty record.
+struct TTrain {
+    int32_t Color = 0; // red in the lowest byte, then green, then blue
+    std::string Category;
+    std::string Number;
+    std::string AnnouncementText;
+    std::string TrainName;
+    std::string PrevStationDeparture;
+    std::string Arrival;
+    std::string StationTrack;
+    std::string Departure;
+    std::string NextStationArrival;
+    std::string RelationFrom;
+    std::string RelationTo;
+    std::string ExtraInfo;
+    std::string Cargo;
+    std::string OperatingRemarks;
+    std::string TrainType;
+    std::string TimetableKind;
+    std::string OutOfGaugeChance;
+    std::string DangerousGoodsChance;
+    std::string FromPost;
+    std::string ToPost;
+    std::string FromPostDeparture;
+    std::string ExitSpeed;
+    std::string LineTracks;
+    std::string DispatchDays;
+    std::string RunningDaysCode;
+    std::string PlannedStop;
+    std::string StopType;
+    bool FromPostToKm = false;
+    std::string ArrivalChance;
+    std::string EarlyChance;
+    std::string DelayChance;
+    std::string MaxEarly;
+    std::string MaxDelay;
+    std::string StockFromNumber;
+    std::string StockFromDelay;
+    int32_t ChartCategory = 0; // index into the chart category list, -1 when none
+    std::string NumberChange;
+    std::string W4Ident;
+    std::string ExitSignal;
+    std::string EntrySignal;
+    std::string Consist;
+    bool ShowInExtract = false;
+    bool ShowInSwdr = false;
+    bool Accounted = false;
+
+    bool operator==(const TTrain&) const = default;
+};
+
+// The five header values. Defaults are the editor's start-up texts.
+struct TimetableHeader {
+    std::string Station = "Tw";
+    std::string Year = "2014";
+    std::string WeekStartDate = "dd.mm.rrrr"; // this text itself means "no date set"
+    std::string Author;
+    std::string Description;
+
+    bool operator==(const TimetableHeader&) const = default;
+};
+
+inline constexpr const char* kUnsetWeekStartDate = "dd.mm.rrrr";
+
+// The document as it is stored in a file: the header and the trains in order.
+struct Timetable {
+    TimetableHeader Header;
+    std::vector<TTrain> Trains;
+
+    bool operator==(const Timetable&) const = default;
+};
+
+// The time by which trains are ordered: the first valid of Arrival, Departure,
+// PrevStationDeparture and NextStationArrival, as a fraction of a day; 0 when none is valid.
+double TrainSortTime(const TTrain& train);
+
+} // namespace roz
