@@ -26,4 +26,8 @@ int64_t RoundHalfEven(double value);
 // Text with every space (code 32) removed.
 std::string RemoveSpaces(std::string_view text);
 
+// An error text as the error box shows it: a full stop is appended when the last byte
+// comes after "." in byte order ("'x' is not a valid integer value." but "... (15)").
+std::string WithFullStop(std::string_view message);
+
 } // namespace roz
