@@ -1,0 +1,107 @@
+// Text helpers: Polish case folding, byte order, token splitting, rounding and message texts.
+#include "model/text.h"
+
+#include <cmath>
+
+namespace roz {
+
+namespace {
+
+// The nine Polish capitals of code page 1250 and their small letters.
+unsigned char FoldPolishByte(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+    switch (c) {
+    case 0xA5:
+        return 0xB9; // Ą
+    case 0xC6:
+        return 0xE6; // Ć
+    case 0xCA:
+        return 0xEA; // Ę
+    case 0xA3:
+        return 0xB3; // Ł
+    case 0xD1:
+        return 0xF1; // Ń
+    case 0xD3:
+        return 0xF3; // Ó
+    case 0x8C:
+        return 0x9C; // Ś
+    case 0x8F:
+        return 0x9F; // Ź
+    case 0xAF:
+        return 0xBF; // Ż
+    default:
+        return c;
+    }
+}
+
+} // namespace
+
+std::string FoldPolish(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded)
+        c = static_cast<char>(FoldPolishByte(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+int CompareBytes(std::string_view a, std::string_view b) {
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::vector<std::string> SplitTokens(std::string_view text, char separator) {
+    std::vector<std::string> tokens;
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        while (i < n && (text[i] == '\r' || text[i] == '\n'))
+            ++i;
+        const size_t start = i;
+        while (i < n) {
+            const char c = text[i];
+            if (c == separator || c == '\r' || c == '\n') break;
+            if (c == '\'' || c == '"') {
+                // A quoted stretch runs to the next same mark; an unmatched mark takes the rest.
+                const size_t close = text.find(c, i + 1);
+                i = close == std::string_view::npos ? n : close + 1;
+            } else {
+                ++i;
+            }
+        }
+        if (i > start) tokens.emplace_back(text.substr(start, i - start));
+        if (i < n) ++i;
+    }
+    return tokens;
+}
+
+int64_t RoundHalfEven(double value) {
+    // nearbyint follows the current rounding mode, which the program never leaves
+    // round-to-nearest-even. Values no int64 can hold are clamped instead of wrapping.
+    if (std::isnan(value)) return 0;
+    const double rounded = std::nearbyint(value);
+    if (rounded >= 9223372036854775807.0) return INT64_MAX;
+    if (rounded <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(rounded);
+}
+
+std::string RemoveSpaces(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text)
+        if (c != ' ') result.push_back(c);
+    return result;
+}
+
+std::string WithFullStop(std::string_view message) {
+    std::string result(message);
+    if (!result.empty() && static_cast<unsigned char>(result.back()) > static_cast<unsigned char>('.'))
+        result.push_back('.');
+    return result;
+}
+
+} // namespace roz
