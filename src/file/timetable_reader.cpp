@@ -1,0 +1,121 @@
+// Reading a .roz file: line splitting, the header line and the train lines.
+#include "file/timetable_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "file/atomic_file.h"
+#include "file/tokens.h"
+#include "model/numbers.h"
+#include "model/text.h"
+
+namespace roz {
+
+namespace {
+
+[[noreturn]] void ThrowMissingToken(size_t position) {
+    throw std::runtime_error("List index out of bounds (" + std::to_string(position) + ")");
+}
+
+int32_t ReadInteger(const std::string& token) {
+    if (auto value = ParseInteger(token)) return *value;
+    throw std::runtime_error("'" + token + "' is not a valid integer value");
+}
+
+void ReadHeaderLine(const std::vector<std::string>& tokens, TimetableHeader& header) {
+    auto token = [&](size_t position) -> const std::string& {
+        if (position >= tokens.size()) ThrowMissingToken(position);
+        return tokens[position];
+    };
+    header.Station = DecodeToken(token(1));
+    std::string yearOrDate = DecodeToken(token(2));
+    if (yearOrDate.size() == 10) {
+        header.Year = yearOrDate.substr(6, 4);
+        header.WeekStartDate = std::move(yearOrDate);
+    } else {
+        header.Year = std::move(yearOrDate);
+    }
+    header.Author = DecodeToken(token(3));
+    header.Description = DecodeToken(token(4));
+}
+
+std::string AbsoluteIntegerText(std::string text) {
+    auto value = ParseInteger(text);
+    if (!value) return text;
+    // Widened first: the absolute value of the smallest 32-bit integer does not fit in 32 bits.
+    return std::to_string(std::llabs(static_cast<long long>(*value)));
+}
+
+TTrain ReadTrainLine(const std::vector<std::string>& tokens) {
+    TTrain train;
+    const auto& table = TrainLineTable();
+    for (size_t position = 0; position < table.size(); ++position) {
+        const TrainToken& entry = table[position];
+        if (entry.Kind == TokenKind::Constant) continue;
+        if (position >= tokens.size()) {
+            if (position < static_cast<size_t>(kRequiredTrainTokens)) ThrowMissingToken(position);
+            break; // the optional tail stays empty
+        }
+        const std::string& token = tokens[position];
+        switch (entry.Kind) {
+        case TokenKind::Text:
+            train.*entry.Text = DecodeToken(token);
+            break;
+        case TokenKind::MaxEarly:
+            train.*entry.Text = AbsoluteIntegerText(DecodeToken(token));
+            break;
+        case TokenKind::Bool:
+            train.*entry.Flag = token == "1";
+            break;
+        case TokenKind::Int:
+            train.*entry.Integer = ReadInteger(token);
+            break;
+        case TokenKind::Constant:
+            break;
+        }
+    }
+    return train;
+}
+
+} // namespace
+
+Timetable ReadTimetable(std::string_view bytes) {
+    // A NUL byte ends the text.
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+        bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
+    }
+
+    Timetable timetable;
+    timetable.Header = TimetableHeader{};
+    timetable.Header.Year.clear();
+
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        // CR LF is one line end; a lone CR or LF is one too.
+        start = end + 1;
+        if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') {
+            ++start;
+        }
+
+        std::vector<std::string> tokens = SplitTokens(line, ' ');
+        if (tokens.empty()) continue;
+        if (tokens[0] == "info") {
+            ReadHeaderLine(tokens, timetable.Header);
+        } else {
+            timetable.Trains.push_back(ReadTrainLine(tokens));
+        }
+    }
+    return timetable;
+}
+
+Timetable LoadTimetableFile(const std::filesystem::path& path) {
+    return ReadTimetable(ReadWholeFile(path));
+}
+
+} // namespace roz

@@ -1,8 +1,12 @@
 // Token encoding of the timetable file and the one table of a train line's 49 tokens.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "model/train.h"
 
 namespace roz {
 
@@ -11,5 +15,33 @@ std::string EncodeToken(std::string_view text);
 
 // "none" becomes empty, then every "_" becomes a space.
 std::string DecodeToken(std::string_view token);
+
+enum class TokenKind {
+    Text,     // encoded text field
+    MaxEarly, // encoded text field whose integer value is read as its absolute value
+    Bool,     // "1" or "0"; anything but "1" reads as false
+    Int,      // decimal integer, not encoded
+    Constant, // written as Constant, never read
+};
+
+// One position of a train line. Exactly one of Text, Flag and Integer is set, matching Kind,
+// except for constants. Label (and Group, where the editor shows the same label twice) are
+// the editor's captions of the field in cp1250 bytes, used to name the field in messages.
+struct TrainToken {
+    TokenKind Kind;
+    std::string TTrain::*Text = nullptr;
+    bool TTrain::*Flag = nullptr;
+    int32_t TTrain::*Integer = nullptr;
+    const char* Constant = nullptr;
+    const char* Label = "";
+    const char* Group = "";
+};
+
+inline constexpr int kTrainLineTokens = 49;
+// Tokens 47 and 48 are optional when reading.
+inline constexpr int kRequiredTrainTokens = 47;
+
+// The train line, position by position; the reader and the writer both walk it.
+const std::array<TrainToken, kTrainLineTokens>& TrainLineTable();
 
 } // namespace roz
