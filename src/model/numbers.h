@@ -30,7 +30,9 @@ struct Date {
     bool operator==(const Date&) const = default;
 };
 
-// Reads a dd.mm.yyyy text (date separator ".", day, month, year) as a date.
+// Reads a dd.mm.yyyy text (date separator ".", day, month, year) as a date: day and month of
+// one or two digits, a four-digit year, no blanks; anything else, or no real calendar day,
+// gives the default 30 December 1899.
 Date ParseDate(std::string_view text);
 
 // ISO day of the week: 1 Monday ... 7 Sunday.
