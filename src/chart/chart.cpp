@@ -1,0 +1,18 @@
+// The chart in one call: layout, then painting.
+#include "chart/chart.h"
+
+#include "chart/chart_painter.h"
+
+namespace roz {
+
+ChartResult DrawChart(const std::vector<TTrain>& trains, std::string_view routeDefinition) {
+    const ChartFont font;
+    ChartLayout layout = LayoutChart(trains, routeDefinition, font.WidthFunction());
+    ChartResult result;
+    result.Image = PaintChart(layout, font);
+    result.Width = layout.Width;
+    result.Segments = std::move(layout.Segments);
+    return result;
+}
+
+} // namespace roz

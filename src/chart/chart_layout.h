@@ -1,0 +1,81 @@
+// The traffic chart as data: lines and texts in drawing order plus the recorded train lines.
+// Qt-free, so that the geometry is computed and tested without a drawing surface.
+#pragma once
+
+#include "model/train.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace roz {
+
+// One drawn train line; TrainIndex is the train's position in the list at the time of drawing.
+struct TChartSegment {
+    int32_t X1 = 0;
+    int32_t Y1 = 0;
+    int32_t X2 = 0;
+    int32_t Y2 = 0;
+    int32_t TrainIndex = 0;
+    bool operator==(const TChartSegment&) const = default;
+};
+
+// A colour as 0xRRGGBB.
+using ChartRgb = uint32_t;
+
+inline constexpr ChartRgb kChartBlack = 0x000000;
+inline constexpr ChartRgb kChartHourGrey = 0x808080; // full hours, post and station lines
+inline constexpr ChartRgb kChartTenMinuteGrey = 0xB0B0B0;
+inline constexpr ChartRgb kChartMinuteGrey = 0xE0E0E0;
+
+inline constexpr int32_t kChartHeight = 7260;
+// Widest picture drawn; beyond it the image alone would take hundreds of megabytes.
+inline constexpr int32_t kChartMaxWidth = 16384;
+
+// A train's Color (red in the lowest byte) as 0xRRGGBB.
+constexpr ChartRgb ChartRgbOfTrainColor(int32_t color) {
+    const auto c = static_cast<uint32_t>(color);
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+// Kept small on purpose: a chart holds 1441 grid lines per section.
+// A line runs from (X1, Y1) to (X2, Y2), the end point itself not painted.
+// A text has its top left corner at (X1, Y1) and its bytes in ChartLayout::Texts[Text].
+struct ChartPrimitive {
+    enum class Kind : uint8_t { Line, Text };
+    Kind Type = Kind::Line;
+    ChartRgb Color = kChartBlack;
+    int32_t X1 = 0;
+    int32_t Y1 = 0;
+    int32_t X2 = 0;
+    int32_t Y2 = 0;
+    uint32_t Text = 0;
+};
+
+struct ChartLayout {
+    int32_t Width = 10;
+    int32_t Height = kChartHeight;
+    std::vector<ChartPrimitive> Primitives; // in drawing order
+    std::vector<std::string> Texts;         // code page 1250 bytes
+    std::vector<TChartSegment> Segments;    // train lines in drawing order
+};
+
+// Width in pixels of a code page 1250 text in the chart font.
+using ChartTextWidth = std::function<int(std::string_view)>;
+
+// Lays out the chart of the trains over the sections of the route definition.
+// Throws std::runtime_error with the user's message when a section length is not an integer
+// text or the picture's width leaves the drawable range.
+ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view routeDefinition,
+                        const ChartTextWidth& textWidth);
+
+// The running time over a section in minutes of the run from t1 to t2 (fractions of a day);
+// an end earlier than the start is a run across midnight.
+int32_t RunMinutes(double t1, double t2);
+
+// "HH:MM" of the k-th ten-minute mark; k = 144 is midnight again.
+std::string ChartTimeLabel(int k);
+
+} // namespace roz
