@@ -1,0 +1,272 @@
+// The pre-save checks: running times, limits, consists, order, repeated numbers, posts and
+// times on both sides, stock take-overs and the week-start date.
+#include "file/checks.h"
+
+#include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "model/numbers.h"
+#include "model/text.h"
+
+namespace roz {
+
+namespace {
+
+// Message texts hold code page 1250 bytes; a literal is split where the byte after an escape
+// would otherwise be read as one more hex digit.
+const std::string kTrain = "Poci\xB9g ";
+
+using Warnings = std::vector<std::string>;
+
+bool Given(const std::string& text) {
+    return !text.empty();
+}
+
+// Running time in whole minutes from one valid time to another, a run over midnight included.
+std::optional<int32_t> RunningTime(const std::string& from, const std::string& to) {
+    const std::optional<double> start = ParseTime(from);
+    const std::optional<double> end = ParseTime(to);
+    if (!start || !end) return std::nullopt;
+    double d = *end - *start;
+    if (d < 0) d += 1;
+    return static_cast<int32_t>(RoundHalfEven(d * 1440));
+}
+
+struct Sample {
+    int32_t Minutes;
+    const std::string* Number;
+};
+
+struct Section {
+    const std::string* Key;
+    std::vector<Sample> Samples;
+};
+
+void CheckRunningTimes(const std::vector<TTrain>& trains, char separator, Warnings& out) {
+    std::vector<Section> sections;
+    std::unordered_map<std::string_view, size_t> byKey;
+    auto add = [&](const std::string& key, int32_t minutes, const std::string& number) {
+        auto [it, inserted] = byKey.try_emplace(key, sections.size());
+        if (inserted) sections.push_back({&key, {}});
+        sections[it->second].Samples.push_back({minutes, &number});
+    };
+    for (const TTrain& train : trains) {
+        if (Given(train.FromPost))
+            if (auto minutes = RunningTime(train.PrevStationDeparture, train.Arrival))
+                add(train.FromPost, *minutes, train.Number);
+        if (Given(train.ToPost))
+            if (auto minutes = RunningTime(train.Departure, train.NextStationArrival))
+                add(train.ToPost, *minutes, train.Number);
+    }
+    for (const Section& section : sections) {
+        const int64_t count = static_cast<int64_t>(section.Samples.size());
+        if (count <= 2) continue;
+        int64_t sum = 0;
+        for (const Sample& s : section.Samples)
+            sum += s.Minutes;
+        // Compared as integers scaled by the count, so that x = 1.5 x average is never
+        // judged by the last bit of a binary fraction.
+        std::string average;
+        for (const Sample& s : section.Samples) {
+            const int64_t scaled = s.Minutes * count;
+            const bool farOff = std::llabs(scaled - sum) > count;
+            const char* kind = nullptr;
+            if (2 * scaled < sum && farOff)
+                kind = "Kr\xF3tki czas jazdy poci\xB9gu ";
+            else if (2 * scaled > 3 * sum && farOff)
+                kind = "D\xB3ugi czas jazdy poci\xB9gu ";
+            if (!kind) continue;
+            if (average.empty()) average = FormatAverage(sum, count, separator);
+            out.push_back(kind + *s.Number + " (szlak " + *section.Key + ", czas " +
+                          std::to_string(s.Minutes) + ", \x9Crednia " + average + ")");
+        }
+    }
+}
+
+void CheckLimits(const std::vector<TTrain>& trains, Warnings& out) {
+    auto tooLarge = [](const std::string& text) {
+        return std::llabs(static_cast<int64_t>(IntegerValue(text, 0))) > 360;
+    };
+    for (const TTrain& train : trains)
+        if (tooLarge(train.MaxEarly) || tooLarge(train.MaxDelay))
+            out.push_back(kTrain + train.Number +
+                          " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]");
+}
+
+bool ConsistIsRight(const std::string& consist) {
+    const std::vector<std::string> items = SplitTokens(consist, ',');
+    if (items.size() % 3 != 0) return false;
+    for (size_t i = 0; i < items.size(); i += 3) {
+        if (IntegerValue(items[i + 1], 0) < 2) return false;
+        const std::string& side = items[i + 2];
+        if (side != "0" && side != "1" && side != "2") return false;
+    }
+    return true;
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return text;
+}
+
+void CheckConsists(const std::vector<TTrain>& trains, Warnings& out) {
+    for (const TTrain& train : trains) {
+        if (!Given(train.Consist) || AsciiLower(train.Consist) == "none") continue;
+        if (!ConsistIsRight(train.Consist))
+            out.push_back(kTrain + train.Number +
+                          " - nieprawid\xB3owe zestawienie sk\xB3"
+                          "adu");
+    }
+}
+
+void CheckOrder(const std::vector<TTrain>& trains, Warnings& out) {
+    for (size_t i = 1; i < trains.size(); ++i) {
+        if (TrainSortTime(trains[i - 1]) > TrainSortTime(trains[i])) {
+            out.push_back("Brak uporz\xB9"
+                          "dkowania wed\xB3ug godzin przyjazdu i odjazdu");
+            return;
+        }
+    }
+}
+
+const std::string& DepartureOrArrival(const TTrain& train) {
+    return Given(train.Departure) ? train.Departure : train.Arrival;
+}
+
+// Equal numbers are grouped first so that distinct numbers cost nothing; the pairs still come
+// out as a loop over i and then j > i would give them.
+void CheckRepeatedNumbers(const std::vector<TTrain>& trains, Warnings& out) {
+    std::unordered_map<std::string_view, std::vector<size_t>> groups;
+    groups.reserve(trains.size());
+    std::vector<size_t> rank(trains.size());
+    for (size_t i = 0; i < trains.size(); ++i) {
+        std::vector<size_t>& group = groups[trains[i].Number];
+        rank[i] = group.size();
+        group.push_back(i);
+    }
+    for (size_t i = 0; i < trains.size(); ++i) {
+        const std::vector<size_t>& group = groups.find(trains[i].Number)->second;
+        for (size_t k = rank[i] + 1; k < group.size(); ++k)
+            out.push_back("Powt\xF3rzony numer " + trains[i].Number + " (" + DepartureOrArrival(trains[i]) +
+                          ", " + DepartureOrArrival(trains[group[k]]) + ")");
+    }
+}
+
+void AddMissing(const TTrain& train, const std::string& missing, Warnings& out) {
+    // The pieces all start with ", "; the first comma goes, the blank stays after the dash.
+    out.push_back(kTrain + train.Number + " -" + missing.substr(1));
+}
+
+void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinition, Warnings& out) {
+    std::string route = "," + FoldPolish(routeDefinition) + ",";
+    if (route == ",,") return;
+    for (char& c : route)
+        if (c == ';') c = ',';
+    auto onChart = [&](const std::string& post) {
+        return route.find("," + FoldPolish(post) + ",") != std::string::npos;
+    };
+    const char* const notFound = "Nie znaleziono skr\xF3tu na wykresie ruchu - ";
+    for (const TTrain& t : trains) {
+        if (Given(t.FromPost) && !onChart(t.FromPost)) {
+            out.push_back(notFound + t.Number + " jazda z " + t.FromPost);
+        } else if (Given(t.FromPost) || Given(t.FromPostDeparture) || Given(t.Arrival) ||
+                   Given(t.PrevStationDeparture)) {
+            std::string missing;
+            if (!Given(t.FromPost)) missing += ", brak skr\xF3tu poprz. post.";
+            if (!Given(t.FromPostDeparture)) missing += ", brak godziny odj. post. z.";
+            if (!Given(t.Arrival)) missing += ", brak godziny przyj.";
+            if (!Given(t.PrevStationDeparture)) missing += ", brak godziny odj. s.";
+            if (!Given(t.Consist))
+                missing += ", brak zestawienia sk\xB3"
+                           "adu";
+            if (!missing.empty())
+                AddMissing(t, missing, out);
+            else if (t.PrevStationDeparture != t.FromPostDeparture)
+                out.push_back(kTrain + t.Number + " - odj. post. z. (" + t.FromPostDeparture +
+                              ") r\xF3\xBFny od odj. s. (" + t.PrevStationDeparture + ")");
+        } else if (Given(t.Consist)) {
+            out.push_back(kTrain + t.Number +
+                          " - niepotrzebne zestawienie sk\xB3"
+                          "adu (poci\xB9g uruchamiany)");
+        }
+
+        if (Given(t.ToPost) && !onChart(t.ToPost)) {
+            out.push_back(notFound + t.Number + " jazda do " + t.ToPost);
+        } else if (Given(t.ToPost) || Given(t.Departure) || Given(t.NextStationArrival)) {
+            std::string missing;
+            if (!Given(t.ToPost)) missing += ", brak skr\xF3tu nast. post.";
+            if (!Given(t.Departure)) missing += ", brak godziny odj.";
+            if (!Given(t.NextStationArrival)) missing += ", brak godziny przyj. s.";
+            if (!missing.empty()) AddMissing(t, missing, out);
+        }
+    }
+}
+
+void CheckStockTakeOvers(const std::vector<TTrain>& trains, Warnings& out) {
+    std::unordered_set<std::string_view> numbers;
+    numbers.reserve(trains.size());
+    for (const TTrain& train : trains)
+        numbers.insert(train.Number);
+    for (const TTrain& train : trains)
+        if (Given(train.StockFromNumber) && !numbers.contains(train.StockFromNumber))
+            out.push_back(kTrain + train.Number + " przechodzi z " + train.StockFromNumber +
+                          ", kt\xF3rego nie znaleziono w rozk\xB3"
+                          "adzie");
+}
+
+bool HasDateForm(const std::string& w) {
+    if (w.size() != 10) return false;
+    for (int i : {0, 1, 3, 4, 7, 8, 9})
+        if (w[i] < '0' || w[i] > '9') return false;
+    return w[2] == '.' && w[5] == '.' && (w[6] == '1' || w[6] == '2');
+}
+
+void CheckWeekStartDate(const TimetableHeader& header, Warnings& out) {
+    const std::string& w = header.WeekStartDate;
+    if (w.empty() || w == kUnsetWeekStartDate) return;
+    const std::string parameter = "\"domy\x9Clna data pocz\xB9tku tygodnia\"";
+    if (!HasDateForm(w)) {
+        out.push_back("Niew\xB3"
+                      "a\x9C"
+                      "ciwy format parametru " +
+                      parameter);
+        return;
+    }
+    if (w.substr(6) != header.Year)
+        out.push_back("Niezgodno\x9C\xE6 parametru \"rok\" z parametrem " + parameter);
+    if (IsoDayOfWeek(ParseDate(w)) != 1) out.push_back("Dzie\xF1 " + w + " nie jest pocz\xB9tkiem tygodnia");
+}
+
+} // namespace
+
+std::string FormatAverage(int64_t sum, int64_t count, char decimalSeparator) {
+    // Rounded from the exact quotient, not from a binary fraction, so halves are true halves.
+    int64_t scaled = sum * 10000 / count;
+    const int64_t remainder = sum * 10000 % count;
+    if (2 * remainder > count || (2 * remainder == count && scaled % 2 != 0)) ++scaled;
+    std::string text = std::to_string(scaled / 10000);
+    int64_t fraction = scaled % 10000;
+    if (fraction == 0) return text;
+    std::string digits = std::to_string(fraction + 10000).substr(1);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return text + decimalSeparator + digits;
+}
+
+std::vector<std::string> CheckTimetable(const Timetable& timetable, std::string_view routeDefinition,
+                                        char decimalSeparator) {
+    const std::vector<TTrain>& trains = timetable.Trains;
+    Warnings out;
+    CheckRunningTimes(trains, decimalSeparator, out);
+    CheckLimits(trains, out);
+    CheckConsists(trains, out);
+    CheckOrder(trains, out);
+    CheckRepeatedNumbers(trains, out);
+    CheckPosts(trains, routeDefinition, out);
+    CheckStockTakeOvers(trains, out);
+    CheckWeekStartDate(timetable.Header, out);
+    return out;
+}
+
+} // namespace roz
