@@ -1,13 +1,23 @@
-// Ordering the pre-save warnings for display: by the user's language, ignoring case.
+// Ordering the pre-save warnings for display: by the user's language, ignoring case; and the
+// user's decimal separator that the warnings' averages are written with.
 #pragma once
 
+#include <QLocale>
 #include <string>
 #include <vector>
 
 namespace roz {
 
-// Ascending, case-insensitive, by the system locale; equal texts are kept (stable).
-// The texts are code page 1250 bytes.
-std::vector<std::string> SortWarnings(std::vector<std::string> warnings);
+// Ascending, case-insensitive, by the locale (the system's unless given); equal texts are
+// kept in their order (stable). The texts are code page 1250 bytes.
+std::vector<std::string> SortWarnings(std::vector<std::string> warnings,
+                                      const QLocale& locale = QLocale::system());
+
+// The locale's decimal separator as a code page 1250 byte; "." when it is not one such byte.
+char DecimalSeparator(const QLocale& locale);
+
+inline char SystemDecimalSeparator() {
+    return DecimalSeparator(QLocale::system());
+}
 
 } // namespace roz
