@@ -63,7 +63,8 @@ std::string SystemErrorText(int errorNumber) {
     case EISDIR:
         return "to jest folder, a nie plik";
     case ENOTDIR:
-        return "cz\xEA\x9C\xE6 \x9Cie\xBFki nie jest folderem";
+        return "cz\xEA\x9C\xE6 \x9C"
+               "cie\xBFki nie jest folderem";
     case ENAMETOOLONG:
         return "zbyt d\xB3uga nazwa pliku";
     case EEXIST:

@@ -1,0 +1,262 @@
+// Reading .roz text: line kinds, header forms, train lines, MaxEarly and the error texts.
+#include "file/timetable_reader.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace roz {
+namespace {
+
+using test::Cp;
+
+// The tokens of the example train line: one train leaving at 12:05 for Sl.
+std::vector<std::string> ExampleTokens() {
+    return {"1",
+            "0",
+            "1-5",
+            "none",
+            "none",
+            "100",
+            "2",
+            "10",
+            "5",
+            "120",
+            "12345",
+            "4",
+            "none",
+            "none",
+            "0",
+            "EN57,13,2",
+            "none",
+            "none",
+            "12:05",
+            "none",
+            "none",
+            "none",
+            "none",
+            "none",
+            "none",
+            "Sl",
+            "none",
+            "none",
+            "0",
+            "ROPJr",
+            "none",
+            "none",
+            "2",
+            "12:11",
+            "Tw",
+            "Sl",
+            "D",
+            "none",
+            "1",
+            "0",
+            "none",
+            "none",
+            Cp("Stałego_kursowania"),
+            "Roczny",
+            "0",
+            "0",
+            "0",
+            "none",
+            "ph"};
+}
+
+std::string Join(const std::vector<std::string>& tokens, size_t count) {
+    std::string line;
+    for (size_t i = 0; i < count && i < tokens.size(); ++i)
+        line += (i ? " " : "") + tokens[i];
+    return line;
+}
+
+std::string ExampleLine(size_t count = 49) {
+    return Join(ExampleTokens(), count);
+}
+
+std::string ExampleLineWith(size_t position, const std::string& token, size_t count = 49) {
+    std::vector<std::string> tokens = ExampleTokens();
+    tokens[position] = token;
+    return Join(tokens, count);
+}
+
+std::string ErrorOf(std::string_view text) {
+    try {
+        ReadTimetable(text);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TEST(Reader, ExampleFileGivesTheDocument) {
+    TTrain expected;
+    expected.Category = "ROPJr";
+    expected.Number = "12345";
+    expected.Departure = "12:05";
+    expected.StationTrack = "2";
+    expected.NextStationArrival = "12:11";
+    expected.RelationFrom = "Tw";
+    expected.RelationTo = "Sl";
+    expected.ToPost = "Sl";
+    expected.TrainType = Cp("Stałego kursowania");
+    expected.TimetableKind = "Roczny";
+    expected.OutOfGaugeChance = "0";
+    expected.DangerousGoodsChance = "0";
+    expected.LineTracks = "1";
+    expected.DispatchDays = "1-5";
+    expected.RunningDaysCode = "D";
+    expected.StopType = "ph";
+    expected.ArrivalChance = "100";
+    expected.EarlyChance = "2";
+    expected.DelayChance = "10";
+    expected.MaxEarly = "5";
+    expected.MaxDelay = "120";
+    expected.ChartCategory = 4;
+    expected.Consist = "EN57,13,2";
+    expected.ShowInExtract = true;
+
+    Timetable timetable = LoadTimetableFile(test::Fixture("file_example.roz"));
+    EXPECT_EQ(timetable.Header, (TimetableHeader{"Tw", "2014", "06.01.2014", "", ""}));
+    ASSERT_EQ(timetable.Trains.size(), 1u);
+    EXPECT_EQ(timetable.Trains[0], expected);
+}
+
+TEST(Reader, EmptyTextGivesTheResetHeader) {
+    for (std::string_view text :
+         {std::string_view(""), std::string_view("\r\n  \n\r"), std::string_view("\0info A 1 b c", 12)}) {
+        Timetable timetable = ReadTimetable(text);
+        EXPECT_EQ(timetable.Header, (TimetableHeader{"Tw", "", "dd.mm.rrrr", "", ""}));
+        EXPECT_TRUE(timetable.Trains.empty());
+    }
+}
+
+TEST(Reader, HeaderForms) {
+    struct Row {
+        std::string Line;
+        TimetableHeader Header;
+    } rows[] = {
+        {"info Ab 2015 Jan_Nowak opis_x", {"Ab", "2015", "dd.mm.rrrr", "Jan Nowak", "opis x"}},
+        {"info Tw 06.01.2014 none none", {"Tw", "2014", "06.01.2014", "", ""}},
+        {"info Tw abcdefghij none none", {"Tw", "ghij", "abcdefghij", "", ""}},
+        {"info Tw ab_defghij a b", {"Tw", "ghij", "ab defghij", "a", "b"}}, // 10 after decoding
+        {"info none none none none", {"", "", "dd.mm.rrrr", "", ""}},
+        {"  info   Tw  2015   a   b   more tokens  ", {"Tw", "2015", "dd.mm.rrrr", "a", "b"}},
+        // The later header wins field by field; a year form keeps the earlier date.
+        {"info A 06.01.2014 x y\r\ninfo B 2015 z w", {"B", "2015", "06.01.2014", "z", "w"}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ReadTimetable(row.Line).Header, row.Header) << row.Line;
+}
+
+TEST(Reader, MalformedLinesRefuseTheFile) {
+    struct Row {
+        std::string Text;
+        std::string Error;
+    } rows[] = {
+        {"info", "List index out of bounds (1)"},
+        {"info Tw 2015 a", "List index out of bounds (4)"},
+        {ExampleLine(46), "List index out of bounds (46)"},
+        {ExampleLine(14), "List index out of bounds (15)"}, // token 14 is never asked for
+        {ExampleLine(19), "List index out of bounds (21)"},
+        {ExampleLine(22), "List index out of bounds (23)"},
+        {ExampleLine(1), "List index out of bounds (1)"},
+        {ExampleLineWith(11, "x"), "'x' is not a valid integer value"},
+        {ExampleLineWith(11, "none"), "'none' is not a valid integer value"}, // not decoded
+        {ExampleLineWith(28, "12.5"), "'12.5' is not a valid integer value"},
+        {ExampleLineWith(28, "4294967296"), "'4294967296' is not a valid integer value"},
+        {ExampleLineWith(11, "x", 20), "'x' is not a valid integer value"}, // asked before token 21
+        // An unmatched quote swallows the rest of the line into one token.
+        {ExampleLineWith(4, "'x"), "List index out of bounds (5)"},
+        // A good line first does not save the file.
+        {"info Tw 2015 a b\r\n" + ExampleLine() + "\r\n" + ExampleLine(30) + "\r\n",
+         "List index out of bounds (30)"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ErrorOf(row.Text), row.Error) << row.Text;
+}
+
+TEST(Reader, OptionalAndExtraTokens) {
+    struct Row {
+        size_t Count;
+        const char* PlannedStop;
+        const char* StopType;
+    } rows[] = {{47, "", ""}, {48, "2,5", ""}, {49, "2,5", "ph"}};
+    for (const Row& row : rows) {
+        Timetable timetable = ReadTimetable(ExampleLineWith(47, "2,5", row.Count));
+        ASSERT_EQ(timetable.Trains.size(), 1u);
+        EXPECT_EQ(timetable.Trains[0].PlannedStop, row.PlannedStop) << row.Count;
+        EXPECT_EQ(timetable.Trains[0].StopType, row.StopType) << row.Count;
+    }
+    Timetable longer = ReadTimetable(ExampleLine() + " extra tokens 1 2");
+    ASSERT_EQ(longer.Trains.size(), 1u);
+    EXPECT_EQ(longer.Trains[0], ReadTimetable(ExampleLine()).Trains[0]);
+}
+
+TEST(Reader, MaxEarlyIsReadAsItsAbsoluteValue) {
+    struct Row {
+        const char* Token;
+        const char* MaxEarly;
+    } rows[] = {
+        {"-5", "5"},
+        {"+07", "7"},
+        {"5", "5"},
+        {"none", ""},
+        {"abc", "abc"},
+        {"-5x", "-5x"},
+        {"_-5", "5"}, // a leading blank is part of an integer text
+        {"$1F", "31"},
+        {"-2147483648", "2147483648"},
+        {"2147483648", "2147483648"}, // too large: kept as text
+        {"1,5", "1,5"},
+    };
+    for (const Row& row : rows) {
+        Timetable timetable = ReadTimetable(ExampleLineWith(8, row.Token));
+        ASSERT_EQ(timetable.Trains.size(), 1u);
+        EXPECT_EQ(timetable.Trains[0].MaxEarly, row.MaxEarly) << row.Token;
+    }
+}
+
+TEST(Reader, BooleansAndIntegers) {
+    struct Row {
+        const char* Token;
+        bool Value;
+    } flags[] = {{"1", true}, {"0", false}, {"none", false}, {"2", false}, {"01", false}, {"true", false}};
+    for (const Row& row : flags) {
+        Timetable timetable = ReadTimetable(ExampleLineWith(38, row.Token));
+        EXPECT_EQ(timetable.Trains.at(0).ShowInExtract, row.Value) << row.Token;
+    }
+    Timetable timetable = ReadTimetable(ExampleLineWith(11, "-3") + "\n" + ExampleLineWith(28, "$FF00"));
+    ASSERT_EQ(timetable.Trains.size(), 2u);
+    EXPECT_EQ(timetable.Trains[0].ChartCategory, -3);
+    EXPECT_EQ(timetable.Trains[1].Color, 0xFF00);
+}
+
+TEST(Reader, LineEndsBlanksAndNul) {
+    const std::string header = "info Ab 2015 a b";
+    const std::string train = ExampleLine();
+    const std::string texts[] = {
+        header + "\r\n" + train + "\r\n" + train + "\r\n",
+        header + "\n" + train + "\n" + train,
+        header + "\r" + train + "\r" + train + "\r",
+        header + "\r\n\r\n\n" + train + "\r\r" + train + "\n\r",
+        "   " + header + "  \r\n   \r\n  " + ExampleLineWith(5, "100 ") + "  \n" + train,
+        header + "\r\n" + train + "\r\n" + train + std::string("\r\n\0", 3) + "garbage that would not read",
+    };
+    const Timetable expected = ReadTimetable(texts[0]);
+    ASSERT_EQ(expected.Trains.size(), 2u);
+    EXPECT_EQ(expected.Header.Station, "Ab");
+    for (const std::string& text : texts)
+        EXPECT_EQ(ReadTimetable(text), expected) << text;
+
+    // A tab is not a separator: the line has one token fewer.
+    std::string tabbed = ExampleLine(47);
+    tabbed[tabbed.rfind(' ')] = '\t';
+    EXPECT_EQ(ErrorOf(tabbed), "List index out of bounds (46)");
+}
+
+} // namespace
+} // namespace roz

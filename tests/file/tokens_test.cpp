@@ -1,0 +1,96 @@
+// Token encoding and the train line table: every field of a train has exactly one position.
+#include "file/tokens.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "file/timetable_reader.h"
+#include "file/timetable_writer.h"
+
+namespace roz {
+namespace {
+
+TEST(Tokens, EncodeAndDecode) {
+    struct Row {
+        const char* Text;
+        const char* Token;
+        const char* ReadBack;
+    } rows[] = {
+        {"", "none", ""},
+        {"a b", "a_b", "a b"},
+        {"  ", "__", "  "},
+        {"a_b", "a_b", "a b"},    // an underscore is not escaped
+        {"none", "none", ""},     // nor is the text "none"
+        {"None", "None", "None"}, // only exactly "none" is empty
+        {"\xB3\xF3\xBF", "\xB3\xF3\xBF", "\xB3\xF3\xBF"},
+        {"a\tb", "a\tb", "a\tb"}, // a tab is no space
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(EncodeToken(row.Text), row.Token) << row.Text;
+        EXPECT_EQ(DecodeToken(row.Token), row.ReadBack) << row.Token;
+    }
+}
+
+TEST(Tokens, TableHasTheConstantsAndNoFieldTwice) {
+    const auto& table = TrainLineTable();
+    std::set<const void*> seen;
+    TTrain probe;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const TrainToken& entry = table[i];
+        const void* field = nullptr;
+        switch (entry.Kind) {
+        case TokenKind::Text:
+        case TokenKind::MaxEarly:
+            field = &(probe.*entry.Text);
+            break;
+        case TokenKind::Bool:
+            field = &(probe.*entry.Flag);
+            break;
+        case TokenKind::Int:
+            field = &(probe.*entry.Integer);
+            break;
+        case TokenKind::Constant:
+            EXPECT_TRUE(i == 14 || i == 19 || i == 20 || i == 22) << i;
+            EXPECT_STREQ(entry.Constant, i == 14 ? "0" : "none");
+            continue;
+        }
+        EXPECT_TRUE(seen.insert(field).second) << "position " << i << " repeats a field";
+    }
+    EXPECT_EQ(seen.size(), 45u); // every field of TTrain
+}
+
+// A train whose every field differs from every other comes back whole: no field is written
+// at one position and read from another.
+TEST(Tokens, TrainWithDistinctFieldsReadsBackWhole) {
+    TTrain train;
+    int n = 0;
+    for (const TrainToken& entry : TrainLineTable()) {
+        ++n;
+        switch (entry.Kind) {
+        case TokenKind::Text:
+            train.*entry.Text = "t" + std::to_string(n) + " x";
+            break;
+        case TokenKind::MaxEarly:
+            train.*entry.Text = "7";
+            break;
+        case TokenKind::Bool:
+            train.*entry.Flag = true;
+            break;
+        case TokenKind::Int:
+            train.*entry.Integer = -1000 - n;
+            break;
+        case TokenKind::Constant:
+            break;
+        }
+    }
+    Timetable timetable;
+    timetable.Trains = {train, TTrain{}};
+    Timetable back = ReadTimetable(BuildTimetableText(timetable));
+    ASSERT_EQ(back.Trains.size(), 2u);
+    EXPECT_EQ(back.Trains[0], train);
+    EXPECT_EQ(back.Trains[1], TTrain{});
+}
+
+} // namespace
+} // namespace roz
