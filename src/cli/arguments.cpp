@@ -1,0 +1,170 @@
+// Parsing roz's command line by hand, so that every message and help text is Polish.
+#include "cli/arguments.h"
+
+#include <array>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace roz::cli {
+namespace {
+
+struct CommandInfo {
+    Command command;
+    const char* name;
+    int minFiles;
+    int maxFiles; // -1: no limit
+};
+
+constexpr std::array<CommandInfo, 4> kCommands = {{
+    {Command::Check, "check", 1, -1},
+    {Command::List, "list", 1, 1},
+    {Command::Chart, "chart", 1, 1},
+    {Command::Resave, "resave", 2, 2},
+}};
+
+const CommandInfo& InfoOf(Command command) {
+    for (const CommandInfo& info : kCommands)
+        if (info.command == command) return info;
+    return kCommands[0];
+}
+
+[[noreturn]] void Fail(const QString& message) {
+    throw UsageError((message + u"\nPomoc: roz --help"_s).toStdString());
+}
+
+bool Accepts(Command command, const QString& option) {
+    if (option == u"--route") return command == Command::Check || command == Command::Chart;
+    if (option == u"--unsorted") return command == Command::Check;
+    if (option == u"--segments" || option == u"-o") return command == Command::Chart;
+    return false;
+}
+
+QString FilesMessage(const CommandInfo& info) {
+    switch (info.command) {
+    case Command::Check:
+        return u"Komenda check wymaga co najmniej jednego pliku."_s;
+    case Command::Resave:
+        return u"Komenda resave wymaga dwóch plików: WEJŚCIE i WYJŚCIE."_s;
+    default:
+        return u"Komenda %1 wymaga dokładnie jednego pliku."_s.arg(QString::fromLatin1(info.name));
+    }
+}
+
+} // namespace
+
+Options ParseArguments(const QStringList& arguments) {
+    Options options;
+    qsizetype i = 0;
+    if (!arguments.isEmpty() && !arguments.front().startsWith(u'-')) {
+        for (const CommandInfo& info : kCommands)
+            if (arguments.front() == QLatin1String(info.name)) options.command = info.command;
+        if (!options.command) Fail(u"Nieznana komenda: %1"_s.arg(arguments.front()));
+        i = 1;
+    }
+    bool optionsEnded = false;
+    for (; i < arguments.size(); ++i) {
+        QString argument = arguments[i];
+        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
+            options.files.append(argument);
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == u"--help" || argument == u"-h") {
+            options.help = true;
+            return options;
+        }
+        if (!options.command) Fail(u"Najpierw podaj komendę, potem opcję %1."_s.arg(argument));
+        std::optional<QString> inlineValue;
+        if (argument.startsWith(u"--") && argument.contains(u'=')) {
+            const qsizetype equals = argument.indexOf(u'=');
+            inlineValue = argument.mid(equals + 1);
+            argument.truncate(equals);
+        }
+        const bool known = argument == u"--route" || argument == u"--unsorted" || argument == u"--segments" ||
+                           argument == u"-o";
+        if (!known) Fail(u"Nieznana opcja: %1"_s.arg(argument));
+        if (!Accepts(*options.command, argument))
+            Fail(u"Opcja %1 nie dotyczy komendy %2."_s.arg(argument,
+                                                           QLatin1String(InfoOf(*options.command).name)));
+        const bool takesValue = argument == u"--route" || argument == u"-o";
+        if (!takesValue) {
+            if (inlineValue) Fail(u"Opcja %1 nie przyjmuje wartości."_s.arg(argument));
+            (argument == u"--unsorted" ? options.unsorted : options.segments) = true;
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= arguments.size()) Fail(u"Opcja %1 wymaga wartości."_s.arg(argument));
+            inlineValue = arguments[++i];
+        }
+        (argument == u"--route" ? options.route : options.image) = *inlineValue;
+    }
+    if (!options.command) Fail(u"Podaj komendę: check, list, chart lub resave."_s);
+    const CommandInfo& info = InfoOf(*options.command);
+    const auto count = options.files.size();
+    if (count < info.minFiles || (info.maxFiles >= 0 && count > info.maxFiles)) Fail(FilesMessage(info));
+    if (options.command == Command::Chart && !options.segments && !options.image)
+        Fail(u"Komenda chart wymaga opcji --segments lub -o OBRAZ."_s);
+    return options;
+}
+
+QString GeneralHelp() {
+    return u"Użycie: roz KOMENDA [OPCJE] PLIK...\n"
+           "Praca wsadowa na rozkładach jazdy ZEVO (pliki .roz) z logiką edytora.\n"
+           "\n"
+           "Komendy:\n"
+           "  check   sprawdza rozkłady tak jak edytor przed zapisem i wypisuje ostrzeżenia\n"
+           "  list    wypisuje listę pociągów\n"
+           "  chart   rysuje wykres ruchu (odcinki lub obraz BMP)\n"
+           "  resave  wczytuje rozkład i zapisuje go tak jak edytor\n"
+           "\n"
+           "Opis komendy: roz KOMENDA --help\n"
+           "Kod wyjścia: 0 powodzenie, 1 ostrzeżenia (check), 2 błąd.\n"_s;
+}
+
+QString CommandHelp(Command command) {
+    switch (command) {
+    case Command::Check:
+        return u"Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK...\n"
+               "Wczytuje pliki tak jak edytor, sprawdza je tak jak przed zapisem i wypisuje\n"
+               "ostrzeżenia, po jednym w wierszu, posortowane jak w oknie ostrzeżeń.\n"
+               "\n"
+               "  --route DEFINICJA  definicja szlaku, np. Sl,5;Ls,4,Bk,5; bez niej ta, którą\n"
+               "                     edytor pokazałby po wczytaniu pliku (szlaki.tmp obok roz)\n"
+               "  --unsorted         ostrzeżenia w kolejności sprawdzania\n"
+               "\n"
+               "Przy kilku plikach każdy wiersz zaczyna się od nazwy pliku i \": \".\n"
+               "Kod wyjścia: 0 bez ostrzeżeń, 1 są ostrzeżenia, 2 plik nie dał się wczytać\n"
+               "(najgorszy z wyników wszystkich plików).\n"_s;
+    case Command::List:
+        return u"Użycie: roz list PLIK\n"
+               "Wypisuje listę pociągów jak w oknie edytora: wiersz nagłówków, potem jeden\n"
+               "wiersz na pociąg, dziesięć kolumn rozdzielonych tabulatorem.\n"
+               "Kod wyjścia: 0 powodzenie, 2 błąd.\n"_s;
+    case Command::Chart:
+        return u"Użycie: roz chart [--route DEFINICJA] [--segments] [-o OBRAZ] PLIK\n"
+               "Rysuje wykres ruchu tak jak przycisk \"Wykres ruchu\" edytora.\n"
+               "\n"
+               "  --route DEFINICJA  definicja szlaku; bez niej ta, którą edytor pokazałby\n"
+               "                     po wczytaniu pliku (szlaki.tmp obok roz)\n"
+               "  --segments         wypisuje odcinki linii pociągów: X1 Y1 X2 Y2 NrPociągu\n"
+               "                     (pozycja pociągu w rozkładzie, od 0)\n"
+               "  -o OBRAZ           zapisuje obraz jako 24-bitowy BMP; bez \".bmp\" w nazwie\n"
+               "                     dopisuje \".bmp\"\n"
+               "\n"
+               "Działa bez ekranu (platforma offscreen, gdy QT_QPA_PLATFORM nie jest ustawione).\n"
+               "Kod wyjścia: 0 powodzenie, 2 błąd.\n"_s;
+    case Command::Resave:
+        return u"Użycie: roz resave WEJŚCIE WYJŚCIE\n"
+               "Wczytuje WEJŚCIE tak jak edytor i zapisuje WYJŚCIE tak jak zapis edytora\n"
+               "(ta sama postać nagłówka, 49 pól w wierszu, CR LF), bez sprawdzania i bez pytań.\n"
+               "Plik jest zapisywany w całości albo wcale.\n"
+               "Kod wyjścia: 0 powodzenie, 2 błąd (nic nie zostaje zapisane).\n"_s;
+    }
+    return GeneralHelp();
+}
+
+} // namespace roz::cli

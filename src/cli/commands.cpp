@@ -1,0 +1,111 @@
+// The commands check, list and resave, and the choice of the route definition.
+#include "cli/commands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <algorithm>
+#include <stdexcept>
+
+#include "cli/output.h"
+#include "file/checks.h"
+#include "file/route_file.h"
+#include "file/timetable_reader.h"
+#include "file/timetable_writer.h"
+#include "model/route_definitions.h"
+#include "model/row_texts.h"
+#include "qtcore/cp1250.h"
+#include "qtcore/warnings_sort.h"
+
+using namespace Qt::StringLiterals;
+
+namespace roz::cli {
+namespace {
+
+// The editor's start-up texts of the station box and the route definition box.
+constexpr const char* kStartStation = "Tw";
+constexpr const char* kStartDefinition = "Sl,5;Ls,4,Bk,5";
+
+// szlaki.tmp is read once per run, from the folder of roz as the editor reads its own.
+const RouteDefinitions& StoredRouteDefinitions() {
+    static const RouteDefinitions routes = [] {
+        RouteDefinitions loaded;
+        const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(u"szlaki.tmp"_s);
+        LoadRouteDefinitions(loaded, ToPath(file), kStartStation, kStartDefinition);
+        return loaded;
+    }();
+    return routes;
+}
+
+// The user's decimal separator as the editor reads it (a comma on a Polish system).
+char SystemDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
+}
+
+std::string JoinCells(const TrainRow& row) {
+    std::string line;
+    for (std::size_t column = 0; column < row.size(); ++column) {
+        if (column > 0) line += '\t';
+        line += row[column];
+    }
+    return line;
+}
+
+} // namespace
+
+std::string RouteDefinitionFor(const Options& options, const TimetableHeader& header) {
+    if (options.route) {
+        const auto bytes = ToCp1250(*options.route);
+        if (!bytes)
+            throw std::runtime_error(
+                ToCp1250(u"Definicja szlaku zawiera znak spoza strony kodowej 1250: "_s +
+                         FirstCharacterOutsideCp1250(*options.route))
+                    .value_or("Definicja szlaku zawiera znak spoza strony kodowej 1250"));
+        return *bytes;
+    }
+    // Opening a file first resets the station box to "Tw" and then sets the file's station;
+    // each change looks the station up, and a failed lookup leaves the box as it was.
+    const auto& entries = StoredRouteDefinitions().Entries;
+    if (auto found = LookupRouteDefinition(header.Station, entries)) return *found;
+    if (auto found = LookupRouteDefinition(kStartStation, entries)) return *found;
+    return kStartDefinition;
+}
+
+int RunCheck(const Options& options) {
+    const bool prefixed = options.files.size() > 1;
+    const char separator = SystemDecimalSeparator();
+    int worst = kExitSuccess;
+    for (const QString& name : options.files) {
+        const QString prefix = prefixed ? name + u": "_s : QString();
+        try {
+            const Timetable timetable = LoadTimetableFile(ToPath(name));
+            std::vector<std::string> warnings =
+                CheckTimetable(timetable, RouteDefinitionFor(options, timetable.Header), separator);
+            if (!options.unsorted) warnings = SortWarnings(std::move(warnings));
+            for (const std::string& warning : warnings)
+                PrintCp1250Line(prefix, warning);
+            if (!warnings.empty()) worst = std::max(worst, kExitWarnings);
+        } catch (const std::exception& error) {
+            PrintError(prefix + ErrorText(error));
+            worst = kExitError;
+        }
+    }
+    return worst;
+}
+
+int RunList(const Options& options) {
+    const Timetable timetable = LoadTimetableFile(ToPath(options.files.front()));
+    PrintCp1250Line({}, JoinCells(TrainListHeaders()));
+    for (const TTrain& train : timetable.Trains)
+        PrintCp1250Line({}, JoinCells(TrainRowTexts(train)));
+    return kExitSuccess;
+}
+
+int RunResave(const Options& options) {
+    const Timetable timetable = LoadTimetableFile(ToPath(options.files[0]));
+    WriteTimetableFile(ToPath(options.files[1]), timetable);
+    return kExitSuccess;
+}
+
+} // namespace roz::cli

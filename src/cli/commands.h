@@ -1,0 +1,25 @@
+// roz's four commands; each returns the process's exit status.
+#pragma once
+
+#include <string>
+
+#include "cli/arguments.h"
+#include "model/train.h"
+
+namespace roz::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitWarnings = 1;
+inline constexpr int kExitError = 2;
+
+int RunCheck(const Options& options);
+int RunList(const Options& options);
+int RunResave(const Options& options);
+int RunChart(const Options& options);
+
+// The route definition for a timetable: --route as given, else what the editor's route box
+// shows after opening the file right after start-up. Throws when --route has a character
+// outside code page 1250.
+std::string RouteDefinitionFor(const Options& options, const TimetableHeader& header);
+
+} // namespace roz::cli

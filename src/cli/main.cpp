@@ -1,0 +1,75 @@
+// roz: batch work on ZEVO timetables (check, list, chart, resave) with the editor's own logic.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStringList>
+#include <exception>
+#include <memory>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+
+namespace {
+
+using namespace roz::cli;
+
+// Qt's own remarks (a missing runtime folder, font substitutions) are not the user's business;
+// only its serious messages reach standard error.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) PrintError(message);
+}
+
+int Dispatch(const Options& options) {
+    switch (*options.command) {
+    case Command::Check:
+        return RunCheck(options);
+    case Command::List:
+        return RunList(options);
+    case Command::Chart:
+        return RunChart(options);
+    case Command::Resave:
+        return RunResave(options);
+    }
+    return kExitError;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    Options options;
+    try {
+        options = ParseArguments(arguments);
+    } catch (const UsageError& error) {
+        PrintError(QString::fromUtf8(error.what()));
+        return kExitError;
+    }
+    if (options.help || !options.command) {
+        PrintLine(options.command ? CommandHelp(*options.command).chopped(1) : GeneralHelp().chopped(1));
+        return FinishOutput() ? kExitSuccess : kExitError;
+    }
+
+    // Only the chart needs fonts and images; the other commands start no GUI platform, and
+    // the chart picks the display-less one unless the user has chosen a platform.
+    qInstallMessageHandler(QtMessages);
+    std::unique_ptr<QCoreApplication> application;
+    if (*options.command == Command::Chart) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
+    int status = kExitError;
+    try {
+        status = Dispatch(options);
+    } catch (const std::exception& error) {
+        PrintError(ErrorText(error));
+        status = kExitError;
+    }
+    if (!FinishOutput()) status = kExitError;
+    return status;
+}

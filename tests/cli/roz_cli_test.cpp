@@ -1,0 +1,325 @@
+// Runs the built roz against small timetables: output, error texts and exit status of each command.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Readable failure messages: GoogleTest finds this by argument-dependent lookup.
+void PrintTo(const QString& text, std::ostream* stream) {
+    *stream << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString kFixtures = QStringLiteral(ROZ_FIXTURES "/cli");
+
+QString Fixture(const QString& name) {
+    return kFixtures + u'/' + name;
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Each test runs its own copy of roz in a fresh folder, so that the szlaki.tmp beside it is
+// exactly what the test puts there (or nothing).
+class Roz : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        executable_ = folder_.filePath(u"roz"_s);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ROZ_EXECUTABLE), executable_));
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert(u"LC_ALL"_s, u"pl_PL.UTF-8"_s);
+    }
+
+    void PutRouteFile(const QByteArray& bytes) {
+        QFile file(folder_.filePath(u"szlaki.tmp"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QString Temp(const QString& name) const { return folder_.filePath(name); }
+
+    Result Run(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment_);
+        process.start(executable_, arguments);
+        Result result;
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "roz did not finish normally: " << arguments.join(u' ').toStdString();
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitCode();
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QTemporaryDir folder_;
+    QString executable_;
+    QProcessEnvironment environment_;
+};
+
+const QString kSortedWarnings =
+    u"Brak uporządkowania według godzin przyjazdu i odjazdu\n"
+    "Długi czas jazdy pociągu 107 (szlak Sl, czas 12, średnia 6,75)\n"
+    "Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"_s;
+
+TEST_F(Roz, CheckSortsLikeTheWarningsWindowOrKeepsTheCheckOrder) {
+    const Result sorted = Run({u"check"_s, Fixture(u"warnings.roz"_s)});
+    EXPECT_EQ(sorted.exitCode, 1);
+    EXPECT_EQ(sorted.out, kSortedWarnings);
+    EXPECT_EQ(sorted.err, u""_s);
+
+    const Result unsorted = Run({u"check"_s, u"--unsorted"_s, Fixture(u"warnings.roz"_s)});
+    EXPECT_EQ(unsorted.exitCode, 1);
+    EXPECT_EQ(unsorted.out,
+              u"Długi czas jazdy pociągu 107 (szlak Sl, czas 12, średnia 6,75)\n"
+              "Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"
+              "Brak uporządkowania według godzin przyjazdu i odjazdu\n"_s);
+}
+
+TEST_F(Roz, CheckAverageFollowsTheSystemDecimalSeparator) {
+    environment_.insert(u"LC_ALL"_s, u"C"_s);
+    const Result result = Run({u"check"_s, Fixture(u"warnings.roz"_s)});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.contains(u"(szlak Sl, czas 12, średnia 6.75)\n"_s)) << result.out.toStdString();
+}
+
+// The file's station Ab: its definition from szlaki.tmp beside roz when there is one, else the
+// one for Tw, else the start-up text; --route overrides all of them.
+TEST_F(Roz, CheckTakesTheRouteDefinitionTheEditorWouldShow) {
+    const QString notOnChart = u"Nie znaleziono skrótu na wykresie ruchu - %1 jazda z Sl\n"_s;
+    const QString withoutSl =
+        u"Brak uporządkowania według godzin przyjazdu i odjazdu\n"
+        "Długi czas jazdy pociągu 107 (szlak Sl, czas 12, średnia 6,75)\n"_s +
+        notOnChart.arg(101) + notOnChart.arg(103) + notOnChart.arg(105) + notOnChart.arg(107) +
+        u"Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"_s;
+
+    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Xy,3"_s, Fixture(u"warnings.roz"_s)}).out, withoutSl);
+    EXPECT_EQ(Run({u"check"_s, u"--route="_s, Fixture(u"warnings.roz"_s)}).out, kSortedWarnings);
+
+    PutRouteFile("Tw Xy,3\r\n");
+    EXPECT_EQ(Run({u"check"_s, Fixture(u"warnings.roz"_s)}).out, withoutSl);
+
+    PutRouteFile("Tw Xy,3\r\nAb Sl,5\r\n");
+    EXPECT_EQ(Run({u"check"_s, Fixture(u"warnings.roz"_s)}).out, kSortedWarnings);
+
+    PutRouteFile("Tw Sl,4\r\nAb Xy,3\r\n");
+    EXPECT_EQ(Run({u"check"_s, Fixture(u"warnings.roz"_s)}).out, withoutSl);
+    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Sl,5"_s, Fixture(u"warnings.roz"_s)}).out, kSortedWarnings);
+}
+
+TEST_F(Roz, CheckOfSeveralFilesPrefixesNamesAndReturnsTheWorstStatus) {
+    const QString warnings = Fixture(u"warnings.roz"_s);
+    const QString clean = Fixture(u"clean.roz"_s);
+    const QString broken = Fixture(u"bad_integer.roz"_s);
+
+    const Result one = Run({u"check"_s, clean});
+    EXPECT_EQ(one.exitCode, 0);
+    EXPECT_EQ(one.out, u""_s);
+
+    const Result two = Run({u"check"_s, clean, warnings});
+    EXPECT_EQ(two.exitCode, 1);
+    EXPECT_EQ(two.out,
+              warnings + u": Brak uporządkowania według godzin przyjazdu i odjazdu\n"_s + warnings +
+                  u": Długi czas jazdy pociągu 107 (szlak Sl, czas 12, średnia 6,75)\n"_s + warnings +
+                  u": Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"_s);
+
+    const Result three = Run({u"check"_s, broken, warnings, clean});
+    EXPECT_EQ(three.exitCode, 2);
+    EXPECT_EQ(three.err, broken + u": 'x' is not a valid integer value.\n"_s);
+    EXPECT_TRUE(three.out.startsWith(warnings + u": Brak"_s)) << three.out.toStdString();
+
+    const Result missing = Run({u"check"_s, Temp(u"brak.roz"_s)});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains(u"brak.roz"_s)) << missing.err.toStdString();
+    EXPECT_EQ(missing.out, u""_s);
+}
+
+TEST_F(Roz, ListPrintsTheTrainListRows) {
+    const Result result = Run({u"list"_s, Fixture(u"stops.roz"_s)});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, u""_s);
+    EXPECT_EQ(result.out,
+              u"rodzaj\tnieparz.\tparz.\todj.s.\tprz.\ttor\tpost.\todj.\tprz.s.\trelacja, uwagi\n"
+              "EIC\t1235\t\t9:55\t10:00\t1\t5\t10:05\t10:20\tKraków Gł. - Gdynia (Żuławy; ładunek: węgiel)\n"
+              "ROJ\t\t1234\t\t23:58\t\t5\t0:03\t\tA - B (x y; uwaga)\n"
+              "TMS\t\t123a\t\t10:00\t\t\t10:05\t\t - \n"
+              "PW\t\t\t\t10:01\t\t\t10:00\t\t - \n"
+              "ROJ\t77\t\t\t10:00\t\t2,30\t10:00\t\t - \n"
+              "ROJ\t\t78\t\t\t\t2,6\t\t\t - \n"
+              "ROJ\t79\t\t\t10:00\t\t1438\t9:58\t\t - \n"_s);
+}
+
+TEST_F(Roz, ReaderErrorsAreShownAsTheErrorBoxShowsThem) {
+    const struct {
+        const char* file;
+        QString message;
+    } cases[] = {
+        {"bad_integer.roz", u"'x' is not a valid integer value.\n"_s},
+        {"short_line.roz", u"List index out of bounds (15)\n"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const QString& command : {u"list"_s, u"check"_s}) {
+            const Result result = Run({command, Fixture(QString::fromLatin1(c.file))});
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.out, u""_s);
+            EXPECT_EQ(result.err, c.message);
+        }
+    }
+}
+
+TEST_F(Roz, ChartSegmentsIncludeARunAcrossMidnight) {
+    environment_.remove(u"QT_QPA_PLATFORM"_s); // roz picks the display-less platform itself
+    environment_.remove(u"DISPLAY"_s);
+    environment_.remove(u"WAYLAND_DISPLAY"_s);
+    const Result result = Run({u"chart"_s, u"--segments"_s, Fixture(u"chart.roz"_s)});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, u"40 3630 115 3655 0\n"
+                          "77 3640 115 3655 2\n"
+                          "115 7220 139 7230 1\n"
+                          "139 30 175 45 1\n"_s);
+
+    const Result onlyRight =
+        Run({u"chart"_s, u"--segments"_s, u"--route"_s, u";Ls,4"_s, Fixture(u"chart.roz"_s)});
+    EXPECT_EQ(onlyRight.out, u"40 7220 64 7230 1\n64 30 100 45 1\n"_s);
+}
+
+TEST_F(Roz, ChartWithALengthThatIsNoIntegerWritesNothing) {
+    const QString image = Temp(u"wykres"_s);
+    const Result result =
+        Run({u"chart"_s, u"--segments"_s, u"-o"_s, image, u"--route"_s, u"Sl,x"_s, Fixture(u"chart.roz"_s)});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, u""_s);
+    EXPECT_EQ(result.err, u"'x' is not a valid integer value.\n"_s);
+    EXPECT_FALSE(QFile::exists(image + u".bmp"_s));
+}
+
+int LittleEndian(const QByteArray& bytes, int offset, int size) {
+    int value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value * 256 + static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+}
+
+TEST_F(Roz, ChartImageIsA24BitBitmapNamedByTheBmpRule) {
+    const struct {
+        QString chosen;
+        QString written;
+    } cases[] = {
+        {u"wykres"_s, u"wykres.bmp"_s},
+        {u"Wykres.BMP"_s, u"Wykres.BMP"_s},
+        {u"a.bmp.old"_s, u"a.bmp.old"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        const Result result = Run({u"chart"_s, u"-o"_s, Temp(c.chosen), Fixture(u"chart.roz"_s)});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out, u""_s);
+        const QByteArray bmp = ReadBytes(Temp(c.written));
+        ASSERT_GT(bmp.size(), 54);
+        EXPECT_EQ(bmp.left(2), "BM");
+        EXPECT_EQ(LittleEndian(bmp, 18, 4), 310);  // width of "Sl,5;Ls,4,Bk,5"
+        EXPECT_EQ(LittleEndian(bmp, 22, 4), 7260); // height, rows stored bottom-up
+        EXPECT_EQ(LittleEndian(bmp, 28, 2), 24);
+    }
+}
+
+TEST_F(Roz, ResaveNormalisesSpacingAndMaxEarly) {
+    const QString output = Temp(u"wynik.roz"_s);
+    const Result result = Run({u"resave"_s, Fixture(u"spacing.roz"_s), output});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, u""_s);
+    EXPECT_EQ(ReadBytes(output), ReadBytes(Fixture(u"spacing_resaved.roz"_s)));
+
+    // Resaving the result again changes nothing.
+    const QString again = Temp(u"znowu.roz"_s);
+    EXPECT_EQ(Run({u"resave"_s, output, again}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(again), ReadBytes(output));
+}
+
+TEST_F(Roz, ResaveOfABrokenFileLeavesTheOutputAlone) {
+    const QString output = Temp(u"wynik.roz"_s);
+    {
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("poprzednia zawartość");
+    }
+    const Result result = Run({u"resave"_s, Fixture(u"short_line.roz"_s), output});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, u"List index out of bounds (15)\n"_s);
+    EXPECT_EQ(ReadBytes(output), QByteArray("poprzednia zawartość"));
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // roz and wynik.roz
+
+    const Result noFolder = Run({u"resave"_s, Fixture(u"clean.roz"_s), Temp(u"brak/wynik.roz"_s)});
+    EXPECT_EQ(noFolder.exitCode, 2);
+    EXPECT_FALSE(noFolder.err.isEmpty());
+}
+
+TEST_F(Roz, CommandLineMistakesAndHelp) {
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString outStart; // the beginning of standard output
+        QString err;      // standard error equals it
+    } cases[] = {
+        {{u"--help"_s}, 0, u"Użycie: roz KOMENDA"_s, u""_s},
+        {{u"check"_s, u"--help"_s},
+         0,
+         u"Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK..."_s,
+         u""_s},
+        {{u"resave"_s, u"-h"_s}, 0, u"Użycie: roz resave WEJŚCIE WYJŚCIE"_s, u""_s},
+        {{}, 2, u""_s, u"Podaj komendę: check, list, chart lub resave.\nPomoc: roz --help\n"_s},
+        {{u"sprawdz"_s}, 2, u""_s, u"Nieznana komenda: sprawdz\nPomoc: roz --help\n"_s},
+        {{u"list"_s}, 2, u""_s, u"Komenda list wymaga dokładnie jednego pliku.\nPomoc: roz --help\n"_s},
+        {{u"resave"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Komenda resave wymaga dwóch plików: WEJŚCIE i WYJŚCIE.\nPomoc: roz --help\n"_s},
+        {{u"list"_s, u"--unsorted"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Opcja --unsorted nie dotyczy komendy list.\nPomoc: roz --help\n"_s},
+        {{u"check"_s, u"--route"_s}, 2, u""_s, u"Opcja --route wymaga wartości.\nPomoc: roz --help\n"_s},
+        {{u"check"_s, u"--verbose"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Nieznana opcja: --verbose\nPomoc: roz --help\n"_s},
+        {{u"chart"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Komenda chart wymaga opcji --segments lub -o OBRAZ.\nPomoc: roz --help\n"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Result result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.out.left(c.outStart.size()), c.outStart);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
