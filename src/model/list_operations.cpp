@@ -1,0 +1,103 @@
+// Delete, move, sort and search over the list of trains.
+#include "model/list_operations.h"
+
+#include "model/text.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace roz {
+
+namespace {
+
+// Puts the trains into the order given as positions of the old list.
+void Permute(std::vector<TTrain>& trains, const std::vector<size_t>& order) {
+    std::vector<TTrain> sorted;
+    sorted.reserve(trains.size());
+    for (const size_t from : order)
+        sorted.push_back(std::move(trains[from]));
+    trains = std::move(sorted);
+}
+
+} // namespace
+
+bool IsTrainPosition(const std::vector<TTrain>& trains, int32_t position) {
+    return position >= 0 && static_cast<size_t>(position) < trains.size();
+}
+
+DeleteResult DeleteTrain(std::vector<TTrain>& trains, int32_t current) {
+    if (!IsTrainPosition(trains, current)) return {};
+    trains.erase(trains.begin() + current);
+    if (trains.empty()) return {true, std::nullopt};
+    const auto last = static_cast<int32_t>(trains.size() - 1);
+    return {true, std::min(current, last)};
+}
+
+std::optional<int32_t> MoveTrainUp(std::vector<TTrain>& trains, int32_t current) {
+    if (current <= 0 || !IsTrainPosition(trains, current)) return std::nullopt;
+    std::swap(trains[current], trains[current - 1]);
+    return current - 1;
+}
+
+std::optional<int32_t> MoveTrainDown(std::vector<TTrain>& trains, int32_t current) {
+    if (!IsTrainPosition(trains, current) || !IsTrainPosition(trains, current + 1)) return std::nullopt;
+    std::swap(trains[current], trains[current + 1]);
+    return current + 1;
+}
+
+std::string RelationKey(const TTrain& train) {
+    return train.Category + train.RelationFrom + train.RelationTo;
+}
+
+// The keys are computed once per train: parsing times at every comparison would make
+// a large timetable take seconds.
+void SortByRelation(std::vector<TTrain>& trains) {
+    struct Key {
+        std::string Relation;
+        double Time;
+    };
+    std::vector<Key> keys;
+    keys.reserve(trains.size());
+    for (const TTrain& train : trains)
+        keys.push_back({RelationKey(train), TrainSortTime(train)});
+    std::vector<size_t> order(trains.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
+        const int relation = CompareBytes(keys[a].Relation, keys[b].Relation);
+        return relation < 0 || (relation == 0 && keys[a].Time < keys[b].Time);
+    });
+    Permute(trains, order);
+}
+
+void SortByTime(std::vector<TTrain>& trains) {
+    std::vector<double> times;
+    times.reserve(trains.size());
+    for (const TTrain& train : trains)
+        times.push_back(TrainSortTime(train));
+    std::vector<size_t> order(trains.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&times](size_t a, size_t b) { return times[a] < times[b]; });
+    Permute(trains, order);
+}
+
+SearchResult FindTrain(const std::vector<TTrain>& trains, std::string_view text) {
+    if (text.empty() || text == kSearchPrompt) return {};
+    const std::string foldedText = FoldPolish(text);
+    std::optional<size_t> inNumber;
+    std::optional<size_t> inName;
+    for (size_t i = 0; i < trains.size(); ++i) {
+        const TTrain& train = trains[i];
+        if (train.Number == text) return {SearchOutcome::Found, static_cast<int32_t>(i)};
+        if (!inNumber && train.Number.find(text) != std::string::npos) inNumber = i;
+        // A name only counts while no number contains the text.
+        if (!inNumber && !inName && FoldPolish(train.TrainName).find(foldedText) != std::string::npos)
+            inName = i;
+    }
+    if (const auto found = inNumber ? inNumber : inName)
+        return {SearchOutcome::Found, static_cast<int32_t>(*found)};
+    return {SearchOutcome::NotFound, -1};
+}
+
+} // namespace roz

@@ -1,0 +1,58 @@
+// Operations on the list of trains as a whole: delete, move, the two sorts and the search.
+// Each returns what the window needs to show afterwards; none asks or shows anything.
+#pragma once
+
+#include "model/train.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace roz {
+
+// True when position names a train of the list.
+bool IsTrainPosition(const std::vector<TTrain>& trains, int32_t position);
+
+struct DeleteResult {
+    bool Deleted = false;
+    // The train to make current: the one that followed the deleted train, or the new last one;
+    // none when the list is empty now.
+    std::optional<int32_t> Show;
+};
+
+// Removes the train at current; nothing happens when current names no train.
+DeleteResult DeleteTrain(std::vector<TTrain>& trains, int32_t current);
+
+// Exchange the train at current with its neighbour and return its new position; none (and no
+// change) at the start or end of the list or when current names no train.
+std::optional<int32_t> MoveTrainUp(std::vector<TTrain>& trains, int32_t current);
+std::optional<int32_t> MoveTrainDown(std::vector<TTrain>& trains, int32_t current);
+
+// Category, RelationFrom and RelationTo joined with nothing between them.
+std::string RelationKey(const TTrain& train);
+
+// Stable sorts: by RelationKey in byte order, then by TrainSortTime; or by TrainSortTime alone.
+void SortByRelation(std::vector<TTrain>& trains);
+void SortByTime(std::vector<TTrain>& trains);
+
+// The search box's start-up text, which is a prompt and never searched for.
+inline constexpr std::string_view kSearchPrompt = "numer";
+
+enum class SearchOutcome {
+    NothingToSearch, // empty text or the prompt: no search and no message
+    NotFound,
+    Found,
+};
+
+struct SearchResult {
+    SearchOutcome Outcome = SearchOutcome::NothingToSearch;
+    int32_t Position = -1; // valid when Found
+};
+
+// The first train whose Number equals text, else the first whose Number contains it, else the
+// first whose folded TrainName contains the folded text. The text is taken as it is, untrimmed.
+SearchResult FindTrain(const std::vector<TTrain>& trains, std::string_view text);
+
+} // namespace roz
