@@ -22,8 +22,7 @@ TEST(PickTrain, TakesTheNearestLineBelowFivePixelsAtTheClicksX) {
         {40, 3630, 3},  // start point, f = 0
         {115, 3655, 3}, // end point, f = 1
         {39, 3630, -1}, // beside the start, however close
-        {116, 3655, -1},
-        {0, 0, -1},
+        {116, 3655, -1}, {0, 0, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "click at " << c.x << "," << c.y);

@@ -77,9 +77,9 @@ void ChartWindowTest::showChartSetsTheClientWidthAndKeepsTheHeight() {
     QVERIFY(form.ScrollBox1->verticalScrollBar()->maximum() > 0);
 
     form.resize(330, 250);
-    form.ShowChart(Picture(10, qRgb(0, 0, 255)));
-    QCOMPARE(form.size(), QSize(30, 250));
-    QCOMPARE(form.Image1->size(), QSize(10, 7260));
+    form.ShowChart(Picture(160, qRgb(0, 0, 255)));
+    QCOMPARE(form.size(), QSize(180, 250));
+    QCOMPARE(form.Image1->size(), QSize(160, 7260));
     QCOMPARE(form.Picture().pixel(5, 5), qRgb(0, 0, 255));
 }
 
@@ -106,7 +106,8 @@ void ChartWindowTest::everyButtonGoingDownAsksForATrainAtTheImagePixel() {
     }
     form.PopupMenu1->hide();
     QCOMPARE(picks.count(), 3);
-    for (const QList<QVariant>& pick : picks) QCOMPARE(pick, (QList<QVariant>{70, 140}));
+    for (const QList<QVariant>& pick : picks)
+        QCOMPARE(pick, (QList<QVariant>{70, 140}));
 }
 
 // The click goes to the window as the platform delivers it, so the scroll offset must be
