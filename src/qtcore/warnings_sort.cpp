@@ -12,15 +12,16 @@ namespace roz {
 std::vector<std::string> SortWarnings(std::vector<std::string> warnings, const QLocale& locale) {
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Sort keys are built once per text; a save of a large timetable may warn many thousand times.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(warnings.size());
+    // Comparing directly measured faster than building ICU sort keys: the warnings mostly
+    // differ early, and a key costs a full pass over the text.
+    std::vector<QString> texts;
+    texts.reserve(warnings.size());
     for (const std::string& warning : warnings)
-        keys.push_back(collator.sortKey(FromCp1250(warning)));
+        texts.push_back(FromCp1250(warning));
     std::vector<size_t> order(warnings.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+                     [&](size_t a, size_t b) { return collator.compare(texts[a], texts[b]) < 0; });
     std::vector<std::string> sorted;
     sorted.reserve(warnings.size());
     for (size_t i : order)
