@@ -56,7 +56,7 @@ size_t FramePrimitives(size_t sections) {
 std::vector<int32_t> VerticalLineXs(const ChartLayout& layout) {
     std::vector<int32_t> xs;
     for (const ChartPrimitive& p : layout.Primitives)
-        if (p.Type == ChartPrimitive::Kind::Line && p.X1 == p.X2) {
+        if (p.Type == ChartPrimitive::Kind::Line && p.X1 == p.X2 && p.Y1 != p.Y2) {
             EXPECT_EQ(p.Y1, 30);
             EXPECT_EQ(p.Y2, 7230);
             EXPECT_EQ(p.Color, kChartHourGrey);
@@ -245,6 +245,11 @@ TEST(ChartLayout, TrainRuns) {
          {Train("1", "Sl", "12:00", "12:05")},
          {{100, 3630, 175, 3655, 0}},
          {{93, 3625, "1", kBlue}}},
+        {"a one-second run across midnight splits without dividing by zero",
+         "Sl,5",
+         {Train("1", "Sl", "23:59:59", "0:00")},
+         {{40, 7230, 40, 7230, 0}, {40, 30, 115, 30, 0}},
+         {{33, 7225, "1", kBlue}}},
         {"an empty definition draws no train", "", {Train("1", "Sl", "12:00", "12:05")}, {}, {}},
     };
     for (const RunCase& c : cases) {

@@ -173,6 +173,23 @@ TEST(ChartPainter, EmptyDefinitionGivesABlankStripAndNoSegments) {
     EXPECT_TRUE(chart.Segments.empty());
 }
 
+TEST(ChartPainter, OddLengthsStillDrawWithinThePicture) {
+    TTrain train;
+    train.Number = "1";
+    train.FromPost = "Sl";
+    train.ToPost = "Ls";
+    train.Arrival = "0:01";
+    train.Departure = "23:59";
+    const struct {
+        const char* Definition;
+        int Width;
+    } cases[] = {{"Sl,-1", 25}, {"Sl,-1;Ls,-1", 40}, {";Ls,-2", 10}, {"Sl,0;Ls,0", 70}, {"Sl,100", 1540}};
+    for (const auto& c : cases) {
+        const ChartResult chart = DrawChart({train}, c.Definition);
+        EXPECT_EQ(chart.Image.size(), QSize(c.Width, 7260)) << c.Definition;
+    }
+}
+
 TEST(ChartPainter, FailedLayoutDrawsNothing) {
     EXPECT_THROW(DrawChart({}, "Sl,x"), std::runtime_error);
     EXPECT_THROW(DrawChart({}, "Sl,5000"), std::runtime_error);
