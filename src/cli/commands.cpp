@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
 #include <algorithm>
 #include <stdexcept>
 
@@ -35,12 +34,6 @@ const RouteDefinitions& StoredRouteDefinitions() {
         return loaded;
     }();
     return routes;
-}
-
-// The user's decimal separator as the editor reads it (a comma on a Polish system).
-char SystemDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
 }
 
 std::string JoinCells(const TrainRow& row) {
