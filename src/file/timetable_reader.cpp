@@ -1,6 +1,7 @@
 // Reading a .roz file: line splitting, the header line and the train lines.
 #include "file/timetable_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -10,7 +11,6 @@
 #include "file/atomic_file.h"
 #include "file/tokens.h"
 #include "model/numbers.h"
-#include "model/text.h"
 
 namespace roz {
 
@@ -20,13 +20,15 @@ namespace {
     throw std::runtime_error("List index out of bounds (" + std::to_string(position) + ")");
 }
 
-int32_t ReadInteger(const std::string& token) {
+using Tokens = std::vector<std::string_view>;
+
+int32_t ReadInteger(std::string_view token) {
     if (auto value = ParseInteger(token)) return *value;
-    throw std::runtime_error("'" + token + "' is not a valid integer value");
+    throw std::runtime_error("'" + std::string(token) + "' is not a valid integer value");
 }
 
-void ReadHeaderLine(const std::vector<std::string>& tokens, TimetableHeader& header) {
-    auto token = [&](size_t position) -> const std::string& {
+void ReadHeaderLine(const Tokens& tokens, TimetableHeader& header) {
+    auto token = [&](size_t position) {
         if (position >= tokens.size()) ThrowMissingToken(position);
         return tokens[position];
     };
@@ -49,17 +51,16 @@ std::string AbsoluteIntegerText(std::string text) {
     return std::to_string(std::llabs(static_cast<long long>(*value)));
 }
 
-TTrain ReadTrainLine(const std::vector<std::string>& tokens) {
-    TTrain train;
+void ReadTrainLine(const Tokens& tokens, TTrain& train) {
     const auto& table = TrainLineTable();
     for (size_t position = 0; position < table.size(); ++position) {
         const TrainToken& entry = table[position];
         if (entry.Kind == TokenKind::Constant) continue;
         if (position >= tokens.size()) {
             if (position < static_cast<size_t>(kRequiredTrainTokens)) ThrowMissingToken(position);
-            break; // the optional tail stays empty
+            return; // the optional tail stays empty
         }
-        const std::string& token = tokens[position];
+        const std::string_view token = tokens[position];
         switch (entry.Kind) {
         case TokenKind::Text:
             train.*entry.Text = DecodeToken(token);
@@ -77,7 +78,13 @@ TTrain ReadTrainLine(const std::vector<std::string>& tokens) {
             break;
         }
     }
-    return train;
+}
+
+// Enough room for every line to be a train: lines end in LF, or in CR alone.
+size_t LineCountEstimate(std::string_view bytes) {
+    size_t count = std::count(bytes.begin(), bytes.end(), '\n');
+    if (count == 0) count = std::count(bytes.begin(), bytes.end(), '\r');
+    return count + 1;
 }
 
 } // namespace
@@ -92,10 +99,13 @@ Timetable ReadTimetable(std::string_view bytes) {
     timetable.Header = TimetableHeader{};
     timetable.Header.Year.clear();
 
+    timetable.Trains.reserve(LineCountEstimate(bytes));
+    Tokens tokens; // reused: one allocation for the whole text
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
         std::string_view line = bytes.substr(start, end - start);
         // CR LF is one line end; a lone CR or LF is one too.
         start = end + 1;
@@ -103,12 +113,12 @@ Timetable ReadTimetable(std::string_view bytes) {
             ++start;
         }
 
-        std::vector<std::string> tokens = SplitTokens(line, ' ');
+        SplitTokenViews(line, ' ', tokens);
         if (tokens.empty()) continue;
         if (tokens[0] == "info") {
             ReadHeaderLine(tokens, timetable.Header);
         } else {
-            timetable.Trains.push_back(ReadTrainLine(tokens));
+            ReadTrainLine(tokens, timetable.Trains.emplace_back());
         }
     }
     return timetable;

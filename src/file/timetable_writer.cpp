@@ -1,6 +1,8 @@
 // Writing a timetable: the header line, the train lines and the check that they read back.
 #include "file/timetable_writer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -25,18 +27,32 @@ std::vector<std::string> HeaderTokens(const TimetableHeader& header) {
             EncodeToken(header.Author), EncodeToken(header.Description)};
 }
 
+// EncodeToken without a temporary: the writer appends millions of tokens.
+void AppendEncoded(std::string& out, const std::string& text) {
+    if (text.empty()) {
+        out += "none";
+        return;
+    }
+    const size_t start = out.size();
+    out += text;
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
+}
+
 void AppendTrainToken(std::string& out, const TrainToken& entry, const TTrain& train) {
     switch (entry.Kind) {
     case TokenKind::Text:
     case TokenKind::MaxEarly:
-        out += EncodeToken(train.*entry.Text);
+        AppendEncoded(out, train.*entry.Text);
         break;
     case TokenKind::Bool:
         out += train.*entry.Flag ? '1' : '0';
         break;
-    case TokenKind::Int:
-        out += std::to_string(train.*entry.Integer);
+    case TokenKind::Int: {
+        char digits[16];
+        const auto result = std::to_chars(digits, digits + sizeof digits, train.*entry.Integer);
+        out.append(digits, result.ptr);
         break;
+    }
     case TokenKind::Constant:
         out += entry.Constant;
         break;
@@ -74,8 +90,11 @@ std::string JoinTokens(const std::vector<std::string>& tokens) {
 // Only these bytes, or a first token "info" on a train line, can make a line read back
 // differently from the tokens written (tokens never hold spaces and are never empty).
 bool MayNotReadBack(std::string_view line, bool trainLine) {
-    return line.find_first_of(std::string_view("'\"\r\n\0", 5)) != std::string_view::npos ||
-           (trainLine && line.substr(0, 5) == "info ");
+    if (trainLine && line.substr(0, 5) == "info ") return true;
+    for (char c : line) {
+        if (c == '\'' || c == '"' || c == '\r' || c == '\n' || c == '\0') return true;
+    }
+    return false;
 }
 
 enum class Fault { LineEnd, Info, Quote };

@@ -19,6 +19,29 @@ std::string DecodeToken(std::string_view token) {
     return text;
 }
 
+void SplitTokenViews(std::string_view line, char separator, std::vector<std::string_view>& tokens) {
+    tokens.clear();
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n) {
+        while (i < n && (line[i] == '\r' || line[i] == '\n'))
+            ++i;
+        const size_t start = i;
+        while (i < n) {
+            const char c = line[i];
+            if (c == separator || c == '\r' || c == '\n') break;
+            if (c == '\'' || c == '"') {
+                const size_t close = line.find(c, i + 1);
+                i = close == std::string_view::npos ? n : close + 1;
+            } else {
+                ++i;
+            }
+        }
+        if (i > start) tokens.push_back(line.substr(start, i - start));
+        if (i < n) ++i;
+    }
+}
+
 namespace {
 
 constexpr TrainToken T(std::string TTrain::*field, const char* label, const char* group = "") {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/train.h"
 
@@ -15,6 +16,11 @@ std::string EncodeToken(std::string_view text);
 
 // "none" becomes empty, then every "_" becomes a space.
 std::string DecodeToken(std::string_view token);
+
+// The tokens of one line as views into it, by the rules of SplitTokens (the separator, CR and
+// LF cut; a quote mark opens a stretch up to the same mark in which nothing cuts), without
+// copying them. `tokens` is cleared first so that a caller can reuse its storage.
+void SplitTokenViews(std::string_view line, char separator, std::vector<std::string_view>& tokens);
 
 enum class TokenKind {
     Text,     // encoded text field

@@ -7,6 +7,7 @@
 
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
+#include "model/text.h"
 
 namespace roz {
 namespace {
@@ -29,6 +30,23 @@ TEST(Tokens, EncodeAndDecode) {
     for (const Row& row : rows) {
         EXPECT_EQ(EncodeToken(row.Text), row.Token) << row.Text;
         EXPECT_EQ(DecodeToken(row.Token), row.ReadBack) << row.Token;
+    }
+}
+
+// The reader splits without copying; it must cut exactly where SplitTokens cuts.
+TEST(Tokens, ViewsSplitLikeSplitTokens) {
+    const std::string lines[] = {
+        "",        "   ",    "a b",         "  a  b  ", "a 'b c' d",  "a \"b 'c\" d' e",
+        "'open a", "a\"",    "x\"y z\"w v", "a\r\nb c", "\r\n",       "a\tb c",
+        "''",      "a '' b", "'a' 'b'",     "\"\"\" x", "it's 'x' y",
+    };
+    std::vector<std::string_view> views;
+    for (const std::string& line : lines) {
+        for (char separator : {' ', ','}) {
+            SplitTokenViews(line, separator, views);
+            EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), SplitTokens(line, separator))
+                << line;
+        }
     }
 }
 
