@@ -1,0 +1,261 @@
+// Benchmarks of the Qt-free core at 1 000, 10 000 and 100 000 trains, each beside its floor:
+// the least work any implementation of the same task must do on this machine.
+#include "bench/bench_files.h"
+#include "bench/generator.h"
+#include "file/atomic_file.h"
+#include "file/checks.h"
+#include "file/timetable_reader.h"
+#include "file/timetable_writer.h"
+#include "model/list_operations.h"
+#include "model/row_texts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <numeric>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace roz::bench {
+namespace {
+
+int Count(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
+
+void SetTrains(benchmark::State& state) {
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// --- reading -------------------------------------------------------------------------------
+
+void Read(benchmark::State& state) {
+    const auto& file = SharedTimetableFile(Count(state));
+    for (auto _ : state) {
+        Timetable timetable = LoadTimetableFile(file);
+        benchmark::DoNotOptimize(timetable.Trains.data());
+    }
+    SetTrains(state);
+}
+
+// The file's bytes into memory and one memchr pass over its line ends.
+void Read_Floor(benchmark::State& state) {
+    const auto& file = SharedTimetableFile(Count(state));
+    for (auto _ : state) {
+        const std::string bytes = ReadWholeFile(file);
+        size_t lines = 0;
+        for (const char* p = bytes.data();
+             const void* end = std::memchr(p, '\n', bytes.data() + bytes.size() - p); ++lines)
+            p = static_cast<const char*>(end) + 1;
+        benchmark::DoNotOptimize(lines);
+    }
+    SetTrains(state);
+}
+
+// --- writing -------------------------------------------------------------------------------
+
+void Write(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    const auto path = BenchFolder() / "written.roz";
+    for (auto _ : state)
+        WriteTimetableFile(path, timetable);
+    SetTrains(state);
+}
+
+// The same number of bytes written to a file in the same folder and flushed to the disk.
+void Write_Floor(benchmark::State& state) {
+    const std::string& bytes = SharedTimetableText(Count(state));
+    const auto path = BenchFolder() / "floor.roz";
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) throw std::runtime_error("cannot write " + path.string());
+            done += static_cast<size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+    SetTrains(state);
+}
+
+// --- checks --------------------------------------------------------------------------------
+
+void Check(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    for (auto _ : state) {
+        auto warnings = CheckTimetable(timetable, kRoute4, ',');
+        benchmark::DoNotOptimize(warnings.data());
+    }
+    SetTrains(state);
+}
+
+// One pass that reads every text of every train.
+void Check_Floor(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    for (auto _ : state) {
+        size_t sum = 0;
+        for (const TTrain& t : timetable.Trains)
+            for (const std::string* s :
+                 {&t.Number, &t.PrevStationDeparture, &t.Arrival, &t.Departure, &t.NextStationArrival,
+                  &t.FromPost, &t.ToPost, &t.MaxEarly, &t.MaxDelay, &t.Consist, &t.StockFromNumber})
+                sum += s->size() + (s->empty() ? 0 : static_cast<unsigned char>(s->front()));
+        benchmark::DoNotOptimize(sum);
+    }
+    SetTrains(state);
+}
+
+// --- the list's row texts ------------------------------------------------------------------
+
+void RowTexts(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    for (auto _ : state) {
+        for (const TTrain& train : timetable.Trains) {
+            TrainRow row = TrainRowTexts(train);
+            benchmark::DoNotOptimize(row.data());
+        }
+    }
+    SetTrains(state);
+}
+
+// Ten strings per train copied from fields, with no rule applied.
+void RowTexts_Floor(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    for (auto _ : state) {
+        for (const TTrain& t : timetable.Trains) {
+            TrainRow row{t.Category,
+                         t.Number,
+                         std::string(),
+                         t.PrevStationDeparture,
+                         t.Arrival,
+                         t.StationTrack,
+                         t.PlannedStop,
+                         t.Departure,
+                         t.NextStationArrival,
+                         t.RelationFrom + " - " + t.RelationTo};
+            benchmark::DoNotOptimize(row.data());
+        }
+    }
+    SetTrains(state);
+}
+
+// --- sorting -------------------------------------------------------------------------------
+
+template <void (*Sort)(std::vector<TTrain>&)> void SortBench(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<TTrain> trains = timetable.Trains;
+        state.ResumeTiming();
+        Sort(trains);
+        benchmark::DoNotOptimize(trains.data());
+        state.PauseTiming();
+        trains = {}; // freed outside the measurement
+        state.ResumeTiming();
+    }
+    SetTrains(state);
+}
+
+void SortByRelationBench(benchmark::State& state) {
+    SortBench<SortByRelation>(state);
+}
+void SortByTimeBench(benchmark::State& state) {
+    SortBench<SortByTime>(state);
+}
+
+// Any sort that reorders the records: order precomputed keys, move every record once.
+void SortFloor(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    std::vector<double> keys;
+    for (const TTrain& t : timetable.Trains)
+        keys.push_back(TrainSortTime(t));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<TTrain> trains = timetable.Trains;
+        state.ResumeTiming();
+        std::vector<size_t> order(trains.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+        std::vector<TTrain> sorted;
+        sorted.reserve(trains.size());
+        for (size_t i : order)
+            sorted.push_back(std::move(trains[i]));
+        trains.swap(sorted);
+        benchmark::DoNotOptimize(trains.data());
+        state.PauseTiming();
+        trains = {};
+        sorted = {};
+        state.ResumeTiming();
+    }
+    SetTrains(state);
+}
+void SortByRelationBench_Floor(benchmark::State& state) {
+    SortFloor(state);
+}
+void SortByTimeBench_Floor(benchmark::State& state) {
+    SortFloor(state);
+}
+
+// --- search --------------------------------------------------------------------------------
+
+// The number of the tenth train from the end: the search walks nearly the whole list.
+std::string NumberNearTheEnd(const Timetable& timetable) {
+    return timetable.Trains[timetable.Trains.size() - 10].Number;
+}
+
+void Search(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    const std::string text = NumberNearTheEnd(timetable);
+    for (auto _ : state) {
+        SearchResult result = FindTrain(timetable.Trains, text);
+        if (result.Outcome != SearchOutcome::Found) throw std::logic_error("the train is not found");
+        benchmark::DoNotOptimize(result);
+    }
+    SetTrains(state);
+}
+
+// One equality test of the number per train.
+void Search_Floor(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    const std::string text = NumberNearTheEnd(timetable);
+    for (auto _ : state) {
+        size_t i = 0;
+        while (timetable.Trains[i].Number != text)
+            ++i;
+        benchmark::DoNotOptimize(i);
+    }
+    SetTrains(state);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+// Files and disks: the wall clock is what the user waits for.
+void IoSizes(benchmark::internal::Benchmark* b) {
+    Sizes(b);
+    b->UseRealTime();
+}
+
+BENCHMARK(Read)->Apply(IoSizes);
+BENCHMARK(Read_Floor)->Apply(IoSizes);
+BENCHMARK(Write)->Apply(IoSizes);
+BENCHMARK(Write_Floor)->Apply(IoSizes);
+BENCHMARK(Check)->Apply(Sizes);
+BENCHMARK(Check_Floor)->Apply(Sizes);
+BENCHMARK(RowTexts)->Apply(Sizes);
+BENCHMARK(RowTexts_Floor)->Apply(Sizes);
+BENCHMARK(SortByRelationBench)->Name("SortByRelation")->Apply(Sizes);
+BENCHMARK(SortByRelationBench_Floor)->Name("SortByRelation_Floor")->Apply(Sizes);
+BENCHMARK(SortByTimeBench)->Name("SortByTime")->Apply(Sizes);
+BENCHMARK(SortByTimeBench_Floor)->Name("SortByTime_Floor")->Apply(Sizes);
+BENCHMARK(Search)->Apply(Sizes);
+BENCHMARK(Search_Floor)->Apply(Sizes);
+
+} // namespace
+} // namespace roz::bench
+
+BENCHMARK_MAIN();
