@@ -1,0 +1,187 @@
+// TForm1: creation, the resize rule, the follow-up of every change, the error guard and the
+// wiring of the handlers.
+#include "ui/Unit1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "file/route_file.h"
+#include "model/row_texts.h"
+#include "model/text.h"
+#include "qtcore/cp1250.h"
+#include "ui/color_swatch.h"
+#include "ui/train_list_model.h"
+
+namespace roz {
+
+namespace {
+
+// The list's height at the start-up size; the rows below it keep their distance to it.
+constexpr int kStartListHeight = 273;
+const char* const kTimetableFilter = "Rozkład jazdy dla ZEVO (*.roz)|*.roz|*.*|*.*";
+
+// "MS Sans Serif" 8 pt is 11 pixels high; Liberation Sans at that pixel size keeps every
+// caption within the sizes the layout gives it.
+QFont WindowFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+std::filesystem::path ToPath(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+} // namespace
+
+TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
+    : QWidget(parent), Dialog(dialogs) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Edytor rozkładu jazdy dla ZEVO (wersja 2014.05.11)"));
+    setFont(WindowFont());
+    RouteFile = routeFile.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/szlaki.tmp")
+                                    : routeFile;
+    BuildWindow();
+    setMinimumSize(kStartClientWidth, kMinClientHeight);
+    resize(kStartClientWidth, kStartClientHeight);
+    Guarded([this] { FormCreate(); });
+    ConnectHandlers();
+    if (QScreen* display = screen()) {
+        // Centred by the outer size, frame and title bar included.
+        const QSize outer(kStartClientWidth + 8, kStartClientHeight + 27);
+        move(display->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
+    Edit42->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+    // The date settings (separator ".", day, month, year) are fixed in the core's date
+    // reading, so there is nothing to apply here.
+    LoadRouteDefinitions(Routes, ToPath(RouteFile), ToCp1250(Edit42->text()).value_or(""),
+                         ToCp1250(Edit22->text()).value_or(""));
+    Modified = false;
+    Image1->SetColor(0);
+    CurrentTrain = 0;
+    const auto& widths = TrainListColumnWidths();
+    for (int column = 0; column < kTrainListColumns; ++column)
+        StringGrid1->SetColumnWidth(column, widths[std::size_t(column)]);
+    StartFolder = QDir::currentPath();
+    OpenDialog1 = {StartFolder, QStringLiteral("rozklad.roz"), QString::fromUtf8(kTimetableFilter), 1};
+    SaveDialog1 = {StartFolder, QString(), QString::fromUtf8(kTimetableFilter), 1};
+}
+
+void TForm1::FormResize() {
+    const int listHeight = height() - 416;
+    StringGrid1->setGeometry(8, 8, width() - 16, listHeight);
+    // The last column follows the list's client width through the header's stretch.
+    for (const auto& [widget, startTop] : FollowList)
+        widget->move(widget->x(), listHeight + startTop - kStartListHeight);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Guarded([this] { FormResize(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool allowClose = true;
+    if (!Guarded([&] { FormClose(allowClose); })) allowClose = false;
+    event->setAccepted(allowClose);
+}
+
+void TForm1::ShowError(const std::exception& error) {
+    Dialog.Error(FromCp1250(WithFullStop(error.what())));
+}
+
+void TForm1::AfterTrainsChanged(int32_t showIndex, bool show) {
+    RefreshTrainGrid();
+    if (show) ShowTrain(showIndex, true);
+    if (ChartWindowShown && ChartWindowShown()) Button6Click();
+    Modified = true;
+}
+
+void TForm1::Edit42Change() {
+    const auto station = ToCp1250(Edit42->text());
+    if (!station) return; // a character no station of the list can hold matches none
+    if (const auto found = LookupRouteDefinition(*station, Routes.Entries))
+        Edit22->setText(FromCp1250(*found));
+}
+
+void TForm1::SetHeader(const TimetableHeader& header) {
+    Edit42->setText(FromCp1250(header.Station));
+    Edit39->setText(FromCp1250(header.Year));
+    Edit43->setText(FromCp1250(header.WeekStartDate));
+    Edit40->setText(FromCp1250(header.Author));
+    Edit41->setText(FromCp1250(header.Description));
+}
+
+std::optional<TimetableHeader> TForm1::ReadHeader() {
+    const std::pair<QLineEdit*, const char*> boxes[] = {{Edit42, "post.:"},
+                                                        {Edit39, "rok:"},
+                                                        {Edit43, "dom. data pocz. tyg.:"},
+                                                        {Edit40, "autor:"},
+                                                        {Edit41, "opis:"}};
+    std::string values[5];
+    for (std::size_t i = 0; i < 5; ++i) {
+        const auto bytes = ToCp1250(boxes[i].first->text());
+        if (!bytes) {
+            Dialog.Message(OutsideCp1250Message(QString::fromUtf8(boxes[i].second),
+                                                FirstCharacterOutsideCp1250(boxes[i].first->text())));
+            return std::nullopt;
+        }
+        values[i] = *bytes;
+    }
+    return TimetableHeader{values[0], values[1], values[2], values[3], values[4]};
+}
+
+void TForm1::ConnectHandlers() {
+    auto onClick = [this](QPushButton* button, void (TForm1::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    auto editorButton = [this](const char* name) {
+        return GroupBox1->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    onClick(editorButton("Button1"), &TForm1::Button1Click);
+    onClick(editorButton("Button2"), &TForm1::Button2Click);
+    onClick(editorButton("Button3"), &TForm1::Button3Click);
+    onClick(editorButton("Button7"), &TForm1::Button7Click);
+    onClick(editorButton("Button8"), &TForm1::Button8Click);
+    onClick(editorButton("Button9"), &TForm1::Button9Click);
+    onClick(editorButton("Button10"), &TForm1::Button10Click);
+    onClick(Button4, &TForm1::Button4Click);
+    onClick(Button5, &TForm1::Button5Click);
+    onClick(Button6, &TForm1::Button6Click);
+    onClick(Button11, &TForm1::Button11Click);
+    onClick(Button12, &TForm1::Button12Click);
+
+    connect(Edit42, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit42Change(); }); });
+    connect(Image1, &ColorSwatch::clicked, this, [this] { Guarded([this] { Image1Click(); }); });
+    // Only the user's changes reach the category handler; ShowTrain's do not.
+    connect(ComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox1Change(); }); });
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        Guarded([&] {
+            const QSignalBlocker quiet(ComboBox1);
+            ComboBox1->setCurrentIndex(ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            ComboBox1Change();
+        });
+    });
+    StringGrid1->SelectCell = [this](int row) {
+        bool allow = false;
+        Guarded([&] { allow = StringGrid1SelectCell(0, row); });
+        return allow;
+    };
+}
+
+} // namespace roz

@@ -1,0 +1,150 @@
+// TForm1, the main window: the document it owns, the train list, the train editor, the
+// bottom row of header fields and commands, and the one guard around every handler.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "model/route_definitions.h"
+#include "model/train.h"
+#include "ui/dialogs.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace roz {
+
+class ColorSwatch;
+class TrainGridView;
+class TrainListModel;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+  public:
+    // `routeFile` is szlaki.tmp; empty means the one in the folder of the executable.
+    explicit TForm1(Dialogs& dialogs, const QString& routeFile = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The document.
+    std::vector<TTrain> Trains;
+    int32_t CurrentTrain = 0;
+    bool Modified = false;
+    RouteDefinitions Routes;
+    QString RouteFile;   // szlaki.tmp beside the executable
+    QString StartFolder; // working folder at start-up, where the file dialogs open
+    FileDialogRequest OpenDialog1;
+    FileDialogRequest SaveDialog1;
+
+    // The chart window's part of the follow-up: whether it is shown (set by the chart window).
+    std::function<bool()> ChartWindowShown;
+
+    // The header as held by the five edit boxes of the bottom row.
+    void SetHeader(const TimetableHeader& header);
+    // Nothing when a box holds a character that code page 1250 cannot (the user is told).
+    std::optional<TimetableHeader> ReadHeader();
+
+    // Train list.
+    void RefreshTrainGrid();
+    void BringRowIntoView();
+    bool StringGrid1SelectCell(int column, int row);
+
+    // Train editor.
+    void ShowTrain(int32_t index, bool force);
+    // The editor as a record; nothing when a field holds a character outside code page 1250.
+    std::optional<TTrain> ReadEditor();
+
+    // What every command that changed Trains ends with: rebuild the list, show the train at
+    // `showIndex` when `show`, redraw a shown chart, mark the document changed.
+    void AfterTrainsChanged(int32_t showIndex, bool show);
+
+    // Runs a handler; a std::exception ends it and is shown in the application's error box.
+    // Returns false when the handler ended with an error.
+    template <class Handler> bool Guarded(Handler&& handler) {
+        try {
+            handler();
+            return true;
+        } catch (const std::exception& error) {
+            ShowError(error);
+            return false;
+        }
+    }
+
+    // Event handlers.
+    void FormCreate();
+    void FormResize();
+    void Edit42Change();
+    void Image1Click();
+    void ComboBox1Change();
+    void Button1Click(); // Dodaj
+    void Button2Click(); // Aktualizuj
+    // Filled by the list, file and chart commands.
+    void Button3Click() {}
+    void Button4Click() {}
+    void Button5Click() {}
+    void Button6Click() {}
+    void Button7Click() {}
+    void Button8Click() {}
+    void Button9Click() {}
+    void Button10Click() {}
+    void Button11Click() {}
+    void Button12Click() {}
+    void FormClose(bool& allowClose) { (void)allowClose; }
+
+    Dialogs& Dialog;
+
+    // Controls used beyond the editor's table.
+    TrainGridView* StringGrid1 = nullptr;
+    TrainListModel* TrainList = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    ColorSwatch* Image1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLineEdit* Edit23 = nullptr;
+    QCheckBox* CheckBox4 = nullptr;
+    QLineEdit* Edit42 = nullptr;
+    QLineEdit* Edit39 = nullptr;
+    QLineEdit* Edit43 = nullptr;
+    QLineEdit* Edit40 = nullptr;
+    QLineEdit* Edit41 = nullptr;
+    QLineEdit* Edit24 = nullptr;
+    QLineEdit* Edit22 = nullptr;
+    QPushButton* Button12 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button11 = nullptr;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildWindow();
+    void BuildEditor();
+    void ConnectHandlers();
+    bool ValidateEditor();
+    void ShowError(const std::exception& error);
+
+    // Bottom-row widgets with their start-up tops; FormResize moves them with the list.
+    std::vector<std::pair<QWidget*, int>> FollowList;
+    // The list's selected row kept across a rebuild of its model; 1 until a train is chosen.
+    int LastSelectedRow = 1;
+};
+
+// The client size at start-up and the smallest one.
+inline constexpr int kStartClientWidth = 553;
+inline constexpr int kStartClientHeight = 689;
+inline constexpr int kMinClientHeight = 473;
+
+// The message for a field holding a character that code page 1250 cannot store.
+QString OutsideCp1250Message(const QString& label, const QString& character);
+
+} // namespace roz

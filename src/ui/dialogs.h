@@ -1,0 +1,68 @@
+// The one seam through which the main window shows messages, asks questions and opens the
+// colour and file dialogs; the editor uses QtDialogs, the tests a queued fake.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace roz {
+
+// Caption of the plain message boxes and of the application's error box.
+QString ApplicationTitle();
+
+// What a file dialog starts with: folder, file name, a two-entry filter in the form
+// "description|pattern|description|pattern" and the selected entry (1-based).
+struct FileDialogRequest {
+    QString Folder;
+    QString FileName;
+    QString Filter;
+    int FilterIndex = 1;
+};
+
+// What the user confirmed in a file dialog.
+struct FileDialogAnswer {
+    QString FileName;
+    int FilterIndex = 1;
+};
+
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+
+    // A plain message box with an OK button: wrong input and results.
+    virtual void Message(const QString& text) = 0;
+
+    // A question with the buttons Yes and No and the question icon; true only for Yes.
+    virtual bool Question(const QString& text, const QString& caption) = 0;
+
+    // The application's error box: error icon, OK button, the application's title.
+    virtual void Error(const QString& text) = 0;
+
+    // The colour dialog started from `initial` (red in the lowest byte); nothing on Cancel.
+    virtual std::optional<int32_t> ChooseColor(int32_t initial) = 0;
+
+    virtual std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) = 0;
+};
+
+// The dialogs of Qt, in Polish once the application has loaded Qt's Polish translation.
+class QtDialogs : public Dialogs {
+  public:
+    explicit QtDialogs(QWidget* parent = nullptr) : Parent(parent) {}
+    void SetParent(QWidget* parent) { Parent = parent; }
+
+    void Message(const QString& text) override;
+    bool Question(const QString& text, const QString& caption) override;
+    void Error(const QString& text) override;
+    std::optional<int32_t> ChooseColor(int32_t initial) override;
+    std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
+
+  private:
+    QWidget* Parent;
+};
+
+} // namespace roz

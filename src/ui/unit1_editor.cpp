@@ -1,0 +1,162 @@
+// The train editor: showing a train, reading the editor into a record, "Dodaj",
+// "Aktualizuj", the colour swatch and the category list.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "qtcore/cp1250.h"
+#include "ui/Unit1.h"
+#include "ui/color_swatch.h"
+#include "ui/editor_table.h"
+#include "ui/train_list_model.h"
+
+namespace roz {
+
+QString OutsideCp1250Message(const QString& label, const QString& character) {
+    const char32_t code = character.isEmpty() ? 0 : character.toUcs4().value(0);
+    return QStringLiteral("Pole „%1” zawiera znak „%2” (U+%3), którego nie można zapisać w pliku "
+                          "rozkładu (strona kodowa 1250). Usuń go lub zastąp innym.")
+        .arg(label, character, QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
+}
+
+namespace {
+
+template <class T> T* Find(QGroupBox* group, const char* name) {
+    return group->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The text a control holds for its field: edit boxes and editable combo boxes alike.
+QString ControlText(QGroupBox* group, const EditorControl& control) {
+    if (control.Kind == EditorKind::Combo) return Find<QComboBox>(group, control.Name)->currentText();
+    return Find<QLineEdit>(group, control.Name)->text();
+}
+
+} // namespace
+
+void TForm1::ShowTrain(int32_t index, bool force) {
+    if (index < 0 || std::size_t(index) >= Trains.size() || (!force && index == CurrentTrain)) return;
+    CurrentTrain = index;
+    StringGrid1->SelectRowQuietly(index + 1);
+    StringGrid1->viewport()->update(); // the highlight follows CurrentTrain
+    const TTrain& train = Trains[std::size_t(index)];
+    Image1->SetColor(train.Color);
+    for (const EditorControl& control : EditorControls()) {
+        switch (control.Kind) {
+        case EditorKind::Edit:
+        case EditorKind::NumberChange:
+            Find<QLineEdit>(GroupBox1, control.Name)->setText(FromCp1250(train.*control.Text));
+            break;
+        case EditorKind::Combo:
+            Find<QComboBox>(GroupBox1, control.Name)->setEditText(FromCp1250(train.*control.Text));
+            break;
+        case EditorKind::Check:
+            Find<QCheckBox>(GroupBox1, control.Name)->setChecked(train.*control.Flag);
+            break;
+        case EditorKind::CategoryList: {
+            const int32_t item = train.*control.Index;
+            ComboBox1->setCurrentIndex(item >= 0 && item < ComboBox1->count() ? item : -1);
+            break;
+        }
+        case EditorKind::Auto:
+        case EditorKind::Button:
+            break;
+        }
+    }
+    // A leading "-" of NumberChange is the "auto" box; only the first one is taken off.
+    CheckBox4->setChecked(false);
+    if (!train.NumberChange.empty() && train.NumberChange.front() == '-') {
+        Edit23->setText(FromCp1250(train.NumberChange.substr(1)));
+        CheckBox4->setChecked(true);
+    }
+    for (QLineEdit* edit : GroupBox1->findChildren<QLineEdit*>())
+        edit->setCursorPosition(0);
+}
+
+std::optional<TTrain> TForm1::ReadEditor() {
+    TTrain train;
+    // Every text goes through code page 1250; a character it lacks would become a wrong byte
+    // in the file, so the whole reading is refused and names the field.
+    auto bytes = [this](const QString& text, const char* label) -> std::optional<std::string> {
+        auto converted = ToCp1250(text);
+        if (!converted)
+            Dialog.Message(OutsideCp1250Message(QString::fromUtf8(label), FirstCharacterOutsideCp1250(text)));
+        return converted;
+    };
+    for (const EditorControl& control : EditorControls()) {
+        switch (control.Kind) {
+        case EditorKind::Edit:
+        case EditorKind::Combo:
+        case EditorKind::NumberChange: {
+            auto value = bytes(ControlText(GroupBox1, control), control.Label);
+            if (!value) return std::nullopt;
+            train.*control.Text = std::move(*value);
+            break;
+        }
+        case EditorKind::Check:
+            train.*control.Flag = Find<QCheckBox>(GroupBox1, control.Name)->isChecked();
+            break;
+        case EditorKind::CategoryList:
+            train.*control.Index = ComboBox1->currentIndex();
+            break;
+        case EditorKind::Auto:
+        case EditorKind::Button:
+            break;
+        }
+    }
+    if (CheckBox4->isChecked()) train.NumberChange = "-" + train.NumberChange;
+    train.Color = Image1->Color();
+    return train;
+}
+
+bool TForm1::ValidateEditor() {
+    auto text = [this](const char* name) { return Find<QLineEdit>(GroupBox1, name)->text(); };
+    if (text("Edit2").isEmpty()) {
+        Dialog.Message(QStringLiteral("Wprowadź numer."));
+        return false;
+    }
+    const bool noTime = text("Edit3").isEmpty() && text("Edit4").isEmpty() && text("Edit6").isEmpty() &&
+                        text("Edit7").isEmpty() && text("Edit26").isEmpty();
+    if (noTime) {
+        Dialog.Message(QStringLiteral("Wprowadź godzinę."));
+        return false;
+    }
+    if (!text("Edit26").isEmpty() && text("Edit21").isEmpty()) {
+        Dialog.Message(QStringLiteral("Wprowadź oznaczenie posterunku."));
+        return false;
+    }
+    return true;
+}
+
+void TForm1::Button1Click() {
+    if (!ValidateEditor()) return;
+    auto train = ReadEditor();
+    if (!train) return;
+    const auto position = std::min<int64_t>(int64_t(CurrentTrain) + 1, int64_t(Trains.size()));
+    Trains.insert(Trains.begin() + position, std::move(*train));
+    AfterTrainsChanged(int32_t(position), true);
+}
+
+void TForm1::Button2Click() {
+    if (std::size_t(CurrentTrain) >= Trains.size()) {
+        Dialog.Message(QStringLiteral("Brak pociągu."));
+        return;
+    }
+    if (!ValidateEditor()) return;
+    auto train = ReadEditor();
+    if (!train) return;
+    Trains[std::size_t(CurrentTrain)] = std::move(*train);
+    AfterTrainsChanged(CurrentTrain, false);
+}
+
+void TForm1::Image1Click() {
+    // On Cancel the swatch keeps the colour it had.
+    if (const auto chosen = Dialog.ChooseColor(Image1->Color())) Image1->SetColor(*chosen);
+}
+
+void TForm1::ComboBox1Change() {
+    if (ComboBox1->currentIndex() == -1) ComboBox1->setCurrentIndex(kStartCategoryIndex);
+}
+
+} // namespace roz

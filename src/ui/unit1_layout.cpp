@@ -1,0 +1,213 @@
+// Building the main window's controls: the bottom row, the train list, the editor group
+// with its labels, the tab order.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/Unit1.h"
+#include "ui/color_swatch.h"
+#include "ui/editor_table.h"
+#include "ui/framed_group_box.h"
+#include "ui/train_list_model.h"
+
+namespace roz {
+
+namespace {
+
+constexpr int kEditHeight = 21;
+constexpr int kButtonHeight = 25;
+
+// Labels are placed by their left edge, or by their right edge when `right` is set, so that
+// a label ends just before the box it names whatever the font's widths.
+struct LabelPlace {
+    const char* Text;
+    int X;
+    int Y;
+    bool Right = false;
+};
+
+constexpr LabelPlace kWindowLabels[] = {
+    {"post.:", 8, 635},        {"rok:", 72, 635},    {"dom. data", 136, 627},
+    {"pocz. tyg.:", 136, 640}, {"autor:", 264, 635}, {"opis:", 406, 635},
+};
+
+constexpr LabelPlace kEditorLabels[] = {
+    {"rodzaj:", 32, 17},
+    {"numer:", 88, 17},
+    {"nazwa:", 155, 17},
+    {"pokaż w:", 250, 9},
+    {"odj. s.:", 312, 17},
+    {"przyj.:", 352, 17},
+    {"tor stc.:", 400, 17},
+    {"odj.:", 448, 17},
+    {"przyj. s.:", 488, 17},
+    {"relacja:", 61, 59, true},
+    {"-", 227, 59},
+    {"postój\nzam.:", 485, 52, true},
+    {"opis przy\nzapowiad.:", 61, 77, true},
+    {"ładunek:", 325, 83, true},
+    {"typ p.:", 485, 83, true},
+    {"info. dod.:", 61, 107, true},
+    {"uwagi\neksploat.:", 325, 101, true},
+    {"kursuje:", 8, 129},
+    {"typ pociągu:", 64, 129},
+    {"rodzaj rozkładu jazdy:", 200, 129},
+    {"prawdopodobieństwo [%]", 345, 129},
+    {"prz. skrajnia:", 405, 147, true},
+    {"TWR:", 485, 147, true},
+    {"jazda z:", 61, 175, true},
+    {"jazda do:", 375, 175, true},
+    {"prawdopodobieństwo [%]", 118, 189},
+    {"max. wyp./\nop. [min]", 245, 201},
+    {"skład przechodzi z (tylko\ndla przyjeżdżających):", 301, 197},
+    {"zmiana nr:", 432, 196},
+    {"odj.post.z.:", 61, 207, true},
+    {"przyjazdu:", 194, 207, true},
+    {"dni wypr.:", 61, 231, true},
+    {"wyprzedzenia:", 194, 231, true},
+    {"numer:", 375, 231, true},
+    {"ident. W4:", 485, 231, true},
+    {"tory szl.:", 61, 255, true},
+    {"opóźnienia:", 194, 255, true},
+    {"zwłoka [min]:", 375, 255, true},
+    {"sem. wyj.:", 485, 255, true},
+    {"Vwyj:", 61, 279, true},
+    {"skład:", 152, 279, true},
+    {"sygnał wj.:", 485, 279, true},
+};
+
+QLabel* MakeLabel(QWidget* parent, const LabelPlace& place, int number) {
+    auto* label = new QLabel(QString::fromUtf8(place.Text), parent);
+    label->setObjectName(QStringLiteral("Label%1").arg(number));
+    label->setAlignment((place.Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    label->adjustSize();
+    label->move(place.Right ? place.X - label->width() : place.X, place.Y);
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, QRect geometry) {
+    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(geometry);
+    edit->setCursorPosition(0);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect geometry) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+void TForm1::BuildWindow() {
+    // The bottom row, in tab order.
+    Edit42 = MakeEdit(this, "Edit42", "Tw", QRect(40, 632, 25, kEditHeight));
+    Edit39 = MakeEdit(this, "Edit39", "2014", QRect(96, 632, 33, kEditHeight));
+    Edit43 = MakeEdit(this, "Edit43", "dd.mm.rrrr", QRect(192, 632, 65, kEditHeight));
+    Edit40 = MakeEdit(this, "Edit40", "", QRect(296, 632, 105, kEditHeight));
+    Edit41 = MakeEdit(this, "Edit41", "", QRect(432, 632, 113, kEditHeight));
+    Edit24 = MakeEdit(this, "Edit24", "numer", QRect(8, 656, 57, kEditHeight));
+    Button12 = MakeButton(this, "Button12", "Szukaj", QRect(64, 656, 65, kButtonHeight));
+    Edit22 = MakeEdit(this, "Edit22", "Sl,5;Ls,4,Bk,5", QRect(136, 656, 89, kEditHeight));
+    Button6 = MakeButton(this, "Button6", "Wykres ruchu", QRect(224, 656, 81, kButtonHeight));
+    Button5 = MakeButton(this, "Button5", "Wczytaj...", QRect(320, 656, 73, kButtonHeight));
+    Button4 = MakeButton(this, "Button4", "Zapisz", QRect(400, 656, 73, kButtonHeight));
+    Button11 = MakeButton(this, "Button11", "Zapisz jako...", QRect(472, 656, 73, kButtonHeight));
+
+    GroupBox1 = new FramedGroupBox(QStringLiteral("Parametry pociągu"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 288, 537, 337);
+
+    StringGrid1 = new TrainGridView(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(8, 8, 537, 273);
+    TrainList = new TrainListModel(Trains, CurrentTrain, this);
+    StringGrid1->setModel(TrainList);
+
+    int labelNumber = 1;
+    for (const LabelPlace& place : kWindowLabels) {
+        QLabel* label = MakeLabel(this, place, labelNumber++);
+        FollowList.emplace_back(label, label->y());
+    }
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{Edit42, Edit39, Edit43, Edit40, Edit41, Edit24, Button12, Edit22,
+                                         Button6, Button5, Button4, Button11, GroupBox1})
+        FollowList.emplace_back(widget, widget->y());
+
+    BuildEditor();
+    for (const LabelPlace& place : kEditorLabels)
+        MakeLabel(GroupBox1, place, labelNumber++);
+
+    // Tab order: the bottom row, then the editor in its table's order, then the list.
+    QWidget* previous = nullptr;
+    auto chain = [&previous](QWidget* next) {
+        if (previous) setTabOrder(previous, next);
+        previous = next;
+    };
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{Edit42, Edit39, Edit43, Edit40, Edit41, Edit24, Button12, Edit22,
+                                         Button6, Button5, Button4, Button11})
+        chain(widget);
+    for (const EditorControl& control : EditorControls())
+        chain(GroupBox1->findChild<QWidget*>(QString::fromLatin1(control.Name)));
+    chain(StringGrid1);
+}
+
+void TForm1::BuildEditor() {
+    for (const EditorControl& control : EditorControls()) {
+        const QString name = QString::fromLatin1(control.Name);
+        const QString start = QString::fromUtf8(control.StartValue);
+        QWidget* widget = nullptr;
+        switch (control.Kind) {
+        case EditorKind::Edit:
+        case EditorKind::NumberChange:
+            widget = MakeEdit(GroupBox1, control.Name, control.StartValue, control.Geometry);
+            break;
+        case EditorKind::Combo:
+        case EditorKind::CategoryList: {
+            auto* combo = new QComboBox(GroupBox1);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            // What is typed is stored exactly; no completion may change it.
+            combo->setCompleter(nullptr);
+            for (const char* item : control.Items)
+                combo->addItem(QString::fromUtf8(item));
+            combo->setMaxVisibleItems(8);
+            if (control.Kind == EditorKind::CategoryList)
+                combo->setCurrentIndex(kStartCategoryIndex);
+            else
+                combo->setEditText(start);
+            widget = combo;
+            break;
+        }
+        case EditorKind::Check:
+        case EditorKind::Auto: {
+            auto* check = new QCheckBox(QString::fromUtf8(control.Caption), GroupBox1);
+            check->setChecked(!start.isEmpty());
+            widget = check;
+            break;
+        }
+        case EditorKind::Button:
+            widget = MakeButton(GroupBox1, control.Name, control.Caption, control.Geometry);
+            break;
+        }
+        widget->setObjectName(name);
+        widget->setGeometry(control.Geometry);
+    }
+    Image1 = new ColorSwatch(GroupBox1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(kSwatchGeometry);
+
+    ComboBox1 = GroupBox1->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    Edit23 = GroupBox1->findChild<QLineEdit*>(QStringLiteral("Edit23"));
+    CheckBox4 = GroupBox1->findChild<QCheckBox*>(QStringLiteral("CheckBox4"));
+}
+
+} // namespace roz
