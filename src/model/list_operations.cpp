@@ -11,13 +11,22 @@ namespace roz {
 
 namespace {
 
-// Puts the trains into the order given as positions of the old list.
-void Permute(std::vector<TTrain>& trains, const std::vector<size_t>& order) {
-    std::vector<TTrain> sorted;
-    sorted.reserve(trains.size());
-    for (const size_t from : order)
-        sorted.push_back(std::move(trains[from]));
-    trains = std::move(sorted);
+// Puts the trains into the order given as positions of the old list, in place: following
+// each cycle of the permutation moves every record once and needs no second list.
+void Permute(std::vector<TTrain>& trains, std::vector<size_t>& order) {
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        TTrain held = std::move(trains[start]);
+        size_t to = start;
+        while (order[to] != start) {
+            const size_t from = order[to];
+            trains[to] = std::move(trains[from]);
+            order[to] = to;
+            to = from;
+        }
+        trains[to] = std::move(held);
+        order[to] = to;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -132,6 +134,32 @@ TEST(Sorts, KeepWholeRecordsTogether) {
     EXPECT_EQ(trains[1], moved);
     SortByRelation(trains);
     EXPECT_EQ(trains[1], moved);
+}
+
+// Many trains make long cycles of moves; every record must arrive whole and in its place.
+TEST(Sorts, ManyTrainsEndInOrderAndEqualTimesKeepTheirOrder) {
+    std::vector<TTrain> trains;
+    const auto arrival = [](int number) {
+        const int minute = (number * 7919) % 97; // many equal times, spread over the list
+        return std::to_string(minute / 60) + ":" + std::to_string(minute % 60);
+    };
+    for (int i = 0; i < 500; ++i)
+        trains.push_back(Timed(std::to_string(i), arrival(i)));
+    SortByTime(trains);
+    std::vector<bool> seen(trains.size());
+    for (size_t i = 0; i < trains.size(); ++i) {
+        const int number = std::stoi(trains[i].Number);
+        seen[number] = true;
+        EXPECT_EQ(trains[i].Arrival, arrival(number));
+        if (i == 0) continue;
+        const double before = TrainSortTime(trains[i - 1]);
+        const double here = TrainSortTime(trains[i]);
+        EXPECT_LE(before, here);
+        if (before == here) {
+            EXPECT_LT(std::stoi(trains[i - 1].Number), number);
+        }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 500);
 }
 
 TEST(DeleteTrain, ShowsTheFollowingTrainOrTheNewLastOne) {
