@@ -14,8 +14,9 @@ using namespace Qt::StringLiterals;
 namespace roz::cli {
 
 int RunChart(const Options& options) {
+    const std::optional<std::string> route = EncodedRoute(options);
     const Timetable timetable = LoadTimetableFile(ToPath(options.files.front()));
-    const std::string definition = RouteDefinitionFor(options, timetable.Header);
+    const std::string definition = RouteDefinitionFor(route, timetable.Header);
     std::vector<TChartSegment> segments;
     if (options.image) {
         ChartResult chart = DrawChart(timetable.Trains, definition);

@@ -47,16 +47,17 @@ std::string JoinCells(const TrainRow& row) {
 
 } // namespace
 
-std::string RouteDefinitionFor(const Options& options, const TimetableHeader& header) {
-    if (options.route) {
-        const auto bytes = ToCp1250(*options.route);
-        if (!bytes)
-            throw std::runtime_error(
-                ToCp1250(u"Definicja szlaku zawiera znak spoza strony kodowej 1250: "_s +
-                         FirstCharacterOutsideCp1250(*options.route))
-                    .value_or("Definicja szlaku zawiera znak spoza strony kodowej 1250"));
-        return *bytes;
-    }
+std::optional<std::string> EncodedRoute(const Options& options) {
+    if (!options.route) return std::nullopt;
+    if (auto bytes = ToCp1250(*options.route)) return bytes;
+    const auto units = FirstCharacterOutsideCp1250(*options.route).toUcs4();
+    const QString code = QString::number(units.value(0), 16).toUpper().rightJustified(4, u'0');
+    throw std::runtime_error("Definicja szlaku zawiera znak spoza strony kodowej 1250 (U+" +
+                             code.toStdString() + ")");
+}
+
+std::string RouteDefinitionFor(const std::optional<std::string>& route, const TimetableHeader& header) {
+    if (route) return *route;
     // Opening a file first resets the station box to "Tw" and then sets the file's station;
     // each change looks the station up, and a failed lookup leaves the box as it was.
     const auto& entries = StoredRouteDefinitions().Entries;
@@ -66,6 +67,7 @@ std::string RouteDefinitionFor(const Options& options, const TimetableHeader& he
 }
 
 int RunCheck(const Options& options) {
+    const std::optional<std::string> route = EncodedRoute(options);
     const bool prefixed = options.files.size() > 1;
     const char separator = SystemDecimalSeparator();
     int worst = kExitSuccess;
@@ -74,7 +76,7 @@ int RunCheck(const Options& options) {
         try {
             const Timetable timetable = LoadTimetableFile(ToPath(name));
             std::vector<std::string> warnings =
-                CheckTimetable(timetable, RouteDefinitionFor(options, timetable.Header), separator);
+                CheckTimetable(timetable, RouteDefinitionFor(route, timetable.Header), separator);
             if (!options.unsorted) warnings = SortWarnings(std::move(warnings));
             for (const std::string& warning : warnings)
                 PrintCp1250Line(prefix, warning);

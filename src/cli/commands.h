@@ -1,6 +1,7 @@
 // roz's four commands; each returns the process's exit status.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/arguments.h"
@@ -17,9 +18,12 @@ int RunList(const Options& options);
 int RunResave(const Options& options);
 int RunChart(const Options& options);
 
+// The --route text in code page 1250, or nothing without --route. Throws when it has a
+// character that code page 1250 cannot hold.
+std::optional<std::string> EncodedRoute(const Options& options);
+
 // The route definition for a timetable: --route as given, else what the editor's route box
-// shows after opening the file right after start-up. Throws when --route has a character
-// outside code page 1250.
-std::string RouteDefinitionFor(const Options& options, const TimetableHeader& header);
+// shows after opening the file right after start-up.
+std::string RouteDefinitionFor(const std::optional<std::string>& route, const TimetableHeader& header);
 
 } // namespace roz::cli
