@@ -1,0 +1,98 @@
+// Benchmarks of the traffic chart (layout and painting into Format_RGB32) for 4 and 10 sections,
+// each beside a bare QPainter that fills the same image and draws the same lines and texts.
+#include "bench/generator.h"
+#include "chart/chart.h"
+#include "chart/chart_painter.h"
+#include "qtcore/cp1250.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <map>
+#include <memory>
+
+namespace roz::bench {
+namespace {
+
+const char* RouteOf(const benchmark::State& state) {
+    return state.range(1) == 4 ? kRoute4 : kRoute10;
+}
+
+// The trains of one chart: their posts are those of the chart's route.
+const std::vector<TTrain>& ChartTrains(const benchmark::State& state) {
+    static std::map<std::pair<int64_t, int64_t>, std::vector<TTrain>> cache;
+    auto& trains = cache[{state.range(0), state.range(1)}];
+    if (trains.empty())
+        trains = GenerateTimetable(static_cast<int>(state.range(0)), PostsOf(RouteOf(state))).Trains;
+    return trains;
+}
+
+void Chart(benchmark::State& state) {
+    const auto& trains = ChartTrains(state);
+    const char* route = RouteOf(state);
+    size_t segments = 0;
+    for (auto _ : state) {
+        ChartResult chart = DrawChart(trains, route);
+        segments = chart.Segments.size();
+        benchmark::DoNotOptimize(chart.Image.constBits());
+    }
+    state.counters["segments"] = static_cast<double>(segments);
+}
+
+// What any painter of this chart must do: fill the image and draw every line and text of it.
+// The drawing list is taken from the layout once, outside the measurement.
+void Chart_Floor(benchmark::State& state) {
+    const auto& trains = ChartTrains(state);
+    const ChartFont font;
+    const ChartLayout layout = LayoutChart(trains, RouteOf(state), font.WidthFunction());
+    std::vector<QString> texts;
+    for (const std::string& text : layout.Texts)
+        texts.push_back(FromCp1250(text));
+    size_t lines = 0;
+    for (auto _ : state) {
+        QImage image(layout.Width, layout.Height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font.Font());
+        const int ascent = font.Metrics().ascent();
+        lines = 0;
+        for (const ChartPrimitive& p : layout.Primitives) {
+            painter.setPen(QColor::fromRgb(0xFF000000u | p.Color));
+            if (p.Type == ChartPrimitive::Kind::Line) {
+                painter.drawLine(p.X1, p.Y1, p.X2, p.Y2);
+                ++lines;
+            } else {
+                painter.drawText(QPoint(p.X1, p.Y1 + ascent), texts[p.Text]);
+            }
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["texts"] = static_cast<double>(layout.Primitives.size() - lines);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"trains", "sections"})->Unit(benchmark::kMillisecond);
+    for (int sections : {4, 10})
+        for (int trains : {1000, 10000, 100000})
+            b->Args({trains, sections});
+}
+
+BENCHMARK(Chart)->Apply(Sizes);
+BENCHMARK(Chart_Floor)->Apply(Sizes);
+
+} // namespace
+} // namespace roz::bench
+
+int main(int argc, char** argv) {
+    // The chart needs a QGuiApplication, never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
