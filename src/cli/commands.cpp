@@ -58,11 +58,13 @@ std::optional<std::string> EncodedRoute(const Options& options) {
 
 std::string RouteDefinitionFor(const std::optional<std::string>& route, const TimetableHeader& header) {
     if (route) return *route;
-    // Opening a file first resets the station box to "Tw" and then sets the file's station;
-    // each change looks the station up, and a failed lookup leaves the box as it was.
-    const auto& entries = StoredRouteDefinitions().Entries;
-    if (auto found = LookupRouteDefinition(header.Station, entries)) return *found;
-    if (auto found = LookupRouteDefinition(kStartStation, entries)) return *found;
+    // Right after start-up the station box holds "Tw" and the route box its start-up text; the
+    // load's reset to "Tw" is then no change, so only a different station of the file is looked
+    // up, and a failed lookup leaves the start-up text in the box.
+    if (header.Station != kStartStation) {
+        if (auto found = LookupRouteDefinition(header.Station, StoredRouteDefinitions().Entries))
+            return *found;
+    }
     return kStartDefinition;
 }
 

@@ -101,9 +101,12 @@ TEST_F(Roz, CheckAverageFollowsTheSystemDecimalSeparator) {
     EXPECT_TRUE(result.out.contains(u"(szlak Sl, czas 12, średnia 6.75)\n"_s)) << result.out.toStdString();
 }
 
-// The file's station Ab: its definition from szlaki.tmp beside roz when there is one, else the
-// one for Tw, else the start-up text; --route overrides all of them.
+// The route box right after start-up holds "Sl,5;Ls,4,Bk,5"; opening a file changes it only when
+// the file's station differs from "Tw" and szlaki.tmp beside roz has an entry for it. --route
+// overrides all of that.
 TEST_F(Roz, CheckTakesTheRouteDefinitionTheEditorWouldShow) {
+    const QString warnings = Fixture(u"warnings.roz"_s); // station Ab, trains from Sl
+    const QString clean = Fixture(u"clean.roz"_s);       // station Tw, a train to Sl
     const QString notOnChart = u"Nie znaleziono skrótu na wykresie ruchu - %1 jazda z Sl\n"_s;
     const QString withoutSl =
         u"Brak uporządkowania według godzin przyjazdu i odjazdu\n"
@@ -111,18 +114,20 @@ TEST_F(Roz, CheckTakesTheRouteDefinitionTheEditorWouldShow) {
         notOnChart.arg(101) + notOnChart.arg(103) + notOnChart.arg(105) + notOnChart.arg(107) +
         u"Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"_s;
 
-    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Xy,3"_s, Fixture(u"warnings.roz"_s)}).out, withoutSl);
-    EXPECT_EQ(Run({u"check"_s, u"--route="_s, Fixture(u"warnings.roz"_s)}).out, kSortedWarnings);
+    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Xy,3"_s, warnings}).out, withoutSl);
+    EXPECT_EQ(Run({u"check"_s, u"--route="_s, warnings}).out, kSortedWarnings);
 
-    PutRouteFile("Tw Xy,3\r\n");
-    EXPECT_EQ(Run({u"check"_s, Fixture(u"warnings.roz"_s)}).out, withoutSl);
+    PutRouteFile("Tw Xy,3\r\nAb Xy,3\r\nab Sl,5\r\n");
+    EXPECT_EQ(Run({u"check"_s, warnings}).out, withoutSl);
+    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Sl,5"_s, warnings}).out, kSortedWarnings);
+    // The station Tw is no change of the station box: its start-up text stays.
+    const Result tw = Run({u"check"_s, clean});
+    EXPECT_EQ(tw.exitCode, 0);
+    EXPECT_EQ(tw.out, u""_s);
 
-    PutRouteFile("Tw Xy,3\r\nAb Sl,5\r\n");
-    EXPECT_EQ(Run({u"check"_s, Fixture(u"warnings.roz"_s)}).out, kSortedWarnings);
-
-    PutRouteFile("Tw Sl,4\r\nAb Xy,3\r\n");
-    EXPECT_EQ(Run({u"check"_s, Fixture(u"warnings.roz"_s)}).out, withoutSl);
-    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Sl,5"_s, Fixture(u"warnings.roz"_s)}).out, kSortedWarnings);
+    // No entry for Ab: the start-up text stays, whatever the entry for Tw says.
+    PutRouteFile("Tw Xy,3\r\nKr Xy,3\r\n");
+    EXPECT_EQ(Run({u"check"_s, warnings}).out, kSortedWarnings);
 }
 
 TEST_F(Roz, CheckOfSeveralFilesPrefixesNamesAndReturnsTheWorstStatus) {
