@@ -1,0 +1,90 @@
+// The memory a timetable of 100 000 trains takes in the document: what stays held once a file is
+// loaded, and the peak while loading it, in bytes per train.
+#include "bench/bench_files.h"
+#include "file/timetable_reader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <malloc.h>
+#include <new>
+
+namespace {
+
+// Every operator new of this program passes here, so live and peak bytes are exact.
+std::atomic<size_t> liveBytes{0};
+std::atomic<size_t> peakBytes{0};
+
+void* Allocate(size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    const size_t live = liveBytes += malloc_usable_size(p);
+    size_t peak = peakBytes.load();
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return p;
+}
+
+void Free(void* p) noexcept {
+    if (!p) return;
+    liveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(size_t size) {
+    return Allocate(size);
+}
+void* operator new[](size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    Free(p);
+}
+void operator delete[](void* p) noexcept {
+    Free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    Free(p);
+}
+
+namespace roz::bench {
+namespace {
+
+// Bytes the C library holds for the program, small chunks and mapped blocks alike.
+size_t MallocInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void DocumentMemory(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto& file = SharedTimetableFile(count);
+    double held = 0, peak = 0, heldMalloc = 0;
+    for (auto _ : state) {
+        const size_t liveBefore = liveBytes.load();
+        const size_t mallocBefore = MallocInUse();
+        peakBytes = liveBefore;
+        Timetable timetable = LoadTimetableFile(file);
+        held = static_cast<double>(liveBytes.load() - liveBefore) / count;
+        peak = static_cast<double>(peakBytes.load() - liveBefore) / count;
+        heldMalloc = static_cast<double>(MallocInUse() - mallocBefore) / count;
+        benchmark::DoNotOptimize(timetable.Trains.data());
+    }
+    state.counters["held_bytes_per_train"] = held;
+    state.counters["malloc_bytes_per_train"] = heldMalloc;
+    state.counters["peak_bytes_per_train"] = peak;
+    state.counters["sizeof_TTrain"] = sizeof(TTrain);
+}
+
+BENCHMARK(DocumentMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace roz::bench
+
+BENCHMARK_MAIN();
