@@ -2,6 +2,8 @@
 // machine measures the same trains.
 #include "bench/generator.h"
 
+#include "model/list_operations.h"
+
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -58,7 +60,7 @@ const Texts& PolishTexts() {
         {Cp1250("zmiana czoła"), Cp1250("przejście na tor szlakowy"), Cp1250("oczekuje skomunikowania"),
          Cp1250("postój techniczny"), Cp1250("zmiana drużyny"), Cp1250("próba hamulca")},
         {Cp1250("węgiel"), Cp1250("kruszywo"), Cp1250("drewno"), Cp1250("kontenery"), Cp1250("zboże")},
-        {"EN57,13,2", "EP07,16,1,Bmnopux,27,6", "ET22,30,0,Eaos,40,2", "SU45,22,1,Bdhpumn,25,5", "ED72,16,2",
+        {"EN57,13,2", "EP07,16,1,Bmnopux,27,2", "ET22,30,0,Eaos,40,2", "SU45,22,1,Bdhpumn,25,2", "ED72,16,2",
          "SM42,12,0,Zas,35,1"},
     };
     return texts;
@@ -179,26 +181,32 @@ Timetable GenerateTimetable(int count, const std::vector<std::string>& posts, ui
         const bool departs = kind != 1;
         const int arrival = random.Below(1440);
         const int stop = freight ? random.Below(15) : random.Below(4);
-        const int runIn = 3 + random.Below(8);
-        const int runOut = 3 + random.Below(8);
+        // Each section has its own running time; freight is a little slower, and a train may
+        // lose a minute: spread enough to be real, too little for the checks to complain.
+        const size_t fromIndex = static_cast<size_t>(random.Below(static_cast<int>(posts.size())));
+        const size_t toIndex = static_cast<size_t>(random.Below(static_cast<int>(posts.size())));
+        const auto runOver = [&](size_t post) {
+            return 5 + static_cast<int>(post % 4) + (freight ? 1 : 0) + random.Below(2);
+        };
+        const int runIn = runOver(fromIndex);
+        const int runOut = runOver(toIndex);
         const std::string& unknown = texts.Stations[0];
         if (arrives) {
-            t.FromPost = random.Chance(2)
-                             ? unknown
-                             : posts[static_cast<size_t>(random.Below(static_cast<int>(posts.size())))];
+            t.FromPost = random.Chance(2) ? unknown : posts[fromIndex];
             t.PrevStationDeparture = TimeText(arrival - runIn);
             t.Arrival = TimeText(arrival);
-            t.FromPostDeparture = TimeText(arrival - runIn - 5);
+            t.FromPostDeparture = t.PrevStationDeparture;
             t.EntrySignal = "A";
         }
         if (departs) {
-            t.ToPost = posts[static_cast<size_t>(random.Below(static_cast<int>(posts.size())))];
+            t.ToPost = posts[toIndex];
             t.Departure = TimeText(arrival + stop);
             t.NextStationArrival = TimeText(arrival + stop + runOut);
             t.ExitSignal = "F" + t.StationTrack;
             t.ExitSpeed = freight ? "60" : "100";
         }
         if (random.Chance(10)) t.PlannedStop = "1,5";
+        if (!arrives) t.Consist.clear(); // a train made up here takes over stock instead
         if (!arrives && i > 0 && random.Chance(50)) {
             t.StockFromNumber = timetable.Trains[static_cast<size_t>(random.Below(i))].Number;
             t.StockFromDelay = "15";
@@ -210,6 +218,8 @@ Timetable GenerateTimetable(int count, const std::vector<std::string>& posts, ui
         t.Accounted = random.Chance(70);
         timetable.Trains.push_back(std::move(t));
     }
+    // Users keep a timetable in time order ("Sortuj (T)"), which the pre-save checks expect.
+    SortByTime(timetable.Trains);
     return timetable;
 }
 
