@@ -143,6 +143,9 @@ void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_
     if (::stat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) fail(EISDIR);
         if (!S_ISREG(info.st_mode)) ThrowFileError(kCannotWrite, path, kNotRegular);
+        // The rename would replace a file that the user may not write; refuse as writing
+        // into it would.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
         exists = true;
     } else if (errno != ENOENT) {
         fail(errno);

@@ -239,6 +239,29 @@ TEST_F(AtomicFile, ReadOnlyFolderKeepsTheFormerFile) {
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(AtomicFile, ReadOnlyFileIsNotReplaced) {
+    const auto folder = dir_ / "open";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0777));
+    const auto locked = folder / "locked.roz";
+    const auto open = folder / "open.roz";
+    test::WriteBytes(locked, "former");
+    test::WriteBytes(open, "former");
+    std::filesystem::permissions(locked, std::filesystem::perms(0444));
+    std::filesystem::permissions(open, std::filesystem::perms(0666));
+
+    const std::string errors = AsUnprivilegedUser([&] {
+        return ErrorOf([&] { WriteFileAtomically(locked, "new"); }) + "|" +
+               ErrorOf([&] { WriteFileAtomically(open, "new"); });
+    });
+    EXPECT_EQ(errors, Cp("Nie można zapisać pliku \"" + locked.string() + "\": brak dostępu|(no error)"));
+    EXPECT_EQ(test::ReadBytes(locked), "former");
+    EXPECT_EQ(test::ReadBytes(open), "new");
+    EXPECT_EQ(ModeOf(open), 0666u);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+}
+
 TEST_F(AtomicFile, ReadErrorsNameTheFileAndTheReason) {
     const auto missing = dir_ / "missing.roz";
     const auto locked = dir_ / "locked.roz";
