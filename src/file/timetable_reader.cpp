@@ -80,11 +80,13 @@ void ReadTrainLine(const Tokens& tokens, TTrain& train) {
     }
 }
 
-// Enough room for every line to be a train: lines end in LF, or in CR alone.
-size_t LineCountEstimate(std::string_view bytes) {
-    size_t count = std::count(bytes.begin(), bytes.end(), '\n');
-    if (count == 0) count = std::count(bytes.begin(), bytes.end(), '\r');
-    return count + 1;
+// Room for every line to be a train (lines end in LF, or in CR alone), but never for more
+// trains than the bytes can hold: a text of blank lines must not reserve gigabytes.
+size_t TrainCountEstimate(std::string_view bytes) {
+    size_t lines = std::count(bytes.begin(), bytes.end(), '\n');
+    if (lines == 0) lines = std::count(bytes.begin(), bytes.end(), '\r');
+    constexpr size_t shortestTrainLine = 2 * kRequiredTrainTokens - 1; // one-byte tokens
+    return std::min(lines + 1, bytes.size() / shortestTrainLine + 1);
 }
 
 } // namespace
@@ -99,7 +101,7 @@ Timetable ReadTimetable(std::string_view bytes) {
     timetable.Header = TimetableHeader{};
     timetable.Header.Year.clear();
 
-    timetable.Trains.reserve(LineCountEstimate(bytes));
+    timetable.Trains.reserve(TrainCountEstimate(bytes));
     Tokens tokens; // reused: one allocation for the whole text
     size_t start = 0;
     while (start < bytes.size()) {

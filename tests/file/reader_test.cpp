@@ -258,5 +258,14 @@ TEST(Reader, LineEndsBlanksAndNul) {
     EXPECT_EQ(ErrorOf(tabbed), "List index out of bounds (46)");
 }
 
+// Room is made for the trains ahead; a text of nothing but line ends must not ask for more
+// memory than its bytes can fill.
+TEST(Reader, ManyBlankLinesReadAsNothing) {
+    const std::string blank(20'000'000, '\n');
+    Timetable timetable;
+    EXPECT_NO_THROW(timetable = ReadTimetable(blank + ExampleLine()));
+    EXPECT_EQ(timetable.Trains.size(), 1u);
+}
+
 } // namespace
 } // namespace roz
