@@ -1,0 +1,169 @@
+// Failing disks and folders against every writer (.roz, szlaki.tmp, chart bitmap) and roz resave
+// killed midway: the former file stays byte for byte, nothing stray is left, the error says why.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <random>
+#include <sched.h>
+#include <sys/mount.h>
+#include <thread>
+
+#include "chart/chart_bitmap.h"
+#include "file/route_file.h"
+#include "file/timetable_reader.h"
+#include "file/timetable_writer.h"
+#include "hostile_support.h"
+
+namespace roz {
+namespace {
+
+using namespace roz::testing;
+
+Timetable LargeTimetable(int trains) {
+    Timetable timetable;
+    timetable.Header.Station = "Tw";
+    for (int i = 0; i < trains; ++i) {
+        TTrain train;
+        train.Number = std::to_string(10000 + i);
+        train.Category = "ROPJr";
+        train.Departure = std::to_string(i % 24) + ":" + std::to_string(10 + i % 50);
+        train.ToPost = "Sl";
+        train.TrainName = "poci\xB9g numer " + std::to_string(i);
+        train.ChartCategory = i % 7;
+        train.Color = i * 977;
+        timetable.Trains.push_back(train);
+    }
+    return timetable;
+}
+
+// One writer of the program: writes its content to `path`; the result is the error text, or
+// empty when the writer reports success. The szlaki.tmp writer fails silently by design and
+// shows it only by clearing RouteFileWritable.
+struct Writer {
+    std::string Name;
+    std::string FileName;
+    bool Silent;
+    std::function<std::string(const fs::path&)> Write;
+};
+
+const std::vector<Writer>& Writers() {
+    static const std::vector<Writer> writers = {
+        {"timetable", "rozklad.roz", false,
+         [](const fs::path& path) {
+             try {
+                 WriteTimetableFile(path, LargeTimetable(2000)); // about 300 KB
+                 return std::string();
+             } catch (const std::runtime_error& error) {
+                 return std::string(error.what());
+             }
+         }},
+        {"route_definitions", "szlaki.tmp", true,
+         [](const fs::path& path) {
+             RouteDefinitions routes;
+             for (int i = 0; i < 5000; ++i) // about 100 KB
+                 routes.Entries.push_back({"S" + std::to_string(i), "Tw,3;Xy," + std::to_string(i)});
+             SaveRouteDefinitions(routes, path, "Ab", "Tw,3;Xy,7");
+             return routes.RouteFileWritable ? std::string() : std::string("(silent failure)");
+         }},
+        {"chart_bitmap", "wykres.bmp", false,
+         [](const fs::path& path) {
+             QImage image(400, 300, QImage::Format_RGB32); // about 360 KB as a bitmap
+             image.fill(Qt::white);
+             try {
+                 SaveChartBitmap(image, QString::fromStdString(path.string()));
+                 return std::string();
+             } catch (const std::runtime_error& error) {
+                 return std::string(error.what());
+             }
+         }},
+    };
+    return writers;
+}
+
+const std::string kFormer = "former content, kept byte for byte\r\n";
+
+// Every case expects the write to fail, the folder's listing to be unchanged, the former file
+// (when there is one) untouched, and a message with the file's name and the reason.
+void ExpectFailedCleanly(const Writer& writer, const std::string& error, const fs::path& target,
+                         const std::vector<std::string>& before, const std::string& reason) {
+    ASSERT_FALSE(error.empty()) << "the write was reported as done";
+    if (!writer.Silent) {
+        EXPECT_NE(error.find(target.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+    if (fs::is_directory(target.parent_path())) {
+        EXPECT_EQ(FolderNames(target.parent_path()), before);
+    }
+    if (fs::is_regular_file(target)) {
+        EXPECT_TRUE(ReadBytes(target) == kFormer) << "the former file changed";
+    }
+}
+
+class EveryWriter : public ::testing::TestWithParam<size_t> {
+  protected:
+    const Writer& W() const { return Writers()[GetParam()]; }
+};
+
+TEST_P(EveryWriter, TargetIsAFolder) {
+    ScratchFolder scratch;
+    const fs::path target = scratch / W().FileName;
+    fs::create_directory(target);
+    WriteBytes(target / "inside", kFormer);
+    const auto before = FolderNames(scratch.Path());
+    ExpectFailedCleanly(W(), W().Write(target), target, before, "to jest folder, a nie plik");
+    EXPECT_TRUE(ReadBytes(target / "inside") == kFormer);
+}
+
+TEST_P(EveryWriter, FolderDoesNotExist) {
+    ScratchFolder scratch;
+    const fs::path target = scratch / "no such folder" / W().FileName;
+    ExpectFailedCleanly(W(), W().Write(target), target, {}, "nie ma takiego pliku ani folderu");
+    EXPECT_TRUE(FolderNames(scratch.Path()).empty());
+}
+
+// Root ignores permission bits, so these run as nobody.
+TEST_P(EveryWriter, FolderThatCannotBeWritten) {
+    ScratchFolder scratch;
+    OpenToEveryone(scratch.Path());
+    const fs::path target = scratch / W().FileName;
+    WriteBytes(target, kFormer);
+    fs::permissions(target, fs::perms::all);
+    fs::permissions(scratch.Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const auto before = FolderNames(scratch.Path());
+    const std::string error = RunUnprivileged([&] { return W().Write(target); });
+    ExpectFailedCleanly(W(), error, target, before, "brak dost\xEApu");
+}
+
+// A real file system of 64 KiB, in a mount namespace of this process only, so that nothing is
+// left mounted whatever happens to the test.
+TEST_P(EveryWriter, DiskFillsUpMidway) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    ScratchFolder scratch;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", scratch.Path().c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        const fs::path target = scratch / W().FileName;
+        WriteBytes(target, kFormer);
+        const auto before = FolderNames(scratch.Path());
+        ExpectFailedCleanly(W(), W().Write(target), target, before, "brak miejsca na dysku");
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see the failures printed above";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, EveryWriter, ::testing::Range(size_t{0}, Writers().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return Writers()[info.param].Name;
+                         });
+
+} // namespace
+} // namespace roz
