@@ -137,6 +137,19 @@ TEST_P(EveryWriter, FolderThatCannotBeWritten) {
     ExpectFailedCleanly(W(), error, target, before, "brak dost\xEApu");
 }
 
+TEST_P(EveryWriter, ReadOnlyTarget) {
+    ScratchFolder scratch;
+    OpenToEveryone(scratch.Path());
+    fs::permissions(scratch.Path(), fs::perms::all);
+    const fs::path target = scratch / W().FileName;
+    WriteBytes(target, kFormer);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ::chown(target.c_str(), kNobody, kNobody); // its owner may not write it either
+    const auto before = FolderNames(scratch.Path());
+    const std::string error = RunUnprivileged([&] { return W().Write(target); });
+    ExpectFailedCleanly(W(), error, target, before, "brak dost\xEApu");
+}
+
 // A real file system of 64 KiB, in a mount namespace of this process only, so that nothing is
 // left mounted whatever happens to the test.
 TEST_P(EveryWriter, DiskFillsUpMidway) {
