@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "chart/Unit2.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 
@@ -22,11 +23,10 @@ int main(int argc, char* argv[]) {
     roz::TForm1 form1(dialogs);
     dialogs.SetParent(&form1);
 
-    // The chart window takes this place once it exists; hidden until the chart is drawn.
-    QWidget form2;
-    form2.setObjectName(QStringLiteral("Form2"));
-    form2.setWindowTitle(QStringLiteral("Wykres ruchu"));
+    // Hidden until the chart is first drawn; owned by the main window, so it stays above it.
+    roz::TForm2 form2(&form1);
     form2.setAttribute(Qt::WA_QuitOnClose, false);
+    form1.AttachChartWindow(&form2);
 
     roz::TForm3 form3;
     form3.setAttribute(Qt::WA_QuitOnClose, false);

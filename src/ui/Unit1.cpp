@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "chart/Unit2.h"
 #include "file/route_file.h"
 #include "model/row_texts.h"
 #include "model/text.h"
@@ -107,8 +108,10 @@ void TForm1::ShowError(const std::exception& error) {
 void TForm1::AfterTrainsChanged(int32_t showIndex, bool show) {
     RefreshTrainGrid();
     if (show) ShowTrain(showIndex, true);
-    if (ChartWindowShown && ChartWindowShown()) Button6Click();
+    // Marked before the redraw: a route definition the chart refuses ends the command with an
+    // error, and the changed list must not then look saved.
     Modified = true;
+    if (Form2 && Form2->isVisible()) Button6Click();
 }
 
 void TForm1::Edit42Change() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "chart/chart_layout.h"
 #include "model/route_definitions.h"
 #include "model/train.h"
 #include "ui/dialogs.h"
@@ -24,6 +25,7 @@ class QPushButton;
 namespace roz {
 
 class ColorSwatch;
+class TForm2;
 class TrainGridView;
 class TrainListModel;
 
@@ -44,9 +46,6 @@ class TForm1 : public QWidget {
     FileDialogRequest OpenDialog1;
     FileDialogRequest SaveDialog1;
 
-    // The chart window's part of the follow-up: whether it is shown (set by the chart window).
-    std::function<bool()> ChartWindowShown;
-
     // The header as held by the five edit boxes of the bottom row.
     void SetHeader(const TimetableHeader& header);
     // Nothing when a box holds a character that code page 1250 cannot (the user is told).
@@ -63,7 +62,7 @@ class TForm1 : public QWidget {
     std::optional<TTrain> ReadEditor();
 
     // What every command that changed Trains ends with: rebuild the list, show the train at
-    // `showIndex` when `show`, redraw a shown chart, mark the document changed.
+    // `showIndex` when `show`, mark the document changed, redraw the chart while it is shown.
     void AfterTrainsChanged(int32_t showIndex, bool show);
 
     // Runs a handler; a std::exception ends it and is shown in the application's error box.
@@ -86,17 +85,29 @@ class TForm1 : public QWidget {
     void ComboBox1Change();
     void Button1Click(); // Dodaj
     void Button2Click(); // Aktualizuj
-    // Filled by the list, file and chart commands.
-    void Button3Click() {}
+    // Filled by the file commands.
     void Button4Click() {}
     void Button5Click() {}
-    void Button6Click() {}
-    void Button7Click() {}
-    void Button8Click() {}
-    void Button9Click() {}
-    void Button10Click() {}
     void Button11Click() {}
-    void Button12Click() {}
+
+    // List commands.
+    void Button3Click();  // Usuń
+    void Button7Click();  // Do góry
+    void Button8Click();  // Na dół
+    void Button9Click();  // Sortuj (R)
+    void Button10Click(); // Sortuj (T)
+    void Button12Click(); // Szukaj
+
+    // The chart: drawing it into the chart window, a click in it, saving its picture.
+    void Button6Click(); // Wykres ruchu
+    // Connects the chart window's click and menu to this window; its showing state decides
+    // whether the follow-up of a change redraws the chart.
+    void AttachChartWindow(TForm2* form2);
+    void ChartClicked(int x, int y);
+    void Zapiszdopliku1Click();
+    TForm2* Form2 = nullptr;
+    // The train lines of the picture in the chart window, for finding a train by a click.
+    std::vector<TChartSegment> ChartSegments;
     void FormClose(bool& allowClose) { (void)allowClose; }
 
     Dialogs& Dialog;

@@ -1,0 +1,59 @@
+// The commands on the list of trains as a whole: delete, move up and down, the two sorts and
+// the search. The model does the work; each handler shows the outcome.
+#include <QLineEdit>
+
+#include "model/list_operations.h"
+#include "qtcore/cp1250.h"
+#include "ui/Unit1.h"
+
+namespace roz {
+
+void TForm1::Button3Click() {
+    if (!IsTrainPosition(Trains, CurrentTrain)) return;
+    const QString question = QStringLiteral("Czy na pewno chcesz usunąć ") +
+                             FromCp1250(Trains[std::size_t(CurrentTrain)].Number) + QStringLiteral("?");
+    if (!Dialog.Question(question, QStringLiteral("Potwierdzenie"))) return;
+    const DeleteResult result = DeleteTrain(Trains, CurrentTrain);
+    if (!result.Deleted) return;
+    // With no train left nothing is shown: the editor keeps the deleted train's values.
+    AfterTrainsChanged(result.Show.value_or(-1), result.Show.has_value());
+}
+
+void TForm1::Button7Click() {
+    if (const auto moved = MoveTrainUp(Trains, CurrentTrain)) AfterTrainsChanged(*moved, true);
+}
+
+void TForm1::Button8Click() {
+    if (const auto moved = MoveTrainDown(Trains, CurrentTrain)) AfterTrainsChanged(*moved, true);
+}
+
+// The sorts count as a change even when nothing moved; the position shown stays, so the
+// editor shows whichever train the sort put there.
+void TForm1::Button9Click() {
+    SortByRelation(Trains);
+    AfterTrainsChanged(CurrentTrain, true);
+}
+
+void TForm1::Button10Click() {
+    SortByTime(Trains);
+    AfterTrainsChanged(CurrentTrain, true);
+}
+
+void TForm1::Button12Click() {
+    // A character outside code page 1250 is in no train's number or name.
+    const auto bytes = ToCp1250(Edit24->text());
+    const SearchResult result = bytes ? FindTrain(Trains, *bytes) : SearchResult{SearchOutcome::NotFound, -1};
+    switch (result.Outcome) {
+    case SearchOutcome::NothingToSearch:
+        return;
+    case SearchOutcome::NotFound:
+        Dialog.Message(QStringLiteral("Brak pociągu o pasującym numerze lub nazwie."));
+        return;
+    case SearchOutcome::Found:
+        ShowTrain(result.Position, false);
+        BringRowIntoView();
+        return;
+    }
+}
+
+} // namespace roz
