@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
 class QWidget;
 
 namespace roz {
+
+class TForm3;
 
 // Caption of the plain message boxes and of the application's error box.
 QString ApplicationTitle();
@@ -46,6 +49,13 @@ class Dialogs {
 
     virtual std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) = 0;
+
+    // The warnings window, modal, with the sorted warnings; true only for "Kontynuuj".
+    // A seam that cannot show the window lets nothing be written.
+    virtual bool ShowWarnings(const QStringList& warnings) {
+        (void)warnings;
+        return false;
+    }
 };
 
 // The dialogs of Qt, in Polish once the application has loaded Qt's Polish translation.
@@ -53,6 +63,8 @@ class QtDialogs : public Dialogs {
   public:
     explicit QtDialogs(QWidget* parent = nullptr) : Parent(parent) {}
     void SetParent(QWidget* parent) { Parent = parent; }
+    // The warnings window created at start-up; without one a window is made for each showing.
+    void SetWarningsWindow(TForm3* form) { WarningsWindow = form; }
 
     void Message(const QString& text) override;
     bool Question(const QString& text, const QString& caption) override;
@@ -60,9 +72,11 @@ class QtDialogs : public Dialogs {
     std::optional<int32_t> ChooseColor(int32_t initial) override;
     std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
     std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
+    bool ShowWarnings(const QStringList& warnings) override;
 
   private:
     QWidget* Parent;
+    TForm3* WarningsWindow = nullptr;
 };
 
 } // namespace roz

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "ui/Unit3.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
 
@@ -81,6 +82,12 @@ std::optional<FileDialogAnswer> QtDialogs::OpenFile(const FileDialogRequest& req
 
 std::optional<FileDialogAnswer> QtDialogs::SaveFile(const FileDialogRequest& request) {
     return RunFileDialog(Parent, request, QFileDialog::AcceptSave);
+}
+
+bool QtDialogs::ShowWarnings(const QStringList& warnings) {
+    if (WarningsWindow) return WarningsWindow->ShowWarnings(warnings);
+    TForm3 window;
+    return window.ShowWarnings(warnings);
 }
 
 } // namespace roz

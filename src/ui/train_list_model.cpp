@@ -188,6 +188,13 @@ QModelIndex TrainGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     return next;
 }
 
+// One whole row is always selected, also after a move with Ctrl held or a Ctrl click.
+QItemSelectionModel::SelectionFlags TrainGridView::selectionCommand(const QModelIndex& index,
+                                                                    const QEvent*) const {
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
 void TrainGridView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
     // A row reached by keyboard stays in view even past the visible rows.

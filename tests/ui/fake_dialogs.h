@@ -1,0 +1,68 @@
+// A Dialogs that answers from queues and records every question, for the window tests.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "ui/dialogs.h"
+
+namespace roz {
+
+class FakeDialogs : public Dialogs {
+  public:
+    struct Asked {
+        QString Kind; // "message", "question", "error", "color", "open", "save"
+        QString Text;
+        QString Caption;
+    };
+    std::vector<Asked> Log;
+
+    std::deque<bool> QuestionAnswers;
+    std::deque<std::optional<int32_t>> ColorAnswers;
+    std::deque<std::optional<FileDialogAnswer>> FileAnswers;
+    std::vector<int32_t> ColorInitials;
+    std::vector<FileDialogRequest> FileRequests;
+
+    // Texts of the plain messages shown, in order.
+    QStringList Messages() const {
+        QStringList texts;
+        for (const Asked& asked : Log)
+            if (asked.Kind == QLatin1String("message")) texts << asked.Text;
+        return texts;
+    }
+
+    void Message(const QString& text) override { Log.push_back({"message", text, {}}); }
+    bool Question(const QString& text, const QString& caption) override {
+        Log.push_back({"question", text, caption});
+        return Next(QuestionAnswers, false);
+    }
+    void Error(const QString& text) override { Log.push_back({"error", text, {}}); }
+    std::optional<int32_t> ChooseColor(int32_t initial) override {
+        Log.push_back({"color", {}, {}});
+        ColorInitials.push_back(initial);
+        return Next(ColorAnswers, std::optional<int32_t>{});
+    }
+    std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override {
+        Log.push_back({"open", request.FileName, {}});
+        FileRequests.push_back(request);
+        return Next(FileAnswers, std::optional<FileDialogAnswer>{});
+    }
+    std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override {
+        Log.push_back({"save", request.FileName, {}});
+        FileRequests.push_back(request);
+        return Next(FileAnswers, std::optional<FileDialogAnswer>{});
+    }
+
+  private:
+    // An empty queue answers like a user who cancels.
+    template <class T> static T Next(std::deque<T>& queue, T fallback) {
+        if (!queue.empty()) {
+            fallback = std::move(queue.front());
+            queue.pop_front();
+        }
+        return fallback;
+    }
+};
+
+} // namespace roz

@@ -1,0 +1,418 @@
+// The train editor: ShowTrain with its guard, "Dodaj" and "Aktualizuj", the validation,
+// "auto", the category list, the colour swatch and characters outside code page 1250.
+#include <QTest>
+
+#include "ui/color_swatch.h"
+#include "ui/editor_table.h"
+#include "window_fixture.h"
+
+using namespace roz;
+
+namespace {
+
+// A train in which every text field holds its own value, so that a field read from or
+// shown in the wrong control cannot go unnoticed.
+TTrain DistinctTrain() {
+    TTrain train;
+    int n = 0;
+    for (const EditorControl& control : EditorControls())
+        if (control.Text) train.*control.Text = "v" + std::to_string(++n);
+    train.Category = "EC";
+    train.Number = "4711";
+    train.Arrival = "7:05";
+    train.Departure = "7:07";
+    train.NextStationArrival = "7:20";
+    train.RelationFrom = "Krak\xF3w"; // code page 1250 bytes
+    train.TrainName = "\xA3\xF3"
+                      "d\x9F"; // "Łódź"
+    train.NumberChange = "-12";
+    train.FromPostToKm = true;
+    train.ShowInExtract = true;
+    train.ShowInSwdr = false;
+    train.Accounted = true;
+    train.ChartCategory = 2;
+    train.Color = 0x00336699;
+    return train;
+}
+
+} // namespace
+
+class TrainEditorTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void showTrainFillsEveryControl();
+    void showTrainGuardAndForce();
+    void addPlacesTheTrainAfterTheCurrentOne();
+    void addTwiceAddsTwoEqualTrains();
+    void addStoresTheStartUpValues();
+    void updateOverwritesTheCurrentTrain();
+    void updateWithoutTrainSaysSo();
+    void validationMessagesInOrder();
+    void autoBoxAndNumberChange();
+    void categoryList();
+    void swatchAndColourDialog();
+    void polishLettersAreStoredAsTheirBytes();
+    void characterOutsideCodePageIsRefused();
+};
+
+void TrainEditorTest::showTrainFillsEveryControl() {
+    WindowFixture f;
+    const TTrain train = DistinctTrain();
+    f.SetTrains({MakeTrain("1"), train});
+    f.Form->ShowTrain(1, false);
+    // A few bindings by hand, the rest by the round trip below.
+    QCOMPARE(f.Edit("Edit7")->text(), QStringLiteral("7:07")); // "odj.:" is Departure
+    QCOMPARE(f.Edit("Edit6")->text(), QStringLiteral("7:20")); // "przyj. s.:" is NextStationArrival
+    QCOMPARE(f.Edit("Edit27")->text(), QStringLiteral("Łódź"));
+    QCOMPARE(f.Edit("Edit23")->text(), QStringLiteral("12"));
+    QVERIFY(f.Check("CheckBox4")->isChecked());
+    QVERIFY(f.Check("CheckBox1")->isChecked());
+    QVERIFY(f.Check("CheckBox2")->isChecked());
+    QVERIFY(!f.Check("CheckBox3")->isChecked());
+    QCOMPARE(f.Combo("ComboBox1")->currentIndex(), 2);
+    QCOMPARE(f.Form->Image1->Color(), 0x00336699);
+    const auto read = f.Form->ReadEditor();
+    QVERIFY(read.has_value());
+    QVERIFY(*read == train);
+    QCOMPARE(f.Form->CurrentTrain, 1);
+    QCOMPARE(f.Form->StringGrid1->SelectedRow(), 2);
+    QVERIFY(!f.Form->Modified);
+}
+
+void TrainEditorTest::showTrainGuardAndForce() {
+    WindowFixture f;
+    f.SetTrains({MakeTrain("1"), MakeTrain("2")});
+    f.Form->ShowTrain(0, true);
+    f.Edit("Edit2")->setText(QStringLiteral("typed"));
+    f.Form->ShowTrain(0, false); // the current train again: the typing stays
+    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("typed"));
+    for (const int outside : {-1, 2, 1000}) {
+        f.Form->ShowTrain(outside, true);
+        QCOMPARE(f.Form->CurrentTrain, 0);
+        QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("typed"));
+    }
+    f.Form->ShowTrain(0, true);
+    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("1"));
+    f.Form->ShowTrain(1, false);
+    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("2"));
+    QCOMPARE(f.Form->StringGrid1->SelectedRow(), 2);
+    QVERIFY(f.Fake.Log.empty());
+}
+
+void TrainEditorTest::addPlacesTheTrainAfterTheCurrentOne() {
+    const struct {
+        int count;
+        int current;
+        int expected;
+    } cases[] = {{0, 0, 0}, {5, 2, 3}, {5, 4, 5}, {1, 0, 1}};
+    for (const auto& c : cases) {
+        WindowFixture f;
+        std::vector<TTrain> trains;
+        for (int i = 0; i < c.count; ++i)
+            trains.push_back(MakeTrain(std::to_string(i)));
+        f.SetTrains(trains);
+        f.Form->ShowTrain(c.current, true);
+        f.FillValidTrain("new");
+        f.Click("Button1");
+        QCOMPARE(int(f.Form->Trains.size()), c.count + 1);
+        QCOMPARE(f.Form->Trains[std::size_t(c.expected)].Number, std::string("new"));
+        for (int i = 0; i < c.count; ++i) // the others keep their order around it
+            QCOMPARE(f.Form->Trains[std::size_t(i < c.expected ? i : i + 1)].Number, std::to_string(i));
+        QCOMPARE(f.Form->CurrentTrain, c.expected);
+        QCOMPARE(f.Form->StringGrid1->SelectedRow(), c.expected + 1);
+        QCOMPARE(f.Form->StringGrid1->model()->rowCount(), c.count + 1);
+        QVERIFY(f.Form->Modified);
+    }
+    // CurrentTrain beyond the end (the only train was deleted, then one was loaded): appended.
+    WindowFixture f;
+    f.SetTrains({MakeTrain("a"), MakeTrain("b"), MakeTrain("c")});
+    f.Form->ShowTrain(2, true);
+    f.SetTrains({MakeTrain("x")});
+    f.Form->CurrentTrain = 7;
+    f.FillValidTrain("new");
+    f.Click("Button1");
+    QCOMPARE(f.Form->Trains.size(), std::size_t(2));
+    QCOMPARE(f.Form->Trains[1].Number, std::string("new"));
+    QCOMPARE(f.Form->CurrentTrain, 1);
+}
+
+void TrainEditorTest::addTwiceAddsTwoEqualTrains() {
+    WindowFixture f;
+    f.SetTrains({MakeTrain("a"), MakeTrain("b")});
+    f.Form->ShowTrain(0, true);
+    f.FillValidTrain("n");
+    f.Click("Button1");
+    f.Click("Button1");
+    QCOMPARE(f.Form->Trains.size(), std::size_t(4));
+    QCOMPARE(f.Form->Trains[1].Number, std::string("n"));
+    QVERIFY(f.Form->Trains[1] == f.Form->Trains[2]);
+    QCOMPARE(f.Form->Trains[3].Number, std::string("b"));
+    QCOMPARE(f.Form->CurrentTrain, 2);
+}
+
+void TrainEditorTest::addStoresTheStartUpValues() {
+    WindowFixture f;
+    f.FillValidTrain("n");
+    f.Click("Button1");
+    QCOMPARE(f.Form->Trains.size(), std::size_t(1));
+    TTrain expected; // the start-up value of every field, with the two typed ones
+    expected.Category = "ROPJr";
+    expected.Number = "n";
+    expected.Arrival = "10:00";
+    expected.TrainType = "Sta\xB3"
+                         "ego kursowania";
+    expected.TimetableKind = "Roczny";
+    expected.OutOfGaugeChance = "0";
+    expected.DangerousGoodsChance = "0";
+    expected.LineTracks = "1";
+    expected.DispatchDays = "1-5";
+    expected.RunningDaysCode = "D";
+    expected.StopType = "ph";
+    expected.ArrivalChance = "100";
+    expected.EarlyChance = "2";
+    expected.DelayChance = "10";
+    expected.MaxEarly = "5";
+    expected.MaxDelay = "120";
+    expected.ChartCategory = 4;
+    expected.Consist = "EN57,13,2";
+    QVERIFY(f.Form->Trains[0] == expected);
+}
+
+void TrainEditorTest::updateOverwritesTheCurrentTrain() {
+    WindowFixture f;
+    f.SetTrains({MakeTrain("1"), DistinctTrain(), MakeTrain("3")});
+    f.Form->ShowTrain(1, true);
+    f.Edit("Edit2")->setText(QStringLiteral(" "));   // a blank counts as filled
+    f.Edit("Edit4")->setText(QStringLiteral("abc")); // any text passes as a time
+    f.Edit("Edit14")->setText(QStringLiteral("-5"));
+    f.Check("CheckBox4")->setChecked(false);
+    f.Edit("Edit23")->setText(QStringLiteral("-12"));
+    f.Click("Button2");
+    QVERIFY(f.Fake.Log.empty());
+    const TTrain& stored = f.Form->Trains[1];
+    QCOMPARE(stored.Number, std::string(" "));
+    QCOMPARE(stored.Arrival, std::string("abc"));
+    QCOMPARE(stored.MaxEarly, std::string("-5"));
+    QCOMPARE(stored.NumberChange, std::string("-12"));
+    QCOMPARE(stored.TrainName, std::string("\xA3\xF3"
+                                           "d\x9F")); // kept, shown and read back
+    // No ShowTrain: the editor stays as typed.
+    QCOMPARE(f.Edit("Edit23")->text(), QStringLiteral("-12"));
+    QVERIFY(!f.Check("CheckBox4")->isChecked());
+    QCOMPARE(f.Form->CurrentTrain, 1);
+    QCOMPARE(f.Form->Trains.size(), std::size_t(3));
+    QVERIFY(f.Form->Modified);
+    QCOMPARE(f.Form->StringGrid1->model()->index(1, 4).data().toString(), QStringLiteral("abc"));
+
+    // Without any change it still rebuilds and marks the document changed.
+    f.Form->Modified = false;
+    f.Click("Button2");
+    QVERIFY(f.Form->Modified);
+}
+
+void TrainEditorTest::updateWithoutTrainSaysSo() {
+    WindowFixture f;
+    f.Click("Button2"); // empty list, and the editor would fail the validation too
+    QCOMPARE(f.Fake.Messages(), QStringList{QStringLiteral("Brak pociągu.")});
+    f.SetTrains({MakeTrain("1")});
+    f.Form->CurrentTrain = 3;
+    f.FillValidTrain("x");
+    f.Click("Button2");
+    QCOMPARE(f.Fake.Messages().size(), 2);
+    QCOMPARE(f.Fake.Messages().last(), QStringLiteral("Brak pociągu."));
+    QCOMPARE(f.Form->Trains[0].Number, std::string("1"));
+    QVERIFY(!f.Form->Modified);
+}
+
+void TrainEditorTest::validationMessagesInOrder() {
+    const struct {
+        const char* number;
+        const char* times[5]; // Edit3, Edit4, Edit6, Edit7, Edit26
+        const char* fromPost;
+        const char* message; // empty: accepted
+    } cases[] = {
+        {"", {"", "", "", "", ""}, "", "Wprowadź numer."},
+        {"", {"", "10:00", "", "", ""}, "", "Wprowadź numer."},
+        {"1", {"", "", "", "", ""}, "", "Wprowadź godzinę."},
+        {"1", {"", "", "", "", ""}, "Ab", "Wprowadź godzinę."},
+        {"1", {"", "", "", "", "9:00"}, "", "Wprowadź oznaczenie posterunku."},
+        {"1", {"8:00", "", "", "", "9:00"}, "", "Wprowadź oznaczenie posterunku."},
+        {"1", {"", "", "", "", "9:00"}, "Ab", ""},
+        {"1", {"8:00", "", "", "", ""}, "", ""},
+        {"1", {"", "", "8:00", "", ""}, "", ""},
+        {"1", {"", "", "", "8:00", ""}, "", ""},
+        {" ", {"", "", "", "", " "}, " ", ""},
+    };
+    const char* timeBoxes[] = {"Edit3", "Edit4", "Edit6", "Edit7", "Edit26"};
+    for (const char* button : {"Button1", "Button2"}) {
+        for (const auto& c : cases) {
+            WindowFixture f;
+            f.SetTrains({MakeTrain("old")});
+            f.Form->ShowTrain(0, true);
+            f.Edit("Edit2")->setText(QString::fromUtf8(c.number));
+            for (int i = 0; i < 5; ++i)
+                f.Edit(timeBoxes[i])->setText(QString::fromUtf8(c.times[i]));
+            f.Edit("Edit21")->setText(QString::fromUtf8(c.fromPost));
+            f.Click(button);
+            const QString message = QString::fromUtf8(c.message);
+            if (message.isEmpty()) {
+                QVERIFY(f.Fake.Log.empty());
+                QVERIFY(f.Form->Modified);
+            } else {
+                QCOMPARE(f.Fake.Messages(), QStringList{message});
+                QCOMPARE(f.Form->Trains.size(), std::size_t(1));
+                QCOMPARE(f.Form->Trains[0].Number, std::string("old"));
+                QCOMPARE(f.Form->CurrentTrain, 0);
+                QVERIFY(!f.Form->Modified);
+            }
+        }
+    }
+}
+
+void TrainEditorTest::autoBoxAndNumberChange() {
+    const struct {
+        bool autoTicked;
+        const char* typed;
+        const char* stored;
+        const char* shownBox;
+        bool shownAuto;
+    } cases[] = {
+        {true, "12", "-12", "12", true},    {true, "", "-", "", true},
+        {false, "-12", "-12", "12", true},  {false, "12", "12", "12", false},
+        {true, "-12", "--12", "-12", true}, {false, "", "", "", false},
+    };
+    for (const auto& c : cases) {
+        WindowFixture f;
+        f.FillValidTrain("1");
+        f.Check("CheckBox4")->setChecked(c.autoTicked);
+        f.Edit("Edit23")->setText(QString::fromUtf8(c.typed));
+        f.Click("Button1"); // "Dodaj" shows the stored train again
+        QCOMPARE(f.Form->Trains.at(0).NumberChange, std::string(c.stored));
+        QCOMPARE(f.Edit("Edit23")->text(), QString::fromUtf8(c.shownBox));
+        QCOMPARE(f.Check("CheckBox4")->isChecked(), c.shownAuto);
+    }
+}
+
+void TrainEditorTest::categoryList() {
+    WindowFixture f;
+    TTrain odd = MakeTrain("1");
+    odd.ChartCategory = 9;
+    f.SetTrains({MakeTrain("0"), odd});
+    f.Form->ShowTrain(1, true);
+    auto* list = f.Combo("ComboBox1");
+    QCOMPARE(list->currentIndex(), -1);
+    QCOMPARE(list->currentText(), QString());
+    f.Click("Button2");
+    QCOMPARE(f.Form->Trains[1].ChartCategory, -1);
+
+    // Typed text that is none of the items becomes "osobowy"; an item's text selects it.
+    TypeText(list->lineEdit(), QStringLiteral("xyz"));
+    QCOMPARE(list->currentIndex(), 4);
+    QCOMPARE(list->currentText(), QStringLiteral("osobowy"));
+    list->lineEdit()->clear();
+    list->setCurrentIndex(-1);
+    TypeText(list->lineEdit(), QStringLiteral("r"));
+    QCOMPARE(list->currentIndex(), 4);
+    list->setCurrentIndex(0);
+    f.Click("Button2");
+    QCOMPARE(f.Form->Trains[1].ChartCategory, 0);
+    // ShowTrain leaves a list without selection as it is: no change event.
+    f.Form->ShowTrain(0, false);
+    f.Form->Trains[1].ChartCategory = -3;
+    f.Form->ShowTrain(1, false);
+    QCOMPARE(list->currentIndex(), -1);
+}
+
+void TrainEditorTest::swatchAndColourDialog() {
+    WindowFixture f;
+    TTrain red = MakeTrain("1");
+    red.Color = 0x0000FF;
+    f.SetTrains({red});
+    f.Form->ShowTrain(0, true);
+    f.Form->Modified = false;
+    auto* swatch = f.Get<ColorSwatch>("Image1");
+    QCOMPARE(swatch->Color(), 0x0000FF);
+    QCOMPARE(swatch->grab().toImage().pixelColor(9, 9), QColor(255, 0, 0));
+    QCOMPARE(swatch->grab().toImage().pixelColor(0, 0), QColor(0, 0, 0)); // outline
+
+    f.Fake.ColorAnswers.push_back(std::nullopt); // Cancel
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    QCOMPARE(f.Fake.ColorInitials, std::vector<int32_t>{0x0000FF});
+    QCOMPARE(swatch->Color(), 0x0000FF);
+
+    f.Fake.ColorAnswers.push_back(0x00FF00); // green chosen
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    QCOMPARE(swatch->Color(), 0x00FF00);
+    QCOMPARE(swatch->grab().toImage().pixelColor(9, 9), QColor(0, 255, 0));
+    QCOMPARE(f.Form->Trains[0].Color, 0x0000FF); // no train changes by choosing
+    QVERIFY(!f.Form->Modified);
+
+    f.Click("Button2");
+    QCOMPARE(f.Form->Trains[0].Color, 0x00FF00);
+}
+
+void TrainEditorTest::polishLettersAreStoredAsTheirBytes() {
+    WindowFixture f;
+    f.FillValidTrain("1");
+    TypeText(f.Edit("Edit8"), QStringLiteral("Łódź Kaliska – „€…”"));
+    TypeText(f.Edit("Edit31"), QStringLiteral("ŻÓŁW\u00A0ąęśćń"));
+    TypeText(f.Combo("ComboBox2")->lineEdit(), QStringLiteral("ż"));
+    f.Click("Button1");
+    QVERIFY(f.Fake.Log.empty());
+    const TTrain& stored = f.Form->Trains.at(0);
+    QCOMPARE(stored.RelationFrom, std::string("\xA3\xF3"
+                                              "d\x9F Kaliska \x96 \x84\x80\x85\x94"));
+    QCOMPARE(stored.Cargo, std::string("\xAF\xD3\xA3W\xA0\xB9\xEA\x9C\xE6\xF1"));
+    QCOMPARE(stored.TrainType, std::string("Sta\xB3"
+                                           "ego kursowania\xBF"));
+    QCOMPARE(f.Edit("Edit8")->text(), QStringLiteral("Łódź Kaliska – „€…”"));
+}
+
+void TrainEditorTest::characterOutsideCodePageIsRefused() {
+    const struct {
+        const char* control;
+        const char* typed;
+        const char* label;
+        const char* character;
+    } cases[] = {
+        {"Edit27", "Express 😀", "nazwa:", "😀"},
+        {"Edit8", "Москва", "relacja:", "М"},
+        {"Edit37", "a\u200Db", "uwagi eksploat.:", "\u200D"},
+        {"Edit23", "ñ", "zmiana nr:", "ñ"},
+    };
+    for (const char* button : {"Button1", "Button2"}) {
+        for (const auto& c : cases) {
+            WindowFixture f;
+            f.SetTrains({MakeTrain("old")});
+            f.Form->ShowTrain(0, true);
+            f.FillValidTrain("new");
+            auto* box = f.Edit(c.control);
+            box->clear();
+            TypeText(box, QString::fromUtf8(c.typed));
+            QCOMPARE(box->text(), QString::fromUtf8(c.typed));
+            f.Click(button);
+            const QStringList messages = f.Fake.Messages();
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains(QStringLiteral("„%1”").arg(QString::fromUtf8(c.label))),
+                     qPrintable(messages[0]));
+            QVERIFY2(messages[0].contains(QString::fromUtf8(c.character)), qPrintable(messages[0]));
+            QCOMPARE(f.Form->Trains.size(), std::size_t(1));
+            QCOMPARE(f.Form->Trains[0].Number, std::string("old"));
+            QVERIFY(!f.Form->Modified);
+            QCOMPARE(box->text(), QString::fromUtf8(c.typed)); // the typing is left to mend
+        }
+    }
+    // Combo boxes are read the same way.
+    WindowFixture f;
+    f.FillValidTrain("1");
+    auto* stopType = f.Combo("ComboBox4");
+    stopType->lineEdit()->clear();
+    TypeText(stopType->lineEdit(), QStringLiteral("ф"));
+    f.Click("Button1");
+    QCOMPARE(f.Fake.Messages().size(), 1);
+    QVERIFY(f.Fake.Messages()[0].contains(QStringLiteral("„typ p.:”")));
+    QVERIFY(f.Form->Trains.empty());
+}
+
+QTEST_MAIN(TrainEditorTest)
+#include "train_editor_test.moc"

@@ -1,0 +1,72 @@
+// Shared set-up of the window tests: a shown TForm1 with a fake Dialogs and its own
+// szlaki.tmp folder, plus helpers to reach and type into controls by objectName.
+#pragma once
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "fake_dialogs.h"
+#include "qtcore/cp1250.h"
+#include "ui/Unit1.h"
+#include "ui/train_list_model.h"
+
+namespace roz {
+
+struct WindowFixture {
+    QTemporaryDir Folder;
+    FakeDialogs Fake;
+    std::unique_ptr<TForm1> Form;
+
+    WindowFixture() {
+        Form = std::make_unique<TForm1>(Fake, Folder.filePath(QStringLiteral("szlaki.tmp")));
+        Form->show();
+        (void)QTest::qWaitForWindowExposed(Form.get());
+    }
+
+    template <class T = QWidget> T* Get(const char* name) const {
+        return Form->findChild<T*>(QString::fromLatin1(name));
+    }
+    QLineEdit* Edit(const char* name) const { return Get<QLineEdit>(name); }
+    QCheckBox* Check(const char* name) const { return Get<QCheckBox>(name); }
+    QComboBox* Combo(const char* name) const { return Get<QComboBox>(name); }
+    void Click(const char* button) const { QTest::mouseClick(Get(button), Qt::LeftButton); }
+
+    // Fills the fields that "Dodaj" requires.
+    void FillValidTrain(const char* number, const char* arrival = "10:00") const {
+        Edit("Edit2")->setText(QString::fromUtf8(number));
+        Edit("Edit4")->setText(QString::fromUtf8(arrival));
+    }
+
+    // Replaces the document's trains and rebuilds the list, as a load does.
+    void SetTrains(std::vector<TTrain> trains) const {
+        Form->Trains = std::move(trains);
+        Form->RefreshTrainGrid();
+    }
+};
+
+// A train with the fields the list and the validation look at.
+inline TTrain MakeTrain(const std::string& number, const std::string& arrival = "10:00") {
+    TTrain train;
+    train.Category = "ROJ";
+    train.Number = number;
+    train.Arrival = arrival;
+    train.ShowInExtract = true;
+    return train;
+}
+
+// Types text key by key as a keyboard would, Polish letters included.
+inline void TypeText(QWidget* widget, const QString& text) {
+    widget->setFocus();
+    for (const char32_t code : text.toUcs4()) {
+        const QString key = QString::fromUcs4(&code, 1);
+        QTest::sendKeyEvent(QTest::KeyAction::Press, widget, Qt::Key_unknown, key, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::KeyAction::Release, widget, Qt::Key_unknown, key, Qt::NoModifier);
+    }
+}
+
+} // namespace roz
