@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
 
     roz::TForm3 form3;
     form3.setAttribute(Qt::WA_QuitOnClose, false);
+    dialogs.SetWarningsWindow(&form3);
 
     form1.show();
     return QApplication::exec();

@@ -168,6 +168,7 @@ void TForm1::ConnectHandlers() {
     onClick(Button6, &TForm1::Button6Click);
     onClick(Button11, &TForm1::Button11Click);
     onClick(Button12, &TForm1::Button12Click);
+    ConnectHeaderEdits();
 
     connect(Edit42, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit42Change(); }); });
     connect(Image1, &ColorSwatch::clicked, this, [this] { Guarded([this] { Image1Click(); }); });

@@ -85,10 +85,18 @@ class TForm1 : public QWidget {
     void ComboBox1Change();
     void Button1Click(); // Dodaj
     void Button2Click(); // Aktualizuj
-    // Filled by the file commands.
-    void Button4Click() {}
-    void Button5Click() {}
-    void Button11Click() {}
+    // File commands.
+    void Button4Click();  // Zapisz
+    void Button5Click();  // Wczytaj...
+    void Button11Click(); // Zapisz jako...
+    // Replaces the document by the file's; a file that cannot be read changes nothing.
+    void LoadTimetable(const QString& fileName);
+    // Checks, warnings, the overwrite question, the write, then szlaki.tmp.
+    void SaveTimetable(const QString& fileName);
+    // Set when the user cancelled a save in the warnings window.
+    bool SaveCancelled = false;
+    // The unsaved-changes question; the window stays open unless that save completed.
+    void FormClose(bool& allowClose);
 
     // List commands.
     void Button3Click();  // Usuń
@@ -108,7 +116,6 @@ class TForm1 : public QWidget {
     TForm2* Form2 = nullptr;
     // The train lines of the picture in the chart window, for finding a train by a click.
     std::vector<TChartSegment> ChartSegments;
-    void FormClose(bool& allowClose) { (void)allowClose; }
 
     Dialogs& Dialog;
 
@@ -141,6 +148,7 @@ class TForm1 : public QWidget {
     void BuildWindow();
     void BuildEditor();
     void ConnectHandlers();
+    void ConnectHeaderEdits();
     bool ValidateEditor();
     void ShowError(const std::exception& error);
 

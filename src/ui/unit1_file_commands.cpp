@@ -6,8 +6,8 @@
 #include <QLineEdit>
 
 #include "chart/Unit2.h"
-#include "file/checks.h"
 #include "file/atomic_file.h"
+#include "file/checks.h"
 #include "file/route_file.h"
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
@@ -58,8 +58,9 @@ void TForm1::LoadTimetable(const QString& fileName) {
 
 void TForm1::Button5Click() {
     if (Modified) {
-        if (Dialog.Question(QStringLiteral("Dokonano zmian, czy zapisać rozkład przed wczytaniem innego pliku?"),
-                            QStringLiteral("Potwierdzenie"))) {
+        if (Dialog.Question(
+                QStringLiteral("Dokonano zmian, czy zapisać rozkład przed wczytaniem innego pliku?"),
+                QStringLiteral("Potwierdzenie"))) {
             Button4Click();
             if (Modified) return; // the save did not complete; the changes stay
         }
