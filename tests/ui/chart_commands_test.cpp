@@ -1,0 +1,322 @@
+// The chart as the main window drives it: drawing into the chart window, clicks that choose a
+// train, the popup menu, saving the picture, and redrawing after every change of the trains.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <unistd.h>
+
+#include "chart/chart.h"
+#include "chart_fixture.h"
+
+using namespace roz;
+
+namespace {
+
+QStringList Errors(const FakeDialogs& fake) {
+    QStringList texts;
+    for (const auto& asked : fake.Log)
+        if (asked.Kind == QLatin1String("error")) texts << asked.Text;
+    return texts;
+}
+
+std::vector<TChartSegment> FreshSegments(const TForm1& form) {
+    return DrawChart(form.Trains, ToCp1250(form.Edit22->text()).value()).Segments;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+uint32_t Le(const QByteArray& bytes, int at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | uint8_t(bytes[at + i]);
+    return value;
+}
+
+// Lines of the start-up definition: A (40,3630)-(115,3655) over Sl; B across midnight over Ls,
+// (115,7220)-(139,7230) then (139,30)-(175,45); C (115,4230)-(175,4255) over Ls; D
+// (40,4205)-(115,4230) over Sl, recorded before C because the left sections come first; E
+// matches no post and is never drawn.
+std::vector<TTrain> PickTrains() {
+    return {ComingFrom("A", "Sl", "12:00", "12:05"), LeavingFor("B", "Ls", "23:58", "00:03"),
+            LeavingFor("C", "Ls", "14:00", "14:05"), ComingFrom("D", "Sl", "13:55", "14:00"), MakeTrain("E")};
+}
+
+} // namespace
+
+class ChartCommandsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void chartCommandShowsThePictureAndKeepsTheLines();
+    void aLengthThatIsNoNumberKeepsThePictureAndEmptiesTheLines();
+    void aClickChoosesTheTrainOfTheNearestLine();
+    void aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowIntoView();
+    void theRightButtonChoosesTheTrainAndOpensTheMenu();
+    void savingThePictureAppliesTheBmpRule();
+    void aFailedSaveShowsTheErrorAndKeepsTheFormerFile();
+    void everyChangeOfTheTrainsRedrawsOnlyAShownChart();
+    void aLoadRedrawsOnlyAShownChart();
+    void theLinesFollowADelete();
+    void aChartErrorInTheFollowUpStillMarksTheChange();
+};
+
+void ChartCommandsTest::chartCommandShowsThePictureAndKeepsTheLines() {
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    QVERIFY(!f.Chart->isVisible());
+    f.Click("Button6");
+    QVERIFY(f.Chart->isVisible());
+    QCOMPARE(f.Chart->Picture().size(), QSize(310, 7260));
+    QCOMPARE(f.Chart->width(), 330);
+    QCOMPARE(f.Form->ChartSegments, FreshSegments(*f.Form));
+    QCOMPARE(f.Form->ChartSegments.size(), std::size_t(5));
+    QVERIFY(!f.Form->Modified);
+    QVERIFY(Errors(f.Fake).isEmpty());
+}
+
+void ChartCommandsTest::aLengthThatIsNoNumberKeepsThePictureAndEmptiesTheLines() {
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    f.Click("Button6");
+    const qint64 picture = f.Chart->Picture().cacheKey();
+
+    f.Form->Edit22->setText(QStringLiteral("Sl,x"));
+    f.Click("Button6");
+    QCOMPARE(Errors(f.Fake), QStringList{QStringLiteral("'x' is not a valid integer value.")});
+    QCOMPARE(f.Chart->Picture().cacheKey(), picture);
+    QVERIFY(f.Form->ChartSegments.empty());
+    f.ClickChart(70, 3640); // on A's former line
+    QCOMPARE(f.Form->CurrentTrain, 0);
+    QCOMPARE(f.Edit("Edit2")->text(), QString());
+
+    // A hidden window is not shown by a failed command, nor by a definition it cannot read.
+    f.Chart->hide();
+    f.Click("Button6");
+    QVERIFY(!f.Chart->isVisible());
+    f.Form->Edit22->setText(QStringLiteral("Sl,5;Ls\u2192,4"));
+    f.Click("Button6");
+    QVERIFY(!f.Chart->isVisible());
+    QCOMPARE(f.Chart->Picture().cacheKey(), picture);
+    QCOMPARE(f.Fake.Messages().size(), 1);
+    QVERIFY(f.Fake.Messages().front().contains(QStringLiteral("U+2192")));
+}
+
+void ChartCommandsTest::aClickChoosesTheTrainOfTheNearestLine() {
+    const struct {
+        const char* what;
+        int x;
+        int y;
+        int train; // -1: nothing chosen
+    } cases[] = {
+        {"4 px below A", 70, 3644, 0},
+        {"4 px above A", 70, 3636, 0},
+        {"5 px below A", 70, 3645, -1},
+        {"5 px above A", 70, 3635, -1},
+        {"A's start point", 40, 3630, 0},
+        {"A's end point", 115, 3655, 0},
+        {"beside A's start", 39, 3630, -1},
+        {"B before midnight", 127, 7225, 1},
+        {"B after midnight", 157, 37, 1},
+        {"tie of D and C: D's line was drawn first", 115, 4231, 3},
+        {"A's label, away from every line", 30, 3627, -1},
+    };
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    f.Click("Button6");
+    for (const auto& c : cases) {
+        f.Form->ShowTrain(4, true);
+        f.ClickChart(c.x, c.y);
+        const int expected = c.train < 0 ? 4 : c.train;
+        QVERIFY2(f.Form->CurrentTrain == expected, c.what);
+        QVERIFY2(f.Form->StringGrid1->SelectedRow() == expected + 1, c.what);
+        QVERIFY2(f.Edit("Edit2")->text() == FromCp1250(f.Form->Trains[std::size_t(expected)].Number), c.what);
+    }
+}
+
+void ChartCommandsTest::aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowIntoView() {
+    ChartFixture f;
+    std::vector<TTrain> trains(80, MakeTrain("9"));
+    trains[50] = ComingFrom("50", "Sl", "12:00", "12:05");
+    trains[60] = ComingFrom("60", "Sl", "13:00", "13:05"); // (40,3930)-(115,3955)
+    f.SetTrains(trains);
+    f.Click("Button6");
+    auto* grid = f.Form->StringGrid1;
+    auto inView = [grid](int row) {
+        return grid->TopRow() <= row && row <= grid->TopRow() + grid->VisibleRowCount();
+    };
+
+    f.Form->ShowTrain(50, true);
+    grid->SetTopRow(1);
+    QVERIFY(!inView(51));
+    f.Edit("Edit2")->setText(QStringLiteral("wpisane"));
+    f.ClickChart(70, 3640);
+    QCOMPARE(f.Form->CurrentTrain, 50);
+    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("wpisane"));
+    QVERIFY(inView(51));
+    QCOMPARE(grid->TopRow(), 51 - grid->VisibleRowCount() / 2);
+
+    // Another train's line: the editor shows it and its visible row does not scroll.
+    const int top = grid->TopRow();
+    const bool wasInView = inView(61);
+    f.ClickChart(70, 3940);
+    QCOMPARE(f.Form->CurrentTrain, 60);
+    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("60"));
+    QVERIFY(inView(61));
+    if (wasInView) QCOMPARE(grid->TopRow(), top);
+}
+
+void ChartCommandsTest::theRightButtonChoosesTheTrainAndOpensTheMenu() {
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    f.Click("Button6");
+    f.Form->ShowTrain(4, true);
+    QTest::mousePress(f.Chart->Image1, Qt::RightButton, Qt::NoModifier, QPoint(70, 3640));
+    QCOMPARE(f.Form->CurrentTrain, 0);
+    QVERIFY(!f.Chart->PopupMenu1->isVisible());
+    QTest::mouseRelease(f.Chart->Image1, Qt::RightButton, Qt::NoModifier, QPoint(70, 3640));
+    QVERIFY(f.Chart->PopupMenu1->isVisible());
+    f.Chart->PopupMenu1->close();
+    QVERIFY(f.Fake.Log.empty());
+}
+
+void ChartCommandsTest::savingThePictureAppliesTheBmpRule() {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"wykres", "wykres.bmp"}, {"Wykres.BMP", "Wykres.BMP"}, {"a.bmp.old", "a.bmp.old"}};
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    f.Click("Button6");
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(QString::fromUtf8(c.chosen)), 1});
+        f.Chart->Zapiszdopliku1->trigger();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QString::fromUtf8(c.written)});
+        const QByteArray bytes = ReadAll(folder.filePath(QString::fromUtf8(c.written)));
+        QVERIFY(bytes.startsWith("BM"));
+        QCOMPARE(Le(bytes, 18, 4), 310u);
+        QCOMPARE(Le(bytes, 22, 4), 7260u);
+        QCOMPARE(Le(bytes, 28, 2), 24u);
+        QCOMPARE(f.Fake.FileRequests.back().Filter, QStringLiteral("*.bmp|*.bmp|*.*|*.*"));
+    }
+    // Cancel writes nothing and says nothing.
+    f.Chart->Zapiszdopliku1->trigger();
+    QVERIFY(Errors(f.Fake).isEmpty());
+    QVERIFY(f.Fake.Messages().isEmpty());
+}
+
+void ChartCommandsTest::aFailedSaveShowsTheErrorAndKeepsTheFormerFile() {
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    f.Click("Button6");
+    QTemporaryDir folder;
+
+    f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(QStringLiteral("brak/wykres")), 1});
+    f.Chart->Zapiszdopliku1->trigger();
+    QCOMPARE(Errors(f.Fake).size(), 1);
+    QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    QVERIFY(!f.Form->Modified);
+
+    if (geteuid() == 0) QSKIP("root writes into any folder; run as another user to check permissions");
+    const QString former = folder.filePath(QStringLiteral("wykres.bmp"));
+    {
+        QFile file(former);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("dawny");
+    }
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(QStringLiteral("wykres")), 1});
+    f.Chart->Zapiszdopliku1->trigger();
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(Errors(f.Fake).size(), 2);
+    QVERIFY(Errors(f.Fake).back().contains(QStringLiteral("wykres.bmp")));
+    QCOMPARE(ReadAll(former), QByteArray("dawny"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("wykres.bmp")});
+}
+
+void ChartCommandsTest::everyChangeOfTheTrainsRedrawsOnlyAShownChart() {
+    const struct {
+        const char* button;
+        bool asks; // the delete question, answered Yes
+    } commands[] = {{"Button3", true},   {"Button7", false}, {"Button8", false}, {"Button9", false},
+                    {"Button10", false}, {"Button1", false}, {"Button2", false}};
+    for (const auto& command : commands) {
+        for (const bool shown : {true, false}) {
+            ChartFixture f;
+            f.SetTrains({ComingFrom("1", "Sl", "12:20", "12:25"), ComingFrom("2", "Sl", "12:10", "12:15"),
+                         ComingFrom("3", "Sl", "12:00", "12:05")});
+            f.Form->ShowTrain(1, true);
+            f.Click("Button6");
+            if (!shown) f.Chart->hide();
+            const qint64 picture = f.Chart->Picture().cacheKey();
+            const auto lines = f.Form->ChartSegments;
+            if (command.asks) f.Fake.QuestionAnswers.push_back(true);
+            f.Click(command.button);
+            QVERIFY2(f.Form->Modified, command.button);
+            QVERIFY2(f.Chart->isVisible() == shown, command.button);
+            if (shown) {
+                QVERIFY2(f.Chart->Picture().cacheKey() != picture, command.button);
+                QVERIFY2(f.Form->ChartSegments == FreshSegments(*f.Form), command.button);
+            } else {
+                QVERIFY2(f.Chart->Picture().cacheKey() == picture, command.button);
+                QVERIFY2(f.Form->ChartSegments == lines, command.button);
+            }
+        }
+    }
+}
+
+void ChartCommandsTest::aLoadRedrawsOnlyAShownChart() {
+    for (const bool shown : {true, false}) {
+        ChartFixture f;
+        f.Click("Button6");
+        if (!shown) f.Chart->hide();
+        const qint64 picture = f.Chart->Picture().cacheKey();
+        f.Fake.FileAnswers.push_back(FileDialogAnswer{QStringLiteral(ROZ_FIXTURES "/file_example.roz"), 1});
+        f.Click("Button5");
+        QVERIFY(!f.Form->Trains.empty());
+        QVERIFY(Errors(f.Fake).isEmpty());
+        QCOMPARE(f.Chart->Picture().cacheKey() != picture, shown);
+        if (shown)
+            QCOMPARE(f.Form->ChartSegments, FreshSegments(*f.Form));
+        else
+            QVERIFY(f.Form->ChartSegments.empty());
+    }
+}
+
+void ChartCommandsTest::theLinesFollowADelete() {
+    ChartFixture f;
+    f.SetTrains({ComingFrom("A", "Sl", "12:00", "12:05"), ComingFrom("B", "Sl", "13:00", "13:05"),
+                 ComingFrom("C", "Sl", "14:00", "14:05")});
+    f.Click("Button6");
+    f.Fake.QuestionAnswers.push_back(true);
+    f.Click("Button3");
+    QCOMPARE(f.Form->ChartSegments.size(), std::size_t(2));
+    QCOMPARE(f.Form->ChartSegments[0].TrainIndex, 0);
+    QCOMPARE(f.Form->ChartSegments[1].TrainIndex, 1);
+    f.ClickChart(70, 4240); // C's line, 14:02
+    QCOMPARE(f.Form->CurrentTrain, 1);
+    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("C"));
+}
+
+// The list has changed even when the chart then refuses the route definition: the change must
+// not look saved, and no click may pick from the former lines.
+void ChartCommandsTest::aChartErrorInTheFollowUpStillMarksTheChange() {
+    ChartFixture f;
+    f.SetTrains({ComingFrom("A", "Sl", "12:00", "12:05"), ComingFrom("B", "Sl", "13:00", "13:05")});
+    f.Click("Button6");
+    f.Form->Edit22->setText(QStringLiteral("Sl,5;Ls,4;B"));
+    f.Fake.QuestionAnswers.push_back(true);
+    f.Click("Button3");
+    QCOMPARE(f.Form->Trains.size(), std::size_t(1));
+    QVERIFY(f.Form->Modified);
+    QCOMPARE(Errors(f.Fake).size(), 1);
+    QVERIFY(f.Form->ChartSegments.empty());
+}
+
+QTEST_MAIN(ChartCommandsTest)
+#include "chart_commands_test.moc"
