@@ -12,7 +12,7 @@ namespace roz {
 class FakeDialogs : public Dialogs {
   public:
     struct Asked {
-        QString Kind; // "message", "question", "error", "color", "open", "save"
+        QString Kind; // "message", "question", "error", "color", "open", "save", "warnings"
         QString Text;
         QString Caption;
     };
@@ -52,6 +52,15 @@ class FakeDialogs : public Dialogs {
         Log.push_back({"save", request.FileName, {}});
         FileRequests.push_back(request);
         return Next(FileAnswers, std::optional<FileDialogAnswer>{});
+    }
+
+    // Answers of the warnings window (true is "Kontynuuj") and the lists it was shown.
+    std::deque<bool> WarningsAnswers;
+    std::vector<QStringList> WarningsShown;
+    bool ShowWarnings(const QStringList& warnings) override {
+        Log.push_back({"warnings", warnings.join(QLatin1Char('\n')), {}});
+        WarningsShown.push_back(warnings);
+        return Next(WarningsAnswers, false);
     }
 
   private:

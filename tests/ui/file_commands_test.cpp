@@ -1,0 +1,632 @@
+// The main window's file commands against files in a temporary folder: the dialogs they open,
+// the ".roz" rule, overwriting, the warnings window's answer, the close and open questions, a
+// load that fails, a folder that cannot be written, and a round trip through the window.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <unistd.h>
+
+#include "chart/Unit2.h"
+#include "file/timetable_reader.h"
+#include "window_fixture.h"
+
+using namespace roz;
+
+namespace {
+
+const QString kFilter = QStringLiteral("Rozkład jazdy dla ZEVO (*.roz)|*.roz|*.*|*.*");
+const QString kOverwrite = QStringLiteral("Plik istnieje, nadpisać?");
+const QString kCloseQuestion =
+    QStringLiteral("Dokonano zmian, czy zapisać rozkład przed zamknięciem programu?");
+const QString kOpenQuestion =
+    QStringLiteral("Dokonano zmian, czy zapisać rozkład przed wczytaniem innego pliku?");
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A train that gives no warning at all with any route definition: no times, posts or consist.
+TTrain QuietTrain(const std::string& number) {
+    TTrain train;
+    train.Category = "ROJ";
+    train.Number = number;
+    return train;
+}
+
+// Two trains out of time order, one with a delay limit above 360 minutes: two warnings that
+// the checks produce in the opposite of their display order (with an empty route definition).
+std::vector<TTrain> TrainsWithWarnings() {
+    TTrain late = QuietTrain("1");
+    late.Arrival = "12:00";
+    late.MaxDelay = "400";
+    TTrain early = QuietTrain("2");
+    early.Arrival = "10:00";
+    return {late, early};
+}
+
+// A timetable file of station Ab with the trains 777 and 778.
+const QByteArray kOtherFile =
+    "info Ab 2016 Autor_pliku Opis_pliku\r\n"
+    "1 0 1-5 none none 100 2 10 5 120 777 4 none none 0 none none none 12:05 none none "
+    "none none none none Sl none none 0 ROJ none none 2 12:11 Tw Sl D none 1 0 none none "
+    "none none 0 0 0 none ph\r\n"
+    "1 0 1-5 none none 100 2 10 5 120 778 4 none none 0 none none none 13:05 none none "
+    "none none none none Sl none none 0 ROJ none none 2 13:11 Tw Sl D none 1 0 none none "
+    "none none 0 0 0 none ph\r\n";
+
+QStringList HeaderBoxes(const WindowFixture& fx) {
+    QStringList texts;
+    for (const char* name : {"Edit42", "Edit39", "Edit43", "Edit40", "Edit41", "Edit22"})
+        texts << fx.Edit(name)->text();
+    return texts;
+}
+
+QStringList Kinds(const FakeDialogs& fake) {
+    QStringList kinds;
+    for (const auto& asked : fake.Log)
+        kinds << asked.Kind;
+    return kinds;
+}
+
+} // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void dialogsStartInTheStartFolder() {
+        WindowFixture fx;
+        const QString startFolder = QDir::currentPath();
+        // The first "Zapisz" has no file name yet and so asks for one.
+        fx.Click("Button4");
+        fx.Fake.QuestionAnswers = {false};
+        fx.Click("Button5");
+        QCOMPARE(Kinds(fx.Fake), (QStringList{"save", "open"}));
+        const FileDialogRequest& save = fx.Fake.FileRequests[0];
+        QCOMPARE(save.Folder, startFolder);
+        QCOMPARE(save.FileName, QString());
+        QCOMPARE(save.Filter, kFilter);
+        QCOMPARE(save.FilterIndex, 1);
+        const FileDialogRequest& open = fx.Fake.FileRequests[1];
+        QCOMPARE(open.Folder, startFolder);
+        QCOMPARE(open.FileName, QStringLiteral("rozklad.roz"));
+        QCOMPARE(open.Filter, kFilter);
+        QCOMPARE(open.FilterIndex, 1);
+        QVERIFY(!fx.Form->Modified);
+    }
+
+    void rozExtensionRule_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plan") << "plan" << 1 << "plan.roz";
+        QTest::newRow("plan.ROZ") << "plan.ROZ" << 1 << "plan.ROZ";
+        QTest::newRow("plan.RoZ") << "plan.RoZ" << 1 << "plan.RoZ";
+        QTest::newRow("plan.rozx") << "plan.rozx" << 1 << "plan.rozx.roz";
+        QTest::newRow("in stary.roz") << "stary.roz/plan" << 1 << "stary.roz/plan.roz";
+        QTest::newRow("plan.roz in stary.roz") << "stary.roz/plan.roz" << 1 << "stary.roz/plan.roz";
+        QTest::newRow("all files: plan") << "plan" << 2 << "plan";
+        QTest::newRow("all files: stary.roz/plan") << "stary.roz/plan" << 2 << "stary.roz/plan";
+    }
+    void rozExtensionRule() {
+        QFETCH(QString, chosen);
+        QFETCH(int, filterIndex);
+        QFETCH(QString, written);
+        WindowFixture fx;
+        QVERIFY(QDir(fx.Folder.path()).mkdir(QStringLiteral("stary.roz")));
+        fx.Form->Modified = true;
+        fx.Fake.FileAnswers = {FileDialogAnswer{fx.Folder.filePath(chosen), filterIndex}};
+        fx.Click("Button11");
+        // An empty timetable is the header line alone; no warning comes up for it.
+        QCOMPARE(ReadBytes(fx.Folder.filePath(written)), QByteArray("info Tw 2014 none none\r\n"));
+        QCOMPARE(QDir(fx.Folder.path()).entryList(QDir::Files).size() +
+                     QDir(fx.Folder.filePath(QStringLiteral("stary.roz"))).entryList(QDir::Files).size(),
+                 1);
+        QCOMPARE(Kinds(fx.Fake), QStringList{"save"});
+        QVERIFY(!fx.Form->Modified);
+        QCOMPARE(fx.Form->SaveDialog1.FileName, fx.Folder.filePath(written));
+        QCOMPARE(fx.Form->SaveDialog1.FilterIndex, filterIndex);
+        // The next "Zapisz" uses that name and, since the file exists now, asks first.
+        fx.Fake.QuestionAnswers = {true};
+        fx.Click("Button4");
+        QCOMPARE(Kinds(fx.Fake), (QStringList{"save", "question"}));
+        QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
+        QCOMPARE(fx.Fake.Log[1].Caption, QStringLiteral("Potwierdzenie"));
+    }
+
+    void overwriteQuestion_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void overwriteQuestion() {
+        QFETCH(bool, yes);
+        WindowFixture fx;
+        const QString target = fx.Folder.filePath(QStringLiteral("plan.roz"));
+        const QString routeFile = fx.Folder.filePath(QStringLiteral("szlaki.tmp"));
+        WriteBytes(target, "stary plik\r\n");
+        fx.Edit("Edit42")->setText(QStringLiteral("Ab"));
+        fx.Edit("Edit22")->setText(QStringLiteral("Tw,3;Xy,7"));
+        fx.SetTrains({QuietTrain("101"), QuietTrain("102")});
+        fx.Form->Modified = true;
+        fx.Fake.FileAnswers = {FileDialogAnswer{target, 1}};
+        fx.Fake.QuestionAnswers = {yes};
+        fx.Click("Button11");
+        QCOMPARE(Kinds(fx.Fake), (QStringList{"save", "question"}));
+        QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
+        QCOMPARE(fx.Form->SaveCancelled, false);
+        QCOMPARE(fx.Form->SaveDialog1.FileName, target);
+        if (yes) {
+            const Timetable back = ReadTimetable(ReadBytes(target).toStdString());
+            QCOMPARE(back.Trains, fx.Form->Trains);
+            QCOMPARE(back.Header.Station, std::string("Ab"));
+            QVERIFY(!fx.Form->Modified);
+            // The station's route definition is remembered beside the executable.
+            QCOMPARE(ReadBytes(routeFile), QByteArray("Tw Sl,5;Ls,4,Bk,5\r\nAb Tw,3;Xy,7\r\n"));
+        } else {
+            QCOMPARE(ReadBytes(target), QByteArray("stary plik\r\n"));
+            QVERIFY(fx.Form->Modified);
+            QVERIFY(!QFile::exists(routeFile));
+            QCOMPARE(fx.Form->Routes.Entries.size(), std::size_t(1));
+        }
+    }
+
+    void warningsDecideTheSave_data() {
+        QTest::addColumn<bool>("continueSave");
+        QTest::newRow("Kontynuuj") << true;
+        QTest::newRow("Anuluj") << false;
+    }
+    void warningsDecideTheSave() {
+        QFETCH(bool, continueSave);
+        WindowFixture fx;
+        const QString target = fx.Folder.filePath(QStringLiteral("plan.roz"));
+        fx.Edit("Edit22")->setText(QString());
+        fx.SetTrains(TrainsWithWarnings());
+        fx.Form->Modified = true;
+        fx.Fake.FileAnswers = {FileDialogAnswer{fx.Folder.filePath(QStringLiteral("plan")), 1}};
+        fx.Fake.WarningsAnswers = {continueSave};
+        fx.Click("Button11");
+        QCOMPARE(fx.Fake.WarningsShown.size(), std::size_t(1));
+        QCOMPARE(fx.Fake.WarningsShown[0],
+                 (QStringList{QStringLiteral("Brak uporządkowania według godzin przyjazdu i odjazdu"),
+                              QStringLiteral("Pociąg 1 - max. wyprzedzenie lub opóźnienie nie powinno "
+                                             "przekraczać 360 [min]")}));
+        QCOMPARE(QFile::exists(target), continueSave);
+        QCOMPARE(fx.Form->Modified, !continueSave);
+        QCOMPARE(fx.Form->SaveCancelled, !continueSave);
+        // The name confirmed in the dialog stays the current one either way.
+        QCOMPARE(fx.Form->SaveDialog1.FileName, target);
+        if (continueSave) return;
+        // The next "Zapisz" goes straight to that name, and a later "Kontynuuj" does not clear
+        // the flag the cancel set.
+        fx.Fake.WarningsAnswers = {true};
+        fx.Click("Button4");
+        QCOMPARE(Kinds(fx.Fake), (QStringList{"save", "warnings", "warnings"}));
+        QVERIFY(QFile::exists(target));
+        QVERIFY(!fx.Form->Modified);
+        QVERIFY(fx.Form->SaveCancelled);
+    }
+
+    void textsOutsideCodePage1250StopTheSave_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("station") << "Edit42" << QStringLiteral("post.:");
+        QTest::newRow("description") << "Edit41" << QStringLiteral("opis:");
+        QTest::newRow("route definition") << "Edit22" << QStringLiteral("definicja szlaku");
+    }
+    void textsOutsideCodePage1250StopTheSave() {
+        QFETCH(QString, box);
+        QFETCH(QString, label);
+        WindowFixture fx;
+        const QString target = fx.Folder.filePath(QStringLiteral("plan.roz"));
+        fx.SetTrains({QuietTrain("1")});
+        fx.Form->Modified = true;
+        fx.Form->SaveDialog1.FileName = target;
+        fx.Get<QLineEdit>(box.toLatin1().constData())->setText(QStringLiteral("a→b"));
+        fx.Click("Button4");
+        QCOMPARE(Kinds(fx.Fake), QStringList{"message"});
+        const QString message = fx.Fake.Log[0].Text;
+        QVERIFY2(message.contains(label) && message.contains(QStringLiteral("→")), qPrintable(message));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(fx.Form->Modified);
+    }
+
+    void unwritableValueIsRefusedBeforeAsking() {
+        WindowFixture fx;
+        const QString target = fx.Folder.filePath(QStringLiteral("plan.roz"));
+        WriteBytes(target, "stary\r\n");
+        TTrain train = QuietTrain("1");
+        train.LineTracks = "info"; // would read back as a header line
+        fx.SetTrains({train});
+        fx.Form->Modified = true;
+        fx.Form->SaveDialog1.FileName = target;
+        fx.Click("Button4");
+        QCOMPARE(Kinds(fx.Fake), QStringList{"error"});
+        QVERIFY2(fx.Fake.Log[0].Text.contains(QStringLiteral("info")), qPrintable(fx.Fake.Log[0].Text));
+        QCOMPARE(ReadBytes(target), QByteArray("stary\r\n"));
+        QVERIFY(fx.Form->Modified);
+    }
+
+    void closing_data() {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("saveAnswer");
+        QTest::addColumn<QString>("currentName"); // empty: no current file yet
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("dialogName"); // empty: the save dialog is cancelled
+        QTest::addColumn<bool>("warnings");
+        QTest::addColumn<bool>("continueSave");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("no changes") << false << false << "" << false << "" << false << false << false
+                                    << QStringList{} << true << false;
+        QTest::newRow("No") << true << false << "" << false << "" << false << false << false
+                            << QStringList{"question"} << true << false;
+        QTest::newRow("Yes, save dialog cancelled")
+            << true << true << "" << false << "" << false << false << false << QStringList{"question", "save"}
+            << false << false;
+        QTest::newRow("Yes, name chosen") << true << true << "" << false << "plan.roz" << false << false
+                                          << false << QStringList{"question", "save"} << true << true;
+        QTest::newRow("Yes, Anuluj in the warnings")
+            << true << true << "plan.roz" << false << "" << true << false << false
+            << QStringList{"question", "warnings"} << false << false;
+        QTest::newRow("Yes, Kontynuuj in the warnings")
+            << true << true << "plan.roz" << false << "" << true << true << false
+            << QStringList{"question", "warnings"} << true << true;
+        QTest::newRow("Yes, No to overwriting")
+            << true << true << "plan.roz" << true << "" << false << false << false
+            << QStringList{"question", "question"} << false << false;
+        QTest::newRow("Yes, Yes to overwriting")
+            << true << true << "plan.roz" << true << "" << false << false << true
+            << QStringList{"question", "question"} << true << true;
+        QTest::newRow("Yes, write fails") << true << true << "brak/plan.roz" << false << "" << false << false
+                                          << false << QStringList{"question", "error"} << false << false;
+    }
+    void closing() {
+        QFETCH(bool, modified);
+        QFETCH(bool, saveAnswer);
+        QFETCH(QString, currentName);
+        QFETCH(bool, exists);
+        QFETCH(QString, dialogName);
+        QFETCH(bool, warnings);
+        QFETCH(bool, continueSave);
+        QFETCH(bool, overwrite);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        WindowFixture fx;
+        const QString target = fx.Folder.filePath(currentName.isEmpty() ? dialogName : currentName);
+        if (warnings) fx.Edit("Edit22")->setText(QString());
+        fx.SetTrains(warnings ? TrainsWithWarnings() : std::vector<TTrain>{QuietTrain("1")});
+        fx.Form->Modified = modified;
+        if (!currentName.isEmpty()) fx.Form->SaveDialog1.FileName = target;
+        if (exists) WriteBytes(target, "stary\r\n");
+        fx.Fake.QuestionAnswers = {saveAnswer, overwrite};
+        if (!dialogName.isEmpty()) fx.Fake.FileAnswers = {FileDialogAnswer{target, 1}};
+        fx.Fake.WarningsAnswers = {continueSave};
+
+        QCOMPARE(fx.Form->close(), closes);
+        QCOMPARE(fx.Form->isVisible(), !closes);
+        QCOMPARE(Kinds(fx.Fake), asked);
+        if (modified) {
+            QCOMPARE(fx.Fake.Log[0].Text, kCloseQuestion);
+            QCOMPARE(fx.Fake.Log[0].Caption, QStringLiteral("Koniec pracy"));
+        }
+        // Every way the window stays open keeps the changes marked as unsaved.
+        if (!closes) QVERIFY(fx.Form->Modified);
+        const QByteArray bytes = ReadBytes(target);
+        QCOMPARE(!bytes.isEmpty() && bytes != "stary\r\n", written);
+        QCOMPARE(fx.Form->SaveCancelled, warnings && !continueSave);
+    }
+
+    void headerEditsByTheUserMarkTheDocumentChanged_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("marks");
+        QTest::newRow("station") << "Edit42" << true;
+        QTest::newRow("year") << "Edit39" << true;
+        QTest::newRow("week start") << "Edit43" << true;
+        QTest::newRow("author") << "Edit40" << true;
+        QTest::newRow("description") << "Edit41" << true;
+        QTest::newRow("route definition") << "Edit22" << false;
+        QTest::newRow("search") << "Edit24" << false;
+    }
+    void headerEditsByTheUserMarkTheDocumentChanged() {
+        QFETCH(QString, box);
+        QFETCH(bool, marks);
+        WindowFixture fx;
+        TypeText(fx.Get(box.toLatin1().constData()), QStringLiteral("ż"));
+        QCOMPARE(fx.Form->Modified, marks);
+        // So closing asks instead of losing the edit.
+        fx.Fake.QuestionAnswers = {false};
+        QVERIFY(fx.Form->close());
+        QCOMPARE(Kinds(fx.Fake), marks ? QStringList{"question"} : QStringList{});
+    }
+
+    void openingOverUnsavedChanges_data() {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("saveAnswer");
+        QTest::addColumn<QString>("saveName"); // empty: the save dialog is cancelled
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("no changes") << false << false << "" << QStringList{"open"} << true;
+        QTest::newRow("No") << true << false << "" << QStringList{"question", "open"} << true;
+        QTest::newRow("Yes, saved") << true << true << "zmiany.roz" << QStringList{"question", "save", "open"}
+                                    << true;
+        QTest::newRow("Yes, save dialog cancelled")
+            << true << true << "" << QStringList{"question", "save"} << false;
+    }
+    void openingOverUnsavedChanges() {
+        QFETCH(bool, modified);
+        QFETCH(bool, saveAnswer);
+        QFETCH(QString, saveName);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, loaded);
+        WindowFixture fx;
+        const QString other = fx.Folder.filePath(QStringLiteral("inny.roz"));
+        WriteBytes(other, kOtherFile);
+        fx.SetTrains({QuietTrain("1")});
+        fx.Form->Modified = modified;
+        fx.Fake.QuestionAnswers = {saveAnswer};
+        if (saveAnswer)
+            fx.Fake.FileAnswers.push_back(saveName.isEmpty()
+                                              ? std::optional<FileDialogAnswer>{}
+                                              : FileDialogAnswer{fx.Folder.filePath(saveName), 1});
+        fx.Fake.FileAnswers.push_back(FileDialogAnswer{other, 1});
+        fx.Click("Button5");
+        QCOMPARE(Kinds(fx.Fake), asked);
+        if (modified) {
+            QCOMPARE(fx.Fake.Log[0].Text, kOpenQuestion);
+            QCOMPARE(fx.Fake.Log[0].Caption, QStringLiteral("Potwierdzenie"));
+        }
+        if (!saveName.isEmpty())
+            QCOMPARE(ReadTimetable(ReadBytes(fx.Folder.filePath(saveName)).toStdString()).Trains.size(),
+                     std::size_t(1));
+        QCOMPARE(fx.Form->Trains.size(), loaded ? std::size_t(2) : std::size_t(1));
+        QCOMPARE(fx.Form->Modified, !loaded);
+        QCOMPARE(fx.Edit("Edit42")->text(), loaded ? QStringLiteral("Ab") : QStringLiteral("Tw"));
+        if (loaded) QCOMPARE(fx.Form->SaveDialog1.FileName, other);
+    }
+
+    void loadSetsHeaderListAndNames() {
+        WindowFixture fx;
+        const QString other = fx.Folder.filePath(QStringLiteral("inny"));
+        WriteBytes(other, kOtherFile);
+        fx.Fake.FileAnswers = {FileDialogAnswer{other, 2}};
+        fx.Click("Button5");
+        QCOMPARE(HeaderBoxes(fx).mid(0, 5),
+                 (QStringList{"Ab", "2016", "dd.mm.rrrr", "Autor pliku", "Opis pliku"}));
+        QCOMPARE(fx.Form->TrainList->rowCount(), 2);
+        QVERIFY(!fx.Form->Modified);
+        // The save dialog takes the name and the filter entry the open dialog gave.
+        QCOMPARE(fx.Form->SaveDialog1.FileName, other);
+        QCOMPARE(fx.Form->SaveDialog1.FilterIndex, 2);
+        QCOMPARE(fx.Form->OpenDialog1.FileName, other);
+        QCOMPARE(fx.Form->OpenDialog1.FilterIndex, 2);
+        // "Zapisz" now writes the opened file, after asking; the name stays without ".roz".
+        fx.Fake.QuestionAnswers = {true};
+        fx.Click("Button4");
+        QCOMPARE(Kinds(fx.Fake), (QStringList{"open", "question"}));
+        QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
+        QCOMPARE(ReadBytes(other), kOtherFile);
+        QVERIFY(!QFile::exists(other + QStringLiteral(".roz")));
+    }
+
+    void failedLoadChangesNothing_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: no file of that name
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing file")
+            << QByteArray() << false << QStringLiteral("Nie znaleziono wybranego pliku.");
+        QTest::newRow("short train line")
+            << QByteArray("info Zz 2015 a b\r\n1 0 1-5 none none 100 2 10 5 120 12345 4 none none\r\n")
+            << false << QStringLiteral("List index out of bounds (15)");
+        QTest::newRow("category not a number")
+            << kOtherFile +
+                   QByteArray("1 0 1-5 none none 100 2 10 5 120 9 x none none 0 none none none 12:05 none "
+                              "none none none none none Sl none none 0 ROJ none none 2 12:11 Tw Sl D none "
+                              "1 0 none none none none 0 0 0\r\n")
+            << false << QStringLiteral("'x' is not a valid integer value.");
+        QTest::newRow("a folder") << QByteArray() << true << QString();
+    }
+    void failedLoadChangesNothing() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        QFETCH(QString, error);
+        WindowFixture fx;
+        const QString chosen = fx.Folder.filePath(QStringLiteral("zly.roz"));
+        if (!content.isEmpty()) WriteBytes(chosen, content);
+        if (folder) QVERIFY(QDir(fx.Folder.path()).mkdir(QStringLiteral("zly.roz")));
+        const QStringList boxes{"Ab", "2020", "06.01.2020", "Autor", "Opis", "Tw,3;Xy,7"};
+        const char* names[] = {"Edit42", "Edit39", "Edit43", "Edit40", "Edit41", "Edit22"};
+        for (int i = 0; i < 6; ++i)
+            fx.Edit(names[i])->setText(boxes[i]);
+        fx.SetTrains({QuietTrain("1"), QuietTrain("2")});
+        const std::vector<TTrain> trains = fx.Form->Trains;
+        fx.Form->Modified = true;
+        fx.Form->SaveDialog1.FileName = fx.Folder.filePath(QStringLiteral("poprzedni.roz"));
+        fx.Form->SaveDialog1.FilterIndex = 1;
+        const FileDialogRequest open = fx.Form->OpenDialog1;
+        fx.Fake.QuestionAnswers = {false};
+        fx.Fake.FileAnswers = {FileDialogAnswer{chosen, 2}};
+        fx.Click("Button5");
+        QCOMPARE(Kinds(fx.Fake), (QStringList{"question", "open", "error"}));
+        const QString shown = fx.Fake.Log[2].Text;
+        if (error.isEmpty())
+            QVERIFY2(shown.contains(chosen), qPrintable(shown));
+        else
+            QCOMPARE(shown, error);
+        QCOMPARE(fx.Form->Trains, trains);
+        QCOMPARE(fx.Form->TrainList->rowCount(), 2);
+        QCOMPARE(HeaderBoxes(fx), boxes);
+        QVERIFY(fx.Form->Modified);
+        QCOMPARE(fx.Form->SaveDialog1.FileName, fx.Folder.filePath(QStringLiteral("poprzedni.roz")));
+        QCOMPARE(fx.Form->SaveDialog1.FilterIndex, 1);
+        QCOMPARE(fx.Form->OpenDialog1.FileName, open.FileName);
+        QCOMPARE(fx.Form->OpenDialog1.FilterIndex, open.FilterIndex);
+    }
+
+    void stationOfTheLoadLooksUpItsRoute_data() {
+        QTest::addColumn<QString>("stationBefore");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("remembered station")
+            << "Tw" << QByteArray("info Ab 2014 none none\r\n") << "Tw,3;Xy,7";
+        QTest::newRow("back to Tw") << "Ab" << QByteArray("info Tw 2014 none none\r\n") << "Sl,5;Ls,4,Bk,5";
+        QTest::newRow("no header line") << "Ab" << QByteArray() << "Sl,5;Ls,4,Bk,5";
+        QTest::newRow("Tw over Tw keeps the box")
+            << "Tw" << QByteArray("info Tw 2014 none none\r\n") << "moja";
+    }
+    void stationOfTheLoadLooksUpItsRoute() {
+        QFETCH(QString, stationBefore);
+        QFETCH(QByteArray, header);
+        QFETCH(QString, route);
+        WindowFixture fx;
+        fx.Form->Routes.Entries.push_back({"Ab", "Tw,3;Xy,7"});
+        fx.Edit("Edit42")->setText(stationBefore);
+        fx.Edit("Edit22")->setText(QStringLiteral("moja"));
+        const QString file = fx.Folder.filePath(QStringLiteral("plik.roz"));
+        WriteBytes(file, header + kOtherFile.mid(kOtherFile.indexOf('\n') + 1));
+        fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
+        fx.Click("Button5");
+        QCOMPARE(fx.Form->Trains.size(), std::size_t(2));
+        QCOMPARE(fx.Edit("Edit22")->text(), route);
+    }
+
+    void shownChartIsRedrawnAfterLoad() {
+        WindowFixture fx;
+        TForm2 chart(fx.Form.get());
+        fx.Form->AttachChartWindow(&chart);
+        fx.Click("Button6");
+        QVERIFY(chart.isVisible());
+        QVERIFY(fx.Form->ChartSegments.empty());
+        const QString file = fx.Folder.filePath(QStringLiteral("plik.roz"));
+        WriteBytes(file, kOtherFile);
+        fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
+        fx.Click("Button5");
+        QCOMPARE(Kinds(fx.Fake), QStringList{"open"});
+        QCOMPARE(fx.Form->ChartSegments.size(), std::size_t(2));
+        QCOMPARE(fx.Form->ChartSegments[1].TrainIndex, 1);
+    }
+
+    // Root may write anywhere, so the write runs in a child process as the user nobody; the
+    // child is this program running only this test with the folder in its environment.
+    void unwritableFolderKeepsTheFormerFile() {
+        const QByteArray childFolder = qgetenv("ROZ_UNWRITABLE_FOLDER");
+        if (!childFolder.isEmpty()) {
+            SaveIntoUnwritableFolder(QString::fromLocal8Bit(childFolder));
+            return;
+        }
+        QTemporaryDir parent;
+        const QString folder = parent.filePath(QStringLiteral("tylko_odczyt"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString former = folder + QStringLiteral("/rozklad.roz");
+        WriteBytes(former, "info Tw 2014 none none\r\n");
+        if (::geteuid() != 0) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            SaveIntoUnwritableFolder(folder);
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        } else {
+            const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+            QVERIFY(QFile::setPermissions(parent.path(), open));
+            QVERIFY(QFile::setPermissions(folder, open));
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ROZ_UNWRITABLE_FOLDER"), folder);
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            child.setProcessEnvironment(environment);
+            child.setWorkingDirectory(QStringLiteral("/"));
+            child.start(QStringLiteral("setpriv"),
+                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                         QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                         QStringLiteral("unwritableFolderKeepsTheFormerFile")});
+            if (!child.waitForStarted()) QSKIP("setpriv cannot be started");
+            QVERIFY(child.waitForFinished(60000));
+            const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+            if (output.contains("setpriv:")) QSKIP(output.constData());
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        }
+        QCOMPARE(ReadBytes(former), QByteArray("info Tw 2014 none none\r\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"rozklad.roz"});
+    }
+
+    void roundTripThroughTheWindow() {
+        WindowFixture fx;
+        const QString file = fx.Folder.filePath(QStringLiteral("trasa"));
+        const QString header[] = {"Ab", "2014", "06.01.2014", "Żaneta Łódź", "Rozkład próbny"};
+        const char* boxes[] = {"Edit42", "Edit39", "Edit43", "Edit40", "Edit41"};
+        for (int i = 0; i < 5; ++i) {
+            fx.Edit(boxes[i])->clear();
+            TypeText(fx.Edit(boxes[i]), header[i]);
+        }
+        fx.Edit("Edit22")->setText(QStringLiteral("Sl,5;Ls,4,Bk,5"));
+        const char* numbers[] = {"101", "102", "103"};
+        const char* departures[] = {"8:05", "9:10", "10:15"};
+        for (int i = 0; i < 3; ++i) {
+            fx.FillValidTrain(numbers[i], "");
+            fx.Edit("Edit27")->setText(QStringLiteral("Ślązak nr %1").arg(i));
+            fx.Edit("Edit7")->setText(QString::fromLatin1(departures[i]));
+            fx.Edit("Edit25")->setText(QStringLiteral("Ls"));
+            fx.Edit("Edit6")->setText(QStringLiteral("%1:20").arg(8 + i));
+            fx.Click("Button1");
+        }
+        QCOMPARE(fx.Form->Trains.size(), std::size_t(3));
+        QVERIFY(fx.Form->Modified);
+        fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
+        fx.Fake.WarningsAnswers = {true};
+        fx.Click("Button11");
+        QVERIFY2(!fx.Form->Modified, qPrintable(Kinds(fx.Fake).join(QLatin1Char(','))));
+        const QByteArray written = ReadBytes(file + QStringLiteral(".roz"));
+        QVERIFY(written.startsWith("info Ab 06.01.2014 \xAF"
+                                   "aneta_\xA3\xF3"
+                                   "d\x9F Rozk\xB3"
+                                   "ad_pr\xF3"
+                                   "bny\r\n"));
+
+        WindowFixture again;
+        again.Fake.FileAnswers = {FileDialogAnswer{file + QStringLiteral(".roz"), 1},
+                                  FileDialogAnswer{file + QStringLiteral("2.roz"), 1}};
+        again.Fake.WarningsAnswers = {true};
+        again.Click("Button5");
+        QCOMPARE(again.Form->Trains, fx.Form->Trains);
+        QCOMPARE(HeaderBoxes(again), HeaderBoxes(fx));
+        QVERIFY(!again.Form->Modified);
+        QCOMPARE(again.Form->TrainList->rowCount(), 3);
+        again.Click("Button11");
+        QCOMPARE(ReadBytes(file + QStringLiteral("2.roz")), written);
+    }
+
+  private:
+    // The child's part: a changed timetable saved over a file in a folder it may not write.
+    void SaveIntoUnwritableFolder(const QString& folder) {
+        WindowFixture fx;
+        fx.SetTrains({QuietTrain("1")});
+        fx.Form->Modified = true;
+        fx.Form->SaveDialog1.FileName = folder + QStringLiteral("/rozklad.roz");
+        fx.Fake.QuestionAnswers = {true, true};
+        QVERIFY(!fx.Form->close());
+        QCOMPARE(Kinds(fx.Fake), (QStringList{"question", "question", "error"}));
+        const QString error = fx.Fake.Log[2].Text;
+        QVERIFY2(error.contains(QStringLiteral("rozklad.roz")) &&
+                     error.contains(QStringLiteral("brak dostępu")),
+                 qPrintable(error));
+        QVERIFY(fx.Form->Modified);
+        QVERIFY(fx.Form->isVisible());
+    }
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "file_commands_test.moc"
