@@ -64,7 +64,11 @@ TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
     Edit42->setFocus();
 }
 
-TForm1::~TForm1() = default;
+// The list's model and view read Trains, which is gone before QWidget deletes the children.
+TForm1::~TForm1() {
+    delete StringGrid1;
+    delete TrainList;
+}
 
 void TForm1::FormCreate() {
     // The date settings (separator ".", day, month, year) are fixed in the core's date

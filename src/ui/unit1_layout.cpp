@@ -180,10 +180,13 @@ void TForm1::BuildEditor() {
             for (const char* item : control.Items)
                 combo->addItem(QString::fromUtf8(item));
             combo->setMaxVisibleItems(8);
-            if (control.Kind == EditorKind::CategoryList)
+            if (control.Kind == EditorKind::CategoryList) {
                 combo->setCurrentIndex(kStartCategoryIndex);
-            else
+            } else {
+                // Enter would otherwise swap a typed text for an item that differs in case.
+                combo->setDuplicatesEnabled(true);
                 combo->setEditText(start);
+            }
             widget = combo;
             break;
         }

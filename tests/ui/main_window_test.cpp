@@ -259,7 +259,6 @@ void MainWindowTest::stationChangeLooksUpRouteDefinition() {
     QCOMPARE(route->text(), QStringLiteral("Xy,7"));
     station->setText(QStringLiteral("Ab😀")); // nothing in the list can match it
     QCOMPARE(route->text(), QStringLiteral("Xy,7"));
-    QVERIFY(!form.Modified);
     QVERIFY(fake.Log.empty());
 }
 

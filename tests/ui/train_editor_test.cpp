@@ -52,6 +52,7 @@ class TrainEditorTest : public QObject {
     void categoryList();
     void swatchAndColourDialog();
     void polishLettersAreStoredAsTheirBytes();
+    void comboBoxesStoreTypedTextExactly();
     void characterOutsideCodePageIsRefused();
 };
 
@@ -366,6 +367,23 @@ void TrainEditorTest::polishLettersAreStoredAsTheirBytes() {
     QCOMPARE(stored.TrainType, std::string("Sta\xB3"
                                            "ego kursowania\xBF"));
     QCOMPARE(f.Edit("Edit8")->text(), QStringLiteral("Łódź Kaliska – „€…”"));
+}
+
+void TrainEditorTest::comboBoxesStoreTypedTextExactly() {
+    WindowFixture f;
+    f.FillValidTrain("1");
+    auto* stopType = f.Combo("ComboBox4");
+    stopType->lineEdit()->clear();
+    TypeText(stopType->lineEdit(), QStringLiteral("PH"));
+    QTest::keyClick(stopType->lineEdit(), Qt::Key_Return);
+    auto* kind = f.Combo("ComboBox3");
+    kind->lineEdit()->clear();
+    TypeText(kind->lineEdit(), QStringLiteral("roczny "));
+    QTest::keyClick(kind->lineEdit(), Qt::Key_Return);
+    f.Click("Button1");
+    QCOMPARE(f.Form->Trains.at(0).StopType, std::string("PH"));
+    QCOMPARE(f.Form->Trains.at(0).TimetableKind, std::string("roczny "));
+    QCOMPARE(stopType->count(), 6); // nothing typed becomes an item
 }
 
 void TrainEditorTest::characterOutsideCodePageIsRefused() {
