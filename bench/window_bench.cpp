@@ -3,6 +3,7 @@
 // events it caused (list rebuild, repaint) have been processed.
 #include "bench/bench_files.h"
 #include "bench/generator.h"
+#include "chart/Unit2.h"
 #include "ui/Unit1.h"
 #include "ui/dialogs.h"
 #include "ui/train_list_model.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QWindow>
 #include <filesystem>
@@ -129,26 +131,57 @@ void Window_StartupWarm_Floor(benchmark::State& state) {
 
 // --- commands on a shown window ------------------------------------------------------------
 
-struct ShownWindow {
-    SilentDialogs Dialogs;
-    std::unique_ptr<TForm1> Form;
-
-    explicit ShownWindow(int trains) {
-        Form = std::make_unique<TForm1>(Dialogs, RouteFilePath());
-        ShowAndSettle(*Form);
-        Form->Trains = SharedTimetable(trains).Trains;
-        Form->RefreshTrainGrid();
-        QCoreApplication::processEvents();
-    }
-};
-
 int Trains(const benchmark::State& state) {
     return static_cast<int>(state.range(0));
 }
+bool WithChart(const benchmark::State& state) {
+    return state.range(1) != 0;
+}
+
+// The main window with a timetable in its list and, when asked, the chart window shown beside
+// it, wired as the program wires them; the train in the middle of the list is current.
+struct ShownWindow {
+    SilentDialogs Dialogs;
+    std::unique_ptr<TForm1> Form;
+    std::unique_ptr<TForm2> Chart;
+    std::vector<TTrain> Original;
+    int32_t Middle = 0;
+
+    explicit ShownWindow(const benchmark::State& state) {
+        Form = std::make_unique<TForm1>(Dialogs, RouteFilePath());
+        Chart = std::make_unique<TForm2>(Form.get());
+        Form->AttachChartWindow(Chart.get());
+        ShowAndSettle(*Form);
+        Form->Edit22->setText(QString::fromLatin1(kRoute4));
+        Original = SharedTimetable(Trains(state)).Trains;
+        Form->Trains = Original;
+        Form->RefreshTrainGrid();
+        if (WithChart(state)) Form->Button6Click();
+        Middle = Trains(state) / 2;
+        Form->ShowTrain(Middle, true);
+        QCoreApplication::processEvents();
+    }
+
+    // Puts the list back as it was, outside the measurement.
+    void Restore(benchmark::State& state) {
+        state.PauseTiming();
+        Form->Trains = Original;
+        Form->RefreshTrainGrid();
+        Form->ShowTrain(Middle, true);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+
+    void Check(benchmark::State& state) const {
+        if (!Dialogs.LastMessage.isEmpty())
+            state.SkipWithError(("the window said: " + Dialogs.LastMessage.toStdString()).c_str());
+        if (WithChart(state) && !Chart->isVisible()) state.SkipWithError("the chart window is not shown");
+    }
+};
 
 // One page down (and back up at the end) with the list drawn again.
 void Window_Scroll(benchmark::State& state) {
-    ShownWindow window(Trains(state));
+    ShownWindow window(state);
     TrainGridView* grid = window.Form->StringGrid1;
     PaintCounter paints;
     grid->viewport()->installEventFilter(&paints);
@@ -165,39 +198,93 @@ void Window_Scroll(benchmark::State& state) {
     }
     state.counters["paints_per_scroll"] =
         benchmark::Counter(paints.Paints / static_cast<double>(state.iterations()));
+    window.Check(state);
 }
 
-// "Aktualizuj" of a train in the middle of the list.
-void Window_Update(benchmark::State& state) {
-    ShownWindow window(Trains(state));
-    window.Form->ShowTrain(Trains(state) / 2, true);
+// A command that leaves the list as it was: measured again and again as it is.
+template <void (TForm1::*Command)()> void Repeated(benchmark::State& state) {
+    ShownWindow window(state);
     for (auto _ : state) {
-        window.Form->Button2Click();
+        (window.Form.get()->*Command)();
         QCoreApplication::processEvents();
     }
-    if (!window.Dialogs.LastMessage.isEmpty()) state.SkipWithError("the update was refused");
+    window.Check(state);
 }
 
-// "Dodaj" after a train in the middle; the added train is taken out again outside the measurement.
-void Window_Add(benchmark::State& state) {
-    ShownWindow window(Trains(state));
-    const int32_t middle = Trains(state) / 2;
-    window.Form->ShowTrain(middle, true);
+// A command that changes the list: the list is put back after each run.
+template <void (TForm1::*Command)()> void Restored(benchmark::State& state) {
+    ShownWindow window(state);
     for (auto _ : state) {
-        window.Form->Button1Click();
+        (window.Form.get()->*Command)();
         QCoreApplication::processEvents();
+        window.Restore(state);
+    }
+    window.Check(state);
+}
+
+void Window_Update(benchmark::State& state) {
+    Repeated<&TForm1::Button2Click>(state);
+}
+void Window_Add(benchmark::State& state) {
+    Restored<&TForm1::Button1Click>(state);
+}
+void Window_Delete(benchmark::State& state) {
+    Restored<&TForm1::Button3Click>(state);
+}
+void Window_MoveUp(benchmark::State& state) {
+    Restored<&TForm1::Button7Click>(state);
+}
+void Window_SortRelation(benchmark::State& state) {
+    Restored<&TForm1::Button9Click>(state);
+}
+void Window_SortTime(benchmark::State& state) {
+    Restored<&TForm1::Button10Click>(state);
+}
+
+// "Szukaj" of the number of a train near the end, from the first train.
+void Window_Search(benchmark::State& state) {
+    ShownWindow window(state);
+    const auto& trains = window.Form->Trains;
+    window.Form->Edit24->setText(QString::fromLatin1(trains[trains.size() - 10].Number));
+    for (auto _ : state) {
         state.PauseTiming();
-        window.Form->Trains.erase(window.Form->Trains.begin() + middle + 1);
-        window.Form->RefreshTrainGrid();
-        window.Form->ShowTrain(middle, true);
+        window.Form->ShowTrain(0, false);
+        window.Form->StringGrid1->SetTopRow(1);
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        window.Form->Button12Click();
+        QCoreApplication::processEvents();
     }
-    if (!window.Dialogs.LastMessage.isEmpty()) state.SkipWithError("the train was refused");
+    window.Check(state);
+}
+
+// A click on the line of a train in the middle of the chart.
+void Window_ChartClick(benchmark::State& state) {
+    ShownWindow window(state);
+    const auto& segments = window.Form->ChartSegments;
+    if (segments.empty()) {
+        state.SkipWithError("the chart has no lines");
+        return;
+    }
+    const TChartSegment& s = segments[segments.size() / 2];
+    for (auto _ : state) {
+        window.Form->ChartClicked((s.X1 + s.X2) / 2, (s.Y1 + s.Y2) / 2);
+        QCoreApplication::processEvents();
+    }
+    window.Check(state);
 }
 
 void Commands(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"trains"})->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ArgNames({"trains", "chart"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (int trains : {1000, 10000})
+        b->Args({trains, 1});
+}
+
+// Aktualizuj also without the chart, to show what the chart's redraw adds.
+void CommandsWithAndWithoutChart(benchmark::internal::Benchmark* b) {
+    Commands(b);
+    for (int trains : {1000, 10000})
+        b->Args({trains, 0});
 }
 
 BENCHMARK(Window_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -205,14 +292,29 @@ BENCHMARK(Window_Startup_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_StartupWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_StartupWarm_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_Scroll)->Apply(Commands);
-BENCHMARK(Window_Update)->Apply(Commands);
+BENCHMARK(Window_Update)->Apply(CommandsWithAndWithoutChart);
 BENCHMARK(Window_Add)->Apply(Commands);
+BENCHMARK(Window_Delete)->Apply(Commands);
+BENCHMARK(Window_MoveUp)->Apply(Commands);
+BENCHMARK(Window_SortRelation)->Apply(Commands);
+BENCHMARK(Window_SortTime)->Apply(Commands);
+BENCHMARK(Window_Search)->Apply(Commands);
+BENCHMARK(Window_ChartClick)->Apply(Commands);
 
 } // namespace
+
+// The offscreen platform complains at every raise() of the chart window; the lines would bury
+// the results.
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    qt_message_output(type, context, message);
+}
+
 } // namespace roz::bench
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(roz::bench::QuietOffscreen);
     if (argc == 2 && std::string_view(argv[1]).starts_with("--startup-child="))
         return roz::bench::StartupChild(argc, argv, std::string(argv[1]).substr(16));
     roz::bench::selfPath = std::filesystem::canonical("/proc/self/exe").string();
