@@ -107,7 +107,10 @@ ChartFont::ChartFont() : ChartFont(PickChartFont()) {}
 ChartFont::ChartFont(const QFont& font) : font_(font), metrics_(font_) {}
 
 int ChartFont::TextWidth(std::string_view cp1250) const {
-    return metrics_.horizontalAdvance(FromCp1250(cp1250));
+    if (const auto known = widths_.find(cp1250); known != widths_.end()) return known->second;
+    const int width = metrics_.horizontalAdvance(FromCp1250(cp1250));
+    widths_.emplace(cp1250, width);
+    return width;
 }
 
 ChartTextWidth ChartFont::WidthFunction() const {
@@ -131,9 +134,11 @@ QImage PaintChart(const ChartLayout& layout, const ChartFont& font) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(font.Font());
-    const QFontMetrics& metrics = font.Metrics();
-    const int ascent = metrics.ascent();
-    const int height = metrics.height();
+    // drawText fills the opaque background itself, from the same shaping that places the glyphs;
+    // measuring every text again for a fillRect cost a third of the painting.
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(Qt::white);
+    const int ascent = font.Metrics().ascent();
 
     for (const ChartPrimitive& p : layout.Primitives) {
         if (p.Type == ChartPrimitive::Kind::Line) {
@@ -142,7 +147,6 @@ QImage PaintChart(const ChartLayout& layout, const ChartFont& font) {
         }
         const QString text = FromCp1250(layout.Texts[p.Text]);
         if (text.isEmpty()) continue;
-        painter.fillRect(QRect(p.X1, p.Y1, metrics.horizontalAdvance(text), height), Qt::white);
         painter.setPen(QColor::fromRgb(0xFF000000u | p.Color));
         painter.drawText(QPoint(p.X1, p.Y1 + ascent), text);
     }

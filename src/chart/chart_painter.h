@@ -6,7 +6,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace roz {
 
@@ -25,8 +28,15 @@ class ChartFont {
     ChartTextWidth WidthFunction() const;
 
   private:
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
     QFont font_;
     QFontMetrics metrics_;
+    // A train's number is measured once per section it runs in; shaping is what costs.
+    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;
 };
 
 // Paints the primitives in order into a white Width x Height image (Format_RGB32): one-pixel
