@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 
 #include "ui/Unit1.h"
 #include "ui/color_swatch.h"
@@ -92,6 +93,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, QRect g
     auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(geometry);
+    // Qt's default limit of 32767 characters would cut a long field read from a file.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setCursorPosition(0);
     return edit;
 }
@@ -177,6 +180,7 @@ void TForm1::BuildEditor() {
             combo->setInsertPolicy(QComboBox::NoInsert);
             // What is typed is stored exactly; no completion may change it.
             combo->setCompleter(nullptr);
+            combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
             for (const char* item : control.Items)
                 combo->addItem(QString::fromUtf8(item));
             combo->setMaxVisibleItems(8);

@@ -32,6 +32,8 @@ TTrain DistinctTrain() {
     train.Accounted = true;
     train.ChartCategory = 2;
     train.Color = 0x00336699;
+    train.ExtraInfo = std::string(40000, 'x'); // beyond a line edit's default limit
+    train.TimetableKind = std::string(40000, 'k');
     return train;
 }
 
