@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <unistd.h>
@@ -47,6 +48,20 @@ std::vector<TTrain> PickTrains() {
             LeavingFor("C", "Ls", "14:00", "14:05"), ComingFrom("D", "Sl", "13:55", "14:00"), MakeTrain("E")};
 }
 
+// Saves the chart as "wykres" into a folder this user cannot write: the error box names the
+// file, and the window's document stays as it was.
+void SaveIntoUnwritableFolder(const QString& folder) {
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    f.Click("Button6");
+    f.Fake.FileAnswers.push_back(FileDialogAnswer{folder + QStringLiteral("/wykres"), 1});
+    f.Chart->Zapiszdopliku1->trigger();
+    QCOMPARE(Errors(f.Fake).size(), 1);
+    QVERIFY(Errors(f.Fake).front().contains(QStringLiteral("wykres.bmp")));
+    QVERIFY(!f.Form->Modified);
+    QCOMPARE(f.Form->Trains.size(), std::size_t(5));
+}
+
 } // namespace
 
 class ChartCommandsTest : public QObject {
@@ -58,7 +73,8 @@ class ChartCommandsTest : public QObject {
     void aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowIntoView();
     void theRightButtonChoosesTheTrainAndOpensTheMenu();
     void savingThePictureAppliesTheBmpRule();
-    void aFailedSaveShowsTheErrorAndKeepsTheFormerFile();
+    void aSaveIntoAMissingFolderShowsTheError();
+    void aSaveIntoAnUnwritableFolderKeepsTheFormerFile();
     void everyChangeOfTheTrainsRedrawsOnlyAShownChart();
     void aLoadRedrawsOnlyAShownChart();
     void theLinesFollowADelete();
@@ -210,33 +226,67 @@ void ChartCommandsTest::savingThePictureAppliesTheBmpRule() {
     QVERIFY(f.Fake.Messages().isEmpty());
 }
 
-void ChartCommandsTest::aFailedSaveShowsTheErrorAndKeepsTheFormerFile() {
+void ChartCommandsTest::aSaveIntoAMissingFolderShowsTheError() {
     ChartFixture f;
     f.SetTrains(PickTrains());
     f.Click("Button6");
     QTemporaryDir folder;
-
     f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(QStringLiteral("brak/wykres")), 1});
     f.Chart->Zapiszdopliku1->trigger();
     QCOMPARE(Errors(f.Fake).size(), 1);
-    QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    QVERIFY(Errors(f.Fake).front().contains(QStringLiteral("wykres.bmp")));
+    QVERIFY(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     QVERIFY(!f.Form->Modified);
+}
 
-    if (geteuid() == 0) QSKIP("root writes into any folder; run as another user to check permissions");
-    const QString former = folder.filePath(QStringLiteral("wykres.bmp"));
+// Root may write anywhere, so as root the save runs in a child process as the user nobody:
+// this program running only this test, with the folder in its environment.
+void ChartCommandsTest::aSaveIntoAnUnwritableFolderKeepsTheFormerFile() {
+    const QByteArray childFolder = qgetenv("ROZ_UNWRITABLE_FOLDER");
+    if (!childFolder.isEmpty()) {
+        SaveIntoUnwritableFolder(QString::fromLocal8Bit(childFolder));
+        return;
+    }
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("tylko_odczyt"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString former = folder + QStringLiteral("/wykres.bmp");
     {
         QFile file(former);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("dawny");
     }
-    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-    f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(QStringLiteral("wykres")), 1});
-    f.Chart->Zapiszdopliku1->trigger();
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(Errors(f.Fake).size(), 2);
-    QVERIFY(Errors(f.Fake).back().contains(QStringLiteral("wykres.bmp")));
+    if (::geteuid() != 0) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        SaveIntoUnwritableFolder(folder);
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    } else {
+        // Readable by nobody, writable only by root.
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(parent.path(), open));
+        QVERIFY(QFile::setPermissions(folder, open));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ROZ_UNWRITABLE_FOLDER"), folder);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(QStringLiteral("/"));
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                     QStringLiteral("aSaveIntoAnUnwritableFolderKeepsTheFormerFile")});
+        if (!child.waitForStarted()) QSKIP("setpriv cannot be started");
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        if (output.contains("setpriv:")) QSKIP(output.constData());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    }
     QCOMPARE(ReadAll(former), QByteArray("dawny"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("wykres.bmp")});
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("wykres.bmp")});
 }
 
 void ChartCommandsTest::everyChangeOfTheTrainsRedrawsOnlyAShownChart() {
