@@ -113,6 +113,11 @@ void TrainListTest::clickChoosesTrainAndHeaderDoesNothing() {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 2, 0).center());
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("typed"));
 
+    // Below the last row: nothing changes either.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, grid->viewport()->height() - 3));
+    QCOMPARE(f.Form->CurrentTrain, 2);
+    QCOMPARE(grid->SelectedRow(), 3);
+
     // The header row: nothing changes.
     QHeaderView* header = grid->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(1) + 5, 5));
