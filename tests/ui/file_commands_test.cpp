@@ -481,6 +481,10 @@ class FileCommandsTest : public QObject {
         QTest::addColumn<QString>("route");
         QTest::newRow("remembered station")
             << "Tw" << QByteArray("info Ab 2014 none none\r\n") << "Tw,3;Xy,7";
+        // The box already shows the file's station: the reading passes through Tw and back, so
+        // the remembered definition replaces what was typed.
+        QTest::newRow("same station again")
+            << "Ab" << QByteArray("info Ab 2014 none none\r\n") << "Tw,3;Xy,7";
         QTest::newRow("back to Tw") << "Ab" << QByteArray("info Tw 2014 none none\r\n") << "Sl,5;Ls,4,Bk,5";
         QTest::newRow("no header line") << "Ab" << QByteArray() << "Sl,5;Ls,4,Bk,5";
         QTest::newRow("Tw over Tw keeps the box")
