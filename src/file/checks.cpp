@@ -2,10 +2,12 @@
 // times on both sides, stock take-overs and the week-start date.
 #include "file/checks.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "file/tokens.h"
 #include "model/numbers.h"
 #include "model/text.h"
 
@@ -94,12 +96,14 @@ void CheckLimits(const std::vector<TTrain>& trains, Warnings& out) {
                           " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]");
 }
 
-bool ConsistIsRight(const std::string& consist) {
-    const std::vector<std::string> items = SplitTokens(consist, ',');
+// `items` is the caller's, reused from train to train: the consist is read as views, without
+// a string per item.
+bool ConsistIsRight(const std::string& consist, std::vector<std::string_view>& items) {
+    SplitTokenViews(consist, ',', items);
     if (items.size() % 3 != 0) return false;
     for (size_t i = 0; i < items.size(); i += 3) {
         if (IntegerValue(items[i + 1], 0) < 2) return false;
-        const std::string& side = items[i + 2];
+        const std::string_view side = items[i + 2];
         if (side != "0" && side != "1" && side != "2") return false;
     }
     return true;
@@ -112,9 +116,11 @@ std::string AsciiLower(std::string text) {
 }
 
 void CheckConsists(const std::vector<TTrain>& trains, Warnings& out) {
+    std::vector<std::string_view> items;
     for (const TTrain& train : trains) {
-        if (!Given(train.Consist) || AsciiLower(train.Consist) == "none") continue;
-        if (!ConsistIsRight(train.Consist))
+        if (!Given(train.Consist) || (train.Consist.size() == 4 && AsciiLower(train.Consist) == "none"))
+            continue;
+        if (!ConsistIsRight(train.Consist, items))
             out.push_back(kTrain + train.Number +
                           " - nieprawid\xB3owe zestawienie sk\xB3"
                           "adu");
@@ -135,18 +141,24 @@ const std::string& DepartureOrArrival(const TTrain& train) {
     return Given(train.Departure) ? train.Departure : train.Arrival;
 }
 
-// Equal numbers are grouped first so that distinct numbers cost nothing; the pairs still come
-// out as a loop over i and then j > i would give them.
+// Numbers are counted first: a timetable rarely repeats one, and only a repeated number needs
+// its group of positions. The pairs still come out as a loop over i and then j > i would give.
 void CheckRepeatedNumbers(const std::vector<TTrain>& trains, Warnings& out) {
+    std::unordered_map<std::string_view, uint32_t> counts;
+    counts.reserve(trains.size());
+    for (const TTrain& train : trains)
+        ++counts[train.Number];
+    constexpr size_t kSingle = SIZE_MAX;
     std::unordered_map<std::string_view, std::vector<size_t>> groups;
-    groups.reserve(trains.size());
-    std::vector<size_t> rank(trains.size());
+    std::vector<size_t> rank(trains.size(), kSingle);
     for (size_t i = 0; i < trains.size(); ++i) {
+        if (counts.find(trains[i].Number)->second < 2) continue;
         std::vector<size_t>& group = groups[trains[i].Number];
         rank[i] = group.size();
         group.push_back(i);
     }
     for (size_t i = 0; i < trains.size(); ++i) {
+        if (rank[i] == kSingle) continue;
         const std::vector<size_t>& group = groups.find(trains[i].Number)->second;
         for (size_t k = rank[i] + 1; k < group.size(); ++k)
             out.push_back("Powt\xF3rzony numer " + trains[i].Number + " (" + DepartureOrArrival(trains[i]) +
