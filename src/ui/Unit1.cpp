@@ -115,7 +115,7 @@ void TForm1::AfterTrainsChanged(int32_t showIndex, bool show) {
     // Marked before the redraw: a route definition the chart refuses ends the command with an
     // error, and the changed list must not then look saved.
     Modified = true;
-    if (Form2 && Form2->isVisible()) Button6Click();
+    RedrawShownChart();
 }
 
 void TForm1::Edit42Change() {

@@ -108,6 +108,8 @@ class TForm1 : public QWidget {
 
     // The chart: drawing it into the chart window, a click in it, saving its picture.
     void Button6Click(); // Wykres ruchu
+    // The chart's part of the follow-up of a change: drawn afresh only while its window is shown.
+    void RedrawShownChart();
     // Connects the chart window's click and menu to this window; its showing state decides
     // whether the follow-up of a change redraws the chart.
     void AttachChartWindow(TForm2* form2);

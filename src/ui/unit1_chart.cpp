@@ -40,6 +40,10 @@ void TForm1::Button6Click() {
     ChartSegments = std::move(chart.Segments);
 }
 
+void TForm1::RedrawShownChart() {
+    if (Form2 && Form2->isVisible()) Button6Click();
+}
+
 void TForm1::ChartClicked(int x, int y) {
     const int pick = PickTrain(ChartSegments, x, y);
     if (pick < 0) return;

@@ -74,7 +74,7 @@ void TForm1::Button5Click() {
     SaveDialog1.FilterIndex = answer->FilterIndex;
     SaveDialog1.FileName = answer->FileName;
     // Last: a route definition the chart refuses is reported, but the load stands.
-    if (Form2 && Form2->isVisible()) Button6Click();
+    RedrawShownChart();
 }
 
 void TForm1::Button4Click() {
