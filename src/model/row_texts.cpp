@@ -1,6 +1,7 @@
 // The train list's cell texts: the stop column, the remarks and the odd/even number columns.
 #include "model/row_texts.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -56,11 +57,21 @@ std::string StopText(const TTrain& train) {
         if (arrival && departure) s = static_cast<float>((*departure - *arrival) * 1440.0);
     }
     if (s == -1.0f) s = 0.0f;
+    // Below -2^24 a float step of 1440 can round back to the same value and the loop would
+    // never end; there the day is taken off at once (above it every step is exact anyway).
+    if (s < -16777216.0f) s = static_cast<float>(std::fmod(static_cast<double>(s), 1440.0));
     while (s < 0.0f)
         s = s + 1440.0f;
 
     const double exact = s;
     if (exact <= kStopTolerance) return {};
+    // From 2^53 on every float is a whole number too large for int64: its exact digits.
+    if (exact >= 9007199254740992.0) {
+        char digits[64];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, exact, std::chars_format::fixed, 0).ptr;
+        return std::string(digits, end);
+    }
     const int64_t nearest = RoundHalfEven(exact);
     if (std::fabs(exact - static_cast<double>(nearest)) <= kStopTolerance) return std::to_string(nearest);
     const double whole = std::floor(exact);

@@ -10,6 +10,7 @@
 
 #include "file/timetable_reader.h"
 #include "hostile_support.h"
+#include "model/row_texts.h"
 
 namespace roz {
 namespace {
@@ -268,6 +269,33 @@ TEST(HostileFiles, ResaveKeepsEveryByte) {
         EXPECT_EQ(result.ExitCode, 0) << result.Errors;
         EXPECT_TRUE(ReadBytes(out) == bytes);
     }
+}
+
+// Stop lengths far outside a day: the stop column ends and shows the length as it stands
+// (modulo a day when negative), for the list and for roz list alike.
+TEST(HostileValues, StopColumnOfExtremeLengths) {
+    const struct {
+        const char* PlannedStop;
+        const char* Text;
+    } rows[] = {
+        {"-1e11", "1408"}, // a float step of 1440 no longer moves a value this large
+        {"-3.4e38", "1216"},
+        {"-16777217", "224"},
+        {"1e20", "100000002004087734272"}, // beyond int64
+        {"3.4e38", "339999995214436424907732413799364296704"},
+    };
+    for (const auto& row : rows) {
+        TTrain train;
+        train.PlannedStop = row.PlannedStop;
+        EXPECT_EQ(StopText(train), row.Text) << row.PlannedStop;
+    }
+
+    ScratchFolder scratch;
+    const ProcessResult result =
+        RunProgram({ROZ_EXECUTABLE, "list", (kHostile / "extreme_stops.roz").string()}, scratch.Path());
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    for (const char* text : {"\t1408\t", "\t100000002004087734272\t", "\t1216\t"})
+        EXPECT_NE(result.Output.find(text), std::string::npos) << text << "\n" << result.Output;
 }
 
 } // namespace
