@@ -289,8 +289,9 @@ class FileCommandsTest : public QObject {
         QTest::newRow("Yes, Yes to overwriting")
             << true << true << "plan.roz" << true << "" << false << false << true
             << QStringList{"question", "question"} << true << true;
-        QTest::newRow("Yes, write fails") << true << true << "brak/plan.roz" << false << "" << false << false
-                                          << false << QStringList{"question", "error"} << false << false;
+        QTest::newRow("Yes, write fails")
+            << true << true << "Rozkłady/plan.roz" << false << "" << false << false << false
+            << QStringList{"question", "error"} << false << false;
     }
     void closing() {
         QFETCH(bool, modified);
@@ -322,6 +323,9 @@ class FileCommandsTest : public QObject {
             QCOMPARE(fx.Fake.Log[0].Text, kCloseQuestion);
             QCOMPARE(fx.Fake.Log[0].Caption, QStringLiteral("Koniec pracy"));
         }
+        // A failed write names the file as it is spelled, Polish letters included.
+        if (asked.endsWith(QStringLiteral("error")))
+            QVERIFY2(fx.Fake.Log.back().Text.contains(target), qPrintable(fx.Fake.Log.back().Text));
         // Every way the window stays open keeps the changes marked as unsaved.
         if (!closes) QVERIFY(fx.Form->Modified);
         const QByteArray bytes = ReadBytes(target);
@@ -443,9 +447,9 @@ class FileCommandsTest : public QObject {
         QFETCH(bool, folder);
         QFETCH(QString, error);
         WindowFixture fx;
-        const QString chosen = fx.Folder.filePath(QStringLiteral("zly.roz"));
+        const QString chosen = fx.Folder.filePath(QStringLiteral("zły.roz"));
         if (!content.isEmpty()) WriteBytes(chosen, content);
-        if (folder) QVERIFY(QDir(fx.Folder.path()).mkdir(QStringLiteral("zly.roz")));
+        if (folder) QVERIFY(QDir(fx.Folder.path()).mkdir(QStringLiteral("zły.roz")));
         const QStringList boxes{"Ab", "2020", "06.01.2020", "Autor", "Opis", "Tw,3;Xy,7"};
         const char* names[] = {"Edit42", "Edit39", "Edit43", "Edit40", "Edit41", "Edit22"};
         for (int i = 0; i < 6; ++i)
