@@ -1,6 +1,8 @@
 // Reading whole files and writing them atomically (POSIX), with Polish error texts.
 #include "file/atomic_file.h"
 
+#include "model/cp1250.h"
+
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -22,7 +24,8 @@ constexpr const char* kNotRegular = "to nie jest zwyk\xB3y plik";
 
 [[noreturn]] void ThrowFileError(const char* what, const std::filesystem::path& path,
                                  const std::string& reason) {
-    throw std::runtime_error(std::string(what) + " \"" + path.string() + "\": " + reason);
+    throw std::runtime_error(std::string(what) + " \"" + Utf8ToCp1250ForMessage(path.string()) +
+                             "\": " + reason);
 }
 
 // Closes the descriptor, and removes the temporary file unless the rename has taken place.

@@ -1,61 +1,14 @@
-// Code page 1250 to and from QString through one table of the upper 128 bytes.
+// Code page 1250 to and from QString through the model's table of the upper 128 bytes.
 #include "qtcore/cp1250.h"
 
-#include <array>
-#include <cstdint>
-#include <unordered_map>
+#include "model/cp1250.h"
 
 namespace roz {
-namespace {
-
-// The five bytes that code page 1250 leaves undefined (0x81, 0x83, 0x88, 0x90, 0x98) map to
-// the control characters of the same number, so that every byte survives a round trip.
-constexpr std::array<char16_t, 128> kUpperHalf = {
-    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, //
-    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179, //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
-    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, //
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, //
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, //
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, //
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, //
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, //
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, //
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, //
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, //
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, //
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, //
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, //
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, //
-};
-
-const std::unordered_map<char16_t, char>& EncodeTable() {
-    static const auto table = [] {
-        std::unordered_map<char16_t, char> t;
-        for (std::size_t i = 0; i < kUpperHalf.size(); ++i)
-            t.emplace(kUpperHalf[i], static_cast<char>(0x80 + i));
-        return t;
-    }();
-    return table;
-}
-
-// The byte of one UTF-16 unit, or -1 when code page 1250 has none (surrogates included).
-int ByteOf(char16_t unit) {
-    if (unit < 0x80) return unit;
-    const auto& table = EncodeTable();
-    const auto it = table.find(unit);
-    return it == table.end() ? -1 : static_cast<unsigned char>(it->second);
-}
-
-} // namespace
-
 QString FromCp1250(std::string_view bytes) {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = QChar(b < 0x80 ? char16_t(b) : kUpperHalf[b - 0x80]);
-    }
+    for (const char c : bytes)
+        *out++ = QChar(Cp1250ToUnicode(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -63,7 +16,7 @@ std::optional<std::string> ToCp1250(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar ch : text) {
-        const int b = ByteOf(ch.unicode());
+        const int b = UnicodeToCp1250(ch.unicode());
         if (b < 0) return std::nullopt;
         bytes.push_back(static_cast<char>(b));
     }
@@ -72,7 +25,7 @@ std::optional<std::string> ToCp1250(const QString& text) {
 
 QString FirstCharacterOutsideCp1250(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (ByteOf(text[i].unicode()) >= 0) continue;
+        if (UnicodeToCp1250(text[i].unicode()) >= 0) continue;
         // A character beyond the first plane is a surrogate pair; name it whole.
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             return text.mid(i, 2);

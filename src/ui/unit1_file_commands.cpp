@@ -34,25 +34,6 @@ bool EndsWithRozExtension(const QString& name) {
     return tail == QLatin1String(".roz");
 }
 
-// Runs a file operation of the core. The core names the file by its bytes on disk (UTF-8) inside
-// a code page 1250 message; the name is put back in code page 1250 so that Polish letters in
-// folder and file names read right in the error box.
-template <class Action> auto NamingFile(const QString& file, Action&& action) {
-    try {
-        return action();
-    } catch (const std::runtime_error& error) {
-        std::string text = error.what();
-        const std::string onDisk = QFile::encodeName(file).toStdString();
-        const auto shown = ToCp1250(file);
-        if (shown && !onDisk.empty() && *shown != onDisk) {
-            for (auto at = text.find(onDisk); at != std::string::npos;
-                 at = text.find(onDisk, at + shown->size()))
-                text.replace(at, onDisk.size(), *shown);
-        }
-        throw std::runtime_error(text);
-    }
-}
-
 } // namespace
 
 void TForm1::ConnectHeaderEdits() {
@@ -65,7 +46,7 @@ void TForm1::ConnectHeaderEdits() {
 void TForm1::LoadTimetable(const QString& fileName) {
     // Read whole before anything changes: a file that cannot be read or a malformed line
     // leaves the document, the header boxes and Modified as they were.
-    Timetable loaded = NamingFile(fileName, [&] { return LoadTimetableFile(FilePath(fileName)); });
+    Timetable loaded = LoadTimetableFile(FilePath(fileName));
     Trains = std::move(loaded.Trains);
     // The station passes through its reset value as the file is read, and each change looks
     // the route definition up.
@@ -142,7 +123,7 @@ void TForm1::SaveTimetable(const QString& fileName) {
     if (QFileInfo::exists(fileName) &&
         !Dialog.Question(QStringLiteral("Plik istnieje, nadpisać?"), QStringLiteral("Potwierdzenie")))
         return;
-    NamingFile(fileName, [&] { WriteFileAtomically(FilePath(fileName), text); });
+    WriteFileAtomically(FilePath(fileName), text);
     Modified = false;
     SaveRouteDefinitions(Routes, FilePath(RouteFile), header->Station, *route);
 }
