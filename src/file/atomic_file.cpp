@@ -159,6 +159,12 @@ void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_
     const std::string prefix = (folder / ("." + target.filename().string() + ".")).string();
 
     OpenFile temp;
+    // An unnamed file first: a process killed while writing then leaves nothing in the folder.
+    // It is given its temporary name only once complete, right before the rename. Naming it
+    // goes through /proc; without /proc, or on a file system without unnamed files, the file
+    // is named from the start.
+    const bool unnamed = ::access("/proc/self/fd", X_OK) == 0 &&
+                         (temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)) >= 0;
     for (int attempt = 0; temp.fd < 0; ++attempt) {
         std::string name = prefix + TempSuffix();
         // 0666 lets the umask decide the bits of a new file, as for any newly created file.
@@ -188,6 +194,17 @@ void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_
         left -= static_cast<size_t>(n);
     }
     if (::fsync(temp.fd) != 0) fail(errno);
+    if (unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(temp.fd);
+        for (int attempt = 0; temp.tempName.empty(); ++attempt) {
+            std::string name = prefix + TempSuffix();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                temp.tempName = std::move(name);
+            } else if (errno != EEXIST || attempt >= 100) {
+                fail(errno);
+            }
+        }
+    }
     int fd = temp.fd;
     temp.fd = -1;
     if (::close(fd) != 0) fail(errno);

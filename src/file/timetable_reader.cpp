@@ -63,7 +63,7 @@ void ReadTrainLine(const Tokens& tokens, TTrain& train) {
         const std::string_view token = tokens[position];
         switch (entry.Kind) {
         case TokenKind::Text:
-            train.*entry.Text = DecodeToken(token);
+            DecodeTokenInto(token, train.*entry.Text);
             break;
         case TokenKind::MaxEarly:
             train.*entry.Text = AbsoluteIntegerText(DecodeToken(token));
@@ -103,11 +103,20 @@ Timetable ReadTimetable(std::string_view bytes) {
 
     timetable.Trains.reserve(TrainCountEstimate(bytes));
     Tokens tokens; // reused: one allocation for the whole text
+    // The next CR and the next LF, each found by memchr only once it has been passed, so that
+    // a text of one kind of line end is not searched again for the other at every line.
+    auto next = [&bytes](char mark, size_t from) {
+        if (from >= bytes.size()) return bytes.size();
+        const void* found = std::memchr(bytes.data() + from, mark, bytes.size() - from);
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) : bytes.size();
+    };
+    size_t nextCr = next('\r', 0);
+    size_t nextLf = next('\n', 0);
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
+        if (nextCr < start) nextCr = next('\r', start);
+        if (nextLf < start) nextLf = next('\n', start);
+        const size_t end = std::min(nextCr, nextLf);
         std::string_view line = bytes.substr(start, end - start);
         // CR LF is one line end; a lone CR or LF is one too.
         start = end + 1;

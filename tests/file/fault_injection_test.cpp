@@ -178,5 +178,59 @@ INSTANTIATE_TEST_SUITE_P(Writers, EveryWriter, ::testing::Range(size_t{0}, Write
                              return Writers()[info.param].Name;
                          });
 
+// roz resave killed at random moments while it writes a large file: the target is always
+// either the former file or the complete new one, and no temporary file survives.
+TEST(KilledWhileWriting, TargetIsWholeAndFolderClean) {
+    ScratchFolder scratch;
+    const fs::path in = scratch / "in.roz", out = scratch / "out.roz";
+    std::string bytes = BuildTimetableText(LargeTimetable(60000)); // about 9 MB
+    WriteBytes(in, bytes);
+    WriteBytes(out, kFormer);
+
+    std::vector<std::string> arguments = {ROZ_EXECUTABLE, "resave", in.string(), out.string()};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    auto start = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return child;
+    };
+
+    // One undisturbed run sets the span in which the kills fall.
+    const auto began = std::chrono::steady_clock::now();
+    int status = 0;
+    ::waitpid(start(), &status, 0);
+    const auto span = std::chrono::steady_clock::now() - began;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(ReadBytes(out) == bytes);
+
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int64_t> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(span).count());
+    int killedMidway = 0;
+    const int runs = 24;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        WriteBytes(out, kFormer);
+        const pid_t child = start();
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        const std::string now = ReadBytes(out);
+        if (now == kFormer) {
+            ++killedMidway;
+        } else {
+            EXPECT_TRUE(now == bytes) << "the target is neither the former file nor the new one";
+        }
+        EXPECT_EQ(FolderNames(scratch.Path()), (std::vector<std::string>{"in.roz", "out.roz"}));
+    }
+    std::printf("killed before the new file was in place: %d of %d runs\n", killedMidway, runs);
+}
+
 } // namespace
 } // namespace roz

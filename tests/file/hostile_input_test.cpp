@@ -199,6 +199,14 @@ TEST_P(HostileReader, RozCheckReportsTheSame) {
     }
 }
 
+// A default view has no bytes behind it at all; it reads as an empty file (the sanitizers
+// catch a null pointer handed on to the C library).
+TEST(HostileReaderEdge, ViewWithoutBytesIsAnEmptyFile) {
+    const Timetable timetable = ReadTimetable(std::string_view());
+    EXPECT_TRUE(timetable.Trains.empty());
+    EXPECT_EQ(timetable.Header, ResetHeader());
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, HostileReader, ::testing::Range(size_t{0}, Cases().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              return Cases()[info.param].Name;
