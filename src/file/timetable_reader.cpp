@@ -92,8 +92,8 @@ size_t TrainCountEstimate(std::string_view bytes) {
 } // namespace
 
 Timetable ReadTimetable(std::string_view bytes) {
-    // A NUL byte ends the text.
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+    // A NUL byte ends the text. A view without bytes has a null pointer, which memchr must not get.
+    if (const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), '\0', bytes.size())) {
         bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
     }
 

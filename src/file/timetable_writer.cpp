@@ -2,6 +2,7 @@
 #include "file/timetable_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -91,9 +92,15 @@ std::string JoinTokens(const std::vector<std::string>& tokens) {
 // differently from the tokens written (tokens never hold spaces and are never empty).
 bool MayNotReadBack(std::string_view line, bool trainLine) {
     if (trainLine && line.substr(0, 5) == "info ") return true;
-    for (char c : line) {
-        if (c == '\'' || c == '"' || c == '\r' || c == '\n' || c == '\0') return true;
-    }
+    // One table look-up per byte of every line written.
+    static constexpr std::array<bool, 256> risky = [] {
+        std::array<bool, 256> marks{};
+        for (const unsigned char c : {'\'', '"', '\r', '\n', '\0'})
+            marks[c] = true;
+        return marks;
+    }();
+    for (const char c : line)
+        if (risky[static_cast<unsigned char>(c)]) return true;
     return false;
 }
 

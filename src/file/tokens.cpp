@@ -2,6 +2,7 @@
 #include "file/tokens.h"
 
 #include <algorithm>
+#include <array>
 
 namespace roz {
 
@@ -13,29 +14,43 @@ std::string EncodeToken(std::string_view text) {
 }
 
 std::string DecodeToken(std::string_view token) {
-    if (token == "none") return {};
-    std::string text(token);
-    std::replace(text.begin(), text.end(), '_', ' ');
+    std::string text;
+    DecodeTokenInto(token, text);
     return text;
+}
+
+void DecodeTokenInto(std::string_view token, std::string& text) {
+    if (token == "none") {
+        text.clear();
+        return;
+    }
+    text.assign(token.data(), token.size());
+    std::replace(text.begin(), text.end(), '_', ' ');
 }
 
 void SplitTokenViews(std::string_view line, char separator, std::vector<std::string_view>& tokens) {
     tokens.clear();
+    // One table look-up per byte: a train line is some fifty short tokens, and comparing every
+    // byte with five marks cost more than the rest of reading the line.
+    std::array<bool, 256> marks{};
+    for (const char c : {separator, '\r', '\n', '\'', '"'})
+        marks[static_cast<unsigned char>(c)] = true;
+    const char* const data = line.data();
     const size_t n = line.size();
     size_t i = 0;
     while (i < n) {
-        while (i < n && (line[i] == '\r' || line[i] == '\n'))
+        while (i < n && (data[i] == '\r' || data[i] == '\n'))
             ++i;
         const size_t start = i;
         while (i < n) {
-            const char c = line[i];
-            if (c == separator || c == '\r' || c == '\n') break;
-            if (c == '\'' || c == '"') {
-                const size_t close = line.find(c, i + 1);
-                i = close == std::string_view::npos ? n : close + 1;
-            } else {
+            while (i < n && !marks[static_cast<unsigned char>(data[i])])
                 ++i;
-            }
+            if (i == n) break;
+            const char c = data[i];
+            if (c == separator || c == '\r' || c == '\n') break;
+            // A quote mark: the stretch runs to the next same mark, or to the end.
+            const size_t close = line.find(c, i + 1);
+            i = close == std::string_view::npos ? n : close + 1;
         }
         if (i > start) tokens.push_back(line.substr(start, i - start));
         if (i < n) ++i;

@@ -16,6 +16,8 @@ std::string EncodeToken(std::string_view text);
 
 // "none" becomes empty, then every "_" becomes a space.
 std::string DecodeToken(std::string_view token);
+// The same into an existing text, reusing its storage.
+void DecodeTokenInto(std::string_view token, std::string& text);
 
 // The tokens of one line as views into it, by the rules of SplitTokens (the separator, CR and
 // LF cut; a quote mark opens a stretch up to the same mark in which nothing cuts), without
