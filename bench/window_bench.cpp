@@ -33,9 +33,13 @@ class SilentDialogs : public Dialogs {
     bool Question(const QString&, const QString&) override { return true; }
     void Error(const QString& text) override { LastMessage = text; }
     std::optional<int32_t> ChooseColor(int32_t) override { return std::nullopt; }
-    std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest&) override {
+        if (FileToOpen.isEmpty()) return std::nullopt;
+        return FileDialogAnswer{FileToOpen, 1};
+    }
     std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
     QString LastMessage;
+    QString FileToOpen; // what the open dialog answers
 };
 
 // Counts the paint events of a widget, to be sure a measured command did repaint.
@@ -258,6 +262,32 @@ void Window_Search(benchmark::State& state) {
     window.Check(state);
 }
 
+QString FileOf(const benchmark::State& state) {
+    return QString::fromStdString(SharedTimetableFile(Trains(state)).string());
+}
+
+// LoadTimetable of a file until the list is rebuilt.
+void Window_Load(benchmark::State& state) {
+    ShownWindow window(state);
+    const QString file = FileOf(state);
+    for (auto _ : state) {
+        window.Form->LoadTimetable(file);
+        QCoreApplication::processEvents();
+    }
+    window.Check(state);
+}
+
+// "Wczytaj..." as the user runs it: the file chosen, read, listed and the shown chart redrawn.
+void Window_Open(benchmark::State& state) {
+    ShownWindow window(state);
+    window.Dialogs.FileToOpen = FileOf(state);
+    for (auto _ : state) {
+        window.Form->Button5Click();
+        QCoreApplication::processEvents();
+    }
+    window.Check(state);
+}
+
 // A click on the line of a train in the middle of the chart.
 void Window_ChartClick(benchmark::State& state) {
     ShownWindow window(state);
@@ -300,6 +330,13 @@ BENCHMARK(Window_SortRelation)->Apply(Commands);
 BENCHMARK(Window_SortTime)->Apply(Commands);
 BENCHMARK(Window_Search)->Apply(Commands);
 BENCHMARK(Window_ChartClick)->Apply(Commands);
+BENCHMARK(Window_Load)
+    ->ArgNames({"trains", "chart"})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Window_Open)->Apply(Commands);
 
 } // namespace
 
