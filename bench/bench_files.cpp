@@ -12,17 +12,34 @@
 
 namespace roz::bench {
 
+namespace {
+
+// A folder of our own in the temporary folder goes when the program ends; a folder that was
+// named to us stays, with its files, for the next run.
+struct Folder {
+    std::filesystem::path Path;
+    bool Own = false;
+    ~Folder() {
+        std::error_code ignored;
+        if (Own) std::filesystem::remove_all(Path, ignored);
+    }
+};
+
+} // namespace
+
 const std::filesystem::path& BenchFolder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path;
-        if (const char* dir = std::getenv("ROZ_BENCH_DIR"); dir && *dir)
-            path = dir;
-        else
-            path = std::filesystem::temp_directory_path() / ("roz-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
+    static const Folder folder = [] {
+        Folder f;
+        if (const char* dir = std::getenv("ROZ_BENCH_DIR"); dir && *dir) {
+            f.Path = dir;
+        } else {
+            f.Path = std::filesystem::temp_directory_path() / ("roz-bench-" + std::to_string(::getpid()));
+            f.Own = true;
+        }
+        std::filesystem::create_directories(f.Path);
+        return f;
     }();
-    return folder;
+    return folder.Path;
 }
 
 namespace {
