@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "file/route_file.h"
 #include "file/timetable_reader.h"
 #include "hostile_support.h"
 #include "model/row_texts.h"
@@ -304,6 +305,39 @@ TEST(HostileValues, StopColumnOfExtremeLengths) {
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
     for (const char* text : {"\t1408\t", "\t100000002004087734272\t", "\t1216\t"})
         EXPECT_NE(result.Output.find(text), std::string::npos) << text << "\n" << result.Output;
+}
+
+// szlaki.tmp is read once at start-up: a file that cannot be read counts as missing, and a
+// huge or odd one gives its entries; the start never fails.
+TEST(HostileRouteFile, UnreadableOrHugeFilesNeverStopTheStart) {
+    ScratchFolder scratch;
+    OpenToEveryone(scratch.Path());
+    const fs::path file = scratch / "szlaki.tmp";
+    const std::string huge = Repeat("Ab,1,", 2 << 20); // a 10 MB line
+    const struct {
+        std::string Name;
+        std::string Bytes;
+        bool Locked;
+        std::vector<RouteDefinition> Entries;
+    } rows[] = {
+        {"locked", "Ab Tw,3\r\n", true, {{"Tw", "Sl,5;Ls,4,Bk,5"}}},
+        {"10 MB line", "Tw " + huge + "\r\nAb Tw,3", false, {{"Tw", huge}, {"Ab", "Tw,3"}}},
+        {"undefined bytes", "\x81\x83 \x88,\x90;\x98", false, {{"\x81\x83", "\x88,\x90;\x98"}}},
+        {"only line ends", std::string(100000, '\r'), false, {{"Tw", "Sl,5;Ls,4,Bk,5"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        fs::remove(file);
+        WriteBytes(file, row.Bytes);
+        fs::permissions(file, row.Locked ? fs::perms::none : fs::perms::owner_read | fs::perms::others_read);
+        const std::string result = RunUnprivileged([&] {
+            RouteDefinitions routes;
+            LoadRouteDefinitions(routes, file, "Tw", "Sl,5;Ls,4,Bk,5");
+            return std::string(routes.Entries == row.Entries ? "same" : "different") +
+                   (routes.RouteFileWritable ? "" : ", not writable");
+        });
+        EXPECT_EQ(result, "same");
+    }
 }
 
 } // namespace
