@@ -4,13 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <unistd.h>
 
 #include "chart/chart.h"
 #include "chart_fixture.h"
+#include "unwritable_folder.h"
 
 using namespace roz;
 
@@ -239,14 +238,8 @@ void ChartCommandsTest::aSaveIntoAMissingFolderShowsTheError() {
     QVERIFY(!f.Form->Modified);
 }
 
-// Root may write anywhere, so as root the save runs in a child process as the user nobody:
-// this program running only this test, with the folder in its environment.
 void ChartCommandsTest::aSaveIntoAnUnwritableFolderKeepsTheFormerFile() {
-    const QByteArray childFolder = qgetenv("ROZ_UNWRITABLE_FOLDER");
-    if (!childFolder.isEmpty()) {
-        SaveIntoUnwritableFolder(QString::fromLocal8Bit(childFolder));
-        return;
-    }
+    if (RanAsUnprivilegedChild(SaveIntoUnwritableFolder)) return;
     QTemporaryDir parent;
     const QString folder = parent.filePath(QStringLiteral("tylko_odczyt"));
     QVERIFY(QDir().mkdir(folder));
@@ -256,34 +249,10 @@ void ChartCommandsTest::aSaveIntoAnUnwritableFolderKeepsTheFormerFile() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("dawny");
     }
-    if (::geteuid() != 0) {
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        SaveIntoUnwritableFolder(folder);
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    } else {
-        // Readable by nobody, writable only by root.
-        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-        QVERIFY(QFile::setPermissions(parent.path(), open));
-        QVERIFY(QFile::setPermissions(folder, open));
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ROZ_UNWRITABLE_FOLDER"), folder);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
-        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(QStringLiteral("/"));
-        child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                     QStringLiteral("aSaveIntoAnUnwritableFolderKeepsTheFormerFile")});
-        if (!child.waitForStarted()) QSKIP("setpriv cannot be started");
-        QVERIFY(child.waitForFinished(60000));
-        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-        if (output.contains("setpriv:")) QSKIP(output.constData());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-    }
+    const auto outcome =
+        SaveAsUnprivileged(parent.path(), folder, QTest::currentTestFunction(), SaveIntoUnwritableFolder);
+    if (outcome.Skipped) QSKIP(outcome.Output.constData());
+    QVERIFY2(outcome.Ok, outcome.Output.constData());
     QCOMPARE(ReadAll(former), QByteArray("dawny"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("wykres.bmp")});

@@ -3,13 +3,12 @@
 // load that fails, a folder that cannot be written, and a round trip through the window.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <unistd.h>
 
 #include "chart/Unit2.h"
 #include "file/timetable_reader.h"
+#include "unwritable_folder.h"
 #include "window_fixture.h"
 
 using namespace roz;
@@ -526,46 +525,17 @@ class FileCommandsTest : public QObject {
         QCOMPARE(fx.Form->ChartSegments[1].TrainIndex, 1);
     }
 
-    // Root may write anywhere, so the write runs in a child process as the user nobody; the
-    // child is this program running only this test with the folder in its environment.
     void unwritableFolderKeepsTheFormerFile() {
-        const QByteArray childFolder = qgetenv("ROZ_UNWRITABLE_FOLDER");
-        if (!childFolder.isEmpty()) {
-            SaveIntoUnwritableFolder(QString::fromLocal8Bit(childFolder));
-            return;
-        }
+        const auto save = [this](const QString& folder) { SaveIntoUnwritableFolder(folder); };
+        if (RanAsUnprivilegedChild(save)) return;
         QTemporaryDir parent;
         const QString folder = parent.filePath(QStringLiteral("tylko_odczyt"));
         QVERIFY(QDir().mkdir(folder));
         const QString former = folder + QStringLiteral("/rozklad.roz");
         WriteBytes(former, "info Tw 2014 none none\r\n");
-        if (::geteuid() != 0) {
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-            SaveIntoUnwritableFolder(folder);
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        } else {
-            const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-            QVERIFY(QFile::setPermissions(parent.path(), open));
-            QVERIFY(QFile::setPermissions(folder, open));
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("ROZ_UNWRITABLE_FOLDER"), folder);
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
-            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-            child.setProcessEnvironment(environment);
-            child.setWorkingDirectory(QStringLiteral("/"));
-            child.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                         QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                         QStringLiteral("unwritableFolderKeepsTheFormerFile")});
-            if (!child.waitForStarted()) QSKIP("setpriv cannot be started");
-            QVERIFY(child.waitForFinished(60000));
-            const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-            if (output.contains("setpriv:")) QSKIP(output.constData());
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-        }
+        const auto outcome = SaveAsUnprivileged(parent.path(), folder, QTest::currentTestFunction(), save);
+        if (outcome.Skipped) QSKIP(outcome.Output.constData());
+        QVERIFY2(outcome.Ok, outcome.Output.constData());
         QCOMPARE(ReadBytes(former), QByteArray("info Tw 2014 none none\r\n"));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"rozklad.roz"});
