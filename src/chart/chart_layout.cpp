@@ -258,38 +258,30 @@ ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view rout
     for (const Section& s : right)
         rightTimes.push_back(SectionRunningTime(s, runs));
 
-    r = 30;
-    for (size_t i = 0; i < left.size(); ++i) {
-        const Section& s = left[i];
-        const int32_t post = r + 10;
-        const int32_t station = r + 10 + 15 * s.Length;
+    // Every train coming from the section's post runs post to station, every train leaving for
+    // it station to post; the arrival run of a train comes before its departure run.
+    auto drawRuns = [&](const Section& s, int32_t time, LabelSide side, int32_t post, int32_t station) {
         for (size_t j = 0; j < runs.size(); ++j) {
             const TrainRun& run = runs[j];
             const auto index = static_cast<int32_t>(j);
             if (run.FromPost == s.FoldedPost)
-                b.DrawTrainRun(leftTimes[i], LabelSide::Left, post, station, run.PrevStationDeparture,
-                               run.Arrival, trains[j].Number, index, run.Color);
+                b.DrawTrainRun(time, side, post, station, run.PrevStationDeparture, run.Arrival,
+                               trains[j].Number, index, run.Color);
             if (run.ToPost == s.FoldedPost)
-                b.DrawTrainRun(leftTimes[i], LabelSide::Left, station, post, run.Departure,
-                               run.NextStationArrival, trains[j].Number, index, run.Color);
+                b.DrawTrainRun(time, side, station, post, run.Departure, run.NextStationArrival,
+                               trains[j].Number, index, run.Color);
         }
+    };
+    r = 30;
+    for (size_t i = 0; i < left.size(); ++i) {
+        const Section& s = left[i];
+        drawRuns(s, leftTimes[i], LabelSide::Left, r + 10, r + 10 + 15 * s.Length);
         r += 15 * s.Length;
         if (i + 1 < left.size()) r += 30;
     }
     for (size_t i = 0; i < right.size(); ++i) {
         const Section& s = right[i];
-        const int32_t station = r + 10;
-        const int32_t post = r + 10 + 15 * s.Length;
-        for (size_t j = 0; j < runs.size(); ++j) {
-            const TrainRun& run = runs[j];
-            const auto index = static_cast<int32_t>(j);
-            if (run.FromPost == s.FoldedPost)
-                b.DrawTrainRun(rightTimes[i], LabelSide::Right, post, station, run.PrevStationDeparture,
-                               run.Arrival, trains[j].Number, index, run.Color);
-            if (run.ToPost == s.FoldedPost)
-                b.DrawTrainRun(rightTimes[i], LabelSide::Right, station, post, run.Departure,
-                               run.NextStationArrival, trains[j].Number, index, run.Color);
-        }
+        drawRuns(s, rightTimes[i], LabelSide::Right, r + 10 + 15 * s.Length, r + 10);
         r += 15 * s.Length + 30;
     }
     return layout;
