@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 #include <unistd.h>
@@ -144,11 +145,23 @@ void RowTexts_Floor(benchmark::State& state) {
 
 // --- sorting -------------------------------------------------------------------------------
 
-template <void (*Sort)(std::vector<TTrain>&)> void SortBench(benchmark::State& state) {
-    const Timetable& timetable = SharedTimetable(Count(state));
+// What each sort starts from: sorting by relation a timetable kept in time order, and sorting
+// by time one that was just sorted by relation, as a user switching between the two does.
+const std::vector<TTrain>& SortInput(benchmark::State& state, bool byTime) {
+    static std::map<std::pair<int, bool>, std::vector<TTrain>> cache;
+    auto& trains = cache[{Count(state), byTime}];
+    if (trains.empty()) {
+        trains = SharedTimetable(Count(state)).Trains;
+        if (byTime) SortByRelation(trains);
+    }
+    return trains;
+}
+
+template <void (*Sort)(std::vector<TTrain>&), bool ByTime> void SortBench(benchmark::State& state) {
+    const std::vector<TTrain>& input = SortInput(state, ByTime);
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<TTrain> trains = timetable.Trains;
+        std::vector<TTrain> trains = input;
         state.ResumeTiming();
         Sort(trains);
         benchmark::DoNotOptimize(trains.data());
@@ -160,44 +173,62 @@ template <void (*Sort)(std::vector<TTrain>&)> void SortBench(benchmark::State& s
 }
 
 void SortByRelationBench(benchmark::State& state) {
-    SortBench<SortByRelation>(state);
+    SortBench<SortByRelation, false>(state);
 }
 void SortByTimeBench(benchmark::State& state) {
-    SortBench<SortByTime>(state);
+    SortBench<SortByTime, true>(state);
 }
 
-// Any sort that reorders the records: order precomputed keys, move every record once.
-void SortFloor(benchmark::State& state) {
-    const Timetable& timetable = SharedTimetable(Count(state));
-    std::vector<double> keys;
-    for (const TTrain& t : timetable.Trains)
-        keys.push_back(TrainSortTime(t));
+// Any sort that reorders the records in place: order keys known in advance, then move each
+// record that is out of place once, following the cycles of the permutation.
+template <bool ByTime> void SortFloor(benchmark::State& state) {
+    const std::vector<TTrain>& input = SortInput(state, ByTime);
+    // The final place of every record, found outside the measurement by the same stable order.
+    std::vector<size_t> final(input.size());
+    std::iota(final.begin(), final.end(), size_t{0});
+    std::stable_sort(final.begin(), final.end(), [&input](size_t a, size_t b) {
+        const double ta = TrainSortTime(input[a]);
+        const double tb = TrainSortTime(input[b]);
+        if (ByTime) return ta < tb;
+        const int relation = RelationKey(input[a]).compare(RelationKey(input[b]));
+        return relation < 0 || (relation == 0 && ta < tb);
+    });
+    std::vector<double> keys(input.size());
+    for (size_t k = 0; k < final.size(); ++k)
+        keys[final[k]] = static_cast<double>(k);
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<TTrain> trains = timetable.Trains;
+        std::vector<TTrain> trains = input;
         state.ResumeTiming();
         std::vector<size_t> order(trains.size());
         std::iota(order.begin(), order.end(), size_t{0});
         std::stable_sort(order.begin(), order.end(),
                          [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
-        std::vector<TTrain> sorted;
-        sorted.reserve(trains.size());
-        for (size_t i : order)
-            sorted.push_back(std::move(trains[i]));
-        trains.swap(sorted);
+        for (size_t start = 0; start < order.size(); ++start) {
+            if (order[start] == start) continue;
+            TTrain held = std::move(trains[start]);
+            size_t to = start;
+            while (order[to] != start) {
+                const size_t from = order[to];
+                trains[to] = std::move(trains[from]);
+                order[to] = to;
+                to = from;
+            }
+            trains[to] = std::move(held);
+            order[to] = to;
+        }
         benchmark::DoNotOptimize(trains.data());
         state.PauseTiming();
         trains = {};
-        sorted = {};
         state.ResumeTiming();
     }
     SetTrains(state);
 }
 void SortByRelationBench_Floor(benchmark::State& state) {
-    SortFloor(state);
+    SortFloor<false>(state);
 }
 void SortByTimeBench_Floor(benchmark::State& state) {
-    SortFloor(state);
+    SortFloor<true>(state);
 }
 
 // --- search --------------------------------------------------------------------------------
