@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QWindow>
@@ -94,6 +95,13 @@ void Window_Startup_Floor(benchmark::State& state) {
         RunChild(state, "bare");
 }
 
+// A bare window with one label: what loading the fonts adds, which any window with text pays
+// and the bare QMainWindow never does. Shown for reading the start-up ratio, not a goal.
+void Window_StartupOneLabel(benchmark::State& state) {
+    for (auto _ : state)
+        RunChild(state, "label");
+}
+
 int StartupChild(int argc, char** argv, const std::string& what) {
     QApplication app(argc, argv);
     if (what == "form") {
@@ -103,6 +111,7 @@ int StartupChild(int argc, char** argv, const std::string& what) {
     } else {
         QMainWindow window;
         window.resize(kStartClientWidth, kStartClientHeight);
+        if (what == "label") window.setCentralWidget(new QLabel(QStringLiteral("Parametry pociągu")));
         ShowAndSettle(window);
     }
     return 0;
@@ -319,6 +328,7 @@ void CommandsWithAndWithoutChart(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Window_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_Startup_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Window_StartupOneLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_StartupWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_StartupWarm_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_Scroll)->Apply(Commands);
