@@ -370,6 +370,7 @@ int main(int argc, char** argv) {
     // start-up benchmark should pay for them alone.
     {
         QMainWindow warmUp;
+        warmUp.setCentralWidget(new QLabel(QStringLiteral("Parametry pociągu"))); // loads the fonts
         roz::bench::ShowAndSettle(warmUp);
     }
     benchmark::Initialize(&argc, argv);
