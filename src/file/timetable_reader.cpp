@@ -82,9 +82,20 @@ void ReadTrainLine(const Tokens& tokens, TTrain& train) {
 
 // Room for every line to be a train (lines end in LF, or in CR alone), but never for more
 // trains than the bytes can hold: a text of blank lines must not reserve gigabytes.
+// memchr compares many bytes at once; counting byte by byte cost a tenth of reading a file.
+size_t CountByte(std::string_view bytes, char mark) {
+    size_t count = 0;
+    for (size_t at = 0; at < bytes.size(); ++count) {
+        const void* found = std::memchr(bytes.data() + at, mark, bytes.size() - at);
+        if (!found) break;
+        at = static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) + 1;
+    }
+    return count;
+}
+
 size_t TrainCountEstimate(std::string_view bytes) {
-    size_t lines = std::count(bytes.begin(), bytes.end(), '\n');
-    if (lines == 0) lines = std::count(bytes.begin(), bytes.end(), '\r');
+    size_t lines = CountByte(bytes, '\n');
+    if (lines == 0) lines = CountByte(bytes, '\r');
     constexpr size_t shortestTrainLine = 2 * kRequiredTrainTokens - 1; // one-byte tokens
     return std::min(lines + 1, bytes.size() / shortestTrainLine + 1);
 }
