@@ -135,7 +135,7 @@ Timetable ReadTimetable(std::string_view bytes) {
             ++start;
         }
 
-        SplitTokenViews(line, ' ', tokens);
+        SplitTokenViews(line, ' ', tokens, kTrainLineTokens);
         if (tokens.empty()) continue;
         if (tokens[0] == "info") {
             ReadHeaderLine(tokens, timetable.Header);

@@ -28,35 +28,6 @@ void DecodeTokenInto(std::string_view token, std::string& text) {
     std::replace(text.begin(), text.end(), '_', ' ');
 }
 
-void SplitTokenViews(std::string_view line, char separator, std::vector<std::string_view>& tokens) {
-    tokens.clear();
-    // One table look-up per byte: a train line is some fifty short tokens, and comparing every
-    // byte with five marks cost more than the rest of reading the line.
-    std::array<bool, 256> marks{};
-    for (const char c : {separator, '\r', '\n', '\'', '"'})
-        marks[static_cast<unsigned char>(c)] = true;
-    const char* const data = line.data();
-    const size_t n = line.size();
-    size_t i = 0;
-    while (i < n) {
-        while (i < n && (data[i] == '\r' || data[i] == '\n'))
-            ++i;
-        const size_t start = i;
-        while (i < n) {
-            while (i < n && !marks[static_cast<unsigned char>(data[i])])
-                ++i;
-            if (i == n) break;
-            const char c = data[i];
-            if (c == separator || c == '\r' || c == '\n') break;
-            // A quote mark: the stretch runs to the next same mark, or to the end.
-            const size_t close = line.find(c, i + 1);
-            i = close == std::string_view::npos ? n : close + 1;
-        }
-        if (i > start) tokens.push_back(line.substr(start, i - start));
-        if (i < n) ++i;
-    }
-}
-
 namespace {
 
 constexpr TrainToken T(std::string TTrain::*field, const char* label, const char* group = "") {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/text.h" // SplitTokenViews, the splitter of every line
 #include "model/train.h"
 
 namespace roz {
@@ -18,11 +19,6 @@ std::string EncodeToken(std::string_view text);
 std::string DecodeToken(std::string_view token);
 // The same into an existing text, reusing its storage.
 void DecodeTokenInto(std::string_view token, std::string& text);
-
-// The tokens of one line as views into it, by the rules of SplitTokens (the separator, CR and
-// LF cut; a quote mark opens a stretch up to the same mark in which nothing cuts), without
-// copying them. `tokens` is cleared first so that a caller can reuse its storage.
-void SplitTokenViews(std::string_view line, char separator, std::vector<std::string_view>& tokens);
 
 enum class TokenKind {
     Text,     // encoded text field

@@ -1,6 +1,7 @@
 // Text helpers: Polish case folding, byte order, token splitting, rounding and message texts.
 #include "model/text.h"
 
+#include <array>
 #include <cmath>
 
 namespace roz {
@@ -54,29 +55,40 @@ int CompareBytes(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-std::vector<std::string> SplitTokens(std::string_view text, char separator) {
-    std::vector<std::string> tokens;
+void SplitTokenViews(std::string_view text, char separator, std::vector<std::string_view>& tokens,
+                     size_t limit) {
+    tokens.clear();
+    // One table look-up per byte: a train line is some fifty short tokens, and comparing every
+    // byte with five marks cost more than the rest of reading the line.
+    std::array<bool, 256> marks{};
+    for (const char c : {separator, '\r', '\n', '\'', '"'})
+        marks[static_cast<unsigned char>(c)] = true;
+    const char* const data = text.data();
     const size_t n = text.size();
     size_t i = 0;
-    while (i < n) {
-        while (i < n && (text[i] == '\r' || text[i] == '\n'))
+    while (i < n && tokens.size() < limit) {
+        while (i < n && (data[i] == '\r' || data[i] == '\n'))
             ++i;
         const size_t start = i;
         while (i < n) {
-            const char c = text[i];
-            if (c == separator || c == '\r' || c == '\n') break;
-            if (c == '\'' || c == '"') {
-                // A quoted stretch runs to the next same mark; an unmatched mark takes the rest.
-                const size_t close = text.find(c, i + 1);
-                i = close == std::string_view::npos ? n : close + 1;
-            } else {
+            while (i < n && !marks[static_cast<unsigned char>(data[i])])
                 ++i;
-            }
+            if (i == n) break;
+            const char c = data[i];
+            if (c == separator || c == '\r' || c == '\n') break;
+            // A quoted stretch runs to the next same mark; an unmatched mark takes the rest.
+            const size_t close = text.find(c, i + 1);
+            i = close == std::string_view::npos ? n : close + 1;
         }
-        if (i > start) tokens.emplace_back(text.substr(start, i - start));
+        if (i > start) tokens.push_back(text.substr(start, i - start));
         if (i < n) ++i;
     }
-    return tokens;
+}
+
+std::vector<std::string> SplitTokens(std::string_view text, char separator) {
+    std::vector<std::string_view> views;
+    SplitTokenViews(text, separator, views);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 int64_t RoundHalfEven(double value) {

@@ -1,7 +1,9 @@
 // Text helpers shared by every layer: case folding, byte order, token splitting, rounding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,12 @@ int CompareBytes(std::string_view a, std::string_view b);
 // double quote opens a stretch up to the next same mark (or the end) in which nothing cuts,
 // and the marks stay in the token.
 std::vector<std::string> SplitTokens(std::string_view text, char separator);
+
+// The same tokens as views into the text, without copying them; `tokens` is cleared first so
+// that a caller can reuse its storage. At most `limit` tokens are taken: a token's extent
+// depends only on what precedes it, so the first `limit` are those of the whole split.
+void SplitTokenViews(std::string_view text, char separator, std::vector<std::string_view>& tokens,
+                     size_t limit = std::numeric_limits<size_t>::max());
 
 // Round to nearest with halves to even, as every "Round" of the program means.
 int64_t RoundHalfEven(double value);

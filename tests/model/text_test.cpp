@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -79,6 +80,29 @@ TEST(SplitTokens, CutsAtSeparatorAndLineEnds) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(SplitTokens(c.text, c.separator), c.expected) << c.text;
+}
+
+// A limited split gives the first tokens of the full split, whatever the quotes and line ends
+// around the cut, and stops there: a line of a million tokens keeps only the few asked for.
+TEST(SplitTokens, LimitKeepsTheFirstTokensOfTheFullSplit) {
+    const std::string texts[] = {
+        "a b c d", "  a 'b c' d 'e", "\r\na\r\nb\rc", "x\"y z\"w v 'u", "'a' 'b' ''", "   ",
+    };
+    std::vector<std::string_view> views;
+    for (const std::string& text : texts) {
+        const Tokens all = SplitTokens(text, ' ');
+        for (size_t limit = 0; limit <= all.size() + 1; ++limit) {
+            SplitTokenViews(text, ' ', views, limit);
+            const Tokens expected(all.begin(), all.begin() + std::min(limit, all.size()));
+            EXPECT_EQ(Tokens(views.begin(), views.end()), expected) << text << " limit " << limit;
+        }
+    }
+    std::string huge;
+    for (int i = 0; i < 1000000; ++i)
+        huge += "t ";
+    SplitTokenViews(huge, ' ', views, 49);
+    EXPECT_EQ(views.size(), 49u);
+    EXPECT_LE(views.capacity(), 64u);
 }
 
 TEST(RoundHalfEven, RoundsHalvesToEven) {
