@@ -6,7 +6,7 @@
 namespace roz {
 
 ChartResult DrawChart(const std::vector<TTrain>& trains, std::string_view routeDefinition) {
-    const ChartFont font;
+    const ChartFont& font = ChartFont::Shared();
     ChartLayout layout = LayoutChart(trains, routeDefinition, font.WidthFunction());
     ChartResult result;
     result.Image = PaintChart(layout, font);

@@ -1,12 +1,16 @@
-// The chart painter: lines are set pixel by pixel into the image, texts go through QPainter.
+// The chart painter: lines are set pixel by pixel into the image, texts are stamped from
+// QPainter's own rendering of each distinct text.
 #include "chart/chart_painter.h"
 
 #include "qtcore/cp1250.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace roz {
@@ -39,6 +43,18 @@ class PixelLines {
         : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), height_(image.height()) {
     }
 
+    // The runs of a stamp at (x, y), clipped to the picture.
+    void Stamp(const ChartTextStamp& stamp, int x, int y, QRgb color) {
+        for (const ChartTextStamp::Run& run : stamp.Runs) {
+            const int row = y + run.Dy;
+            if (row < 0 || row >= height_) continue;
+            const int from = std::max(x + run.Dx, 0);
+            const int to = std::min(x + run.Dx + run.Length, width_);
+            if (from >= to) continue;
+            std::fill(Row(row) + from, Row(row) + to, run.Glyph ? color : kWhitePixel);
+        }
+    }
+
     void Draw(const ChartPrimitive& p) {
         const QRgb color = 0xFF000000u | p.Color;
         if (p.Y1 == p.Y2)
@@ -50,6 +66,8 @@ class PixelLines {
     }
 
   private:
+    static constexpr QRgb kWhitePixel = 0xFFFFFFFFu;
+
     QRgb* Row(int y) { return reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * stride_); }
 
     void Horizontal(int x1, int x2, int y, QRgb color) {
@@ -100,15 +118,107 @@ class PixelLines {
     int height_;
 };
 
+void PrepareTextPainter(QPainter& painter, const QFont& font) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(font);
+    // drawText fills the opaque background itself, from the same shaping that places the glyphs.
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(Qt::white);
+}
+
+// Texts wider than this are left to QPainter: their sample picture would be large.
+constexpr int kWidestStamp = 2000;
+// Beyond this many runs in all the stamps are forgotten and made again as they are met.
+constexpr size_t kMostStampRuns = size_t{1} << 22;
+constexpr size_t kMostWidths = size_t{1} << 18;
+
+// Renders the text in black on the white box over a canvas of a colour no text pixel can have,
+// and reads back which pixels the box and the glyphs took.
+ChartTextStamp MakeStamp(const QString& text, const QFont& font, const QFontMetrics& metrics) {
+    ChartTextStamp stamp;
+    if (text.isEmpty()) return stamp;
+    const int advance = metrics.horizontalAdvance(text);
+    if (advance < 0 || advance > kWidestStamp) {
+        stamp.Direct = true;
+        return stamp;
+    }
+    // Room on every side for glyphs that overhang their box.
+    const int margin = 2 * metrics.height() + 8;
+    constexpr QRgb kCanvas = 0xFF3A7F15u;
+    QImage canvas(advance + 2 * margin, metrics.height() + 2 * margin, QImage::Format_RGB32);
+    canvas.fill(kCanvas);
+    {
+        QPainter painter(&canvas);
+        PrepareTextPainter(painter, font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(margin, margin + metrics.ascent()), text);
+    }
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width();) {
+            const QRgb pixel = row[x];
+            if (pixel == kCanvas) {
+                ++x;
+                continue;
+            }
+            const bool edge = x == 0 || y == 0 || y == canvas.height() - 1;
+            if (edge || (pixel != 0xFF000000u && pixel != 0xFFFFFFFFu)) {
+                stamp.Runs.clear();
+                stamp.Direct = true;
+                return stamp;
+            }
+            int end = x + 1;
+            while (end < canvas.width() && row[end] == pixel)
+                ++end;
+            if (end == canvas.width()) {
+                stamp.Runs.clear();
+                stamp.Direct = true;
+                return stamp;
+            }
+            stamp.Runs.push_back({static_cast<int16_t>(x - margin), static_cast<int16_t>(y - margin),
+                                  static_cast<int16_t>(end - x), pixel == 0xFF000000u});
+            x = end;
+        }
+    }
+    return stamp;
+}
+
 } // namespace
 
 ChartFont::ChartFont() : ChartFont(PickChartFont()) {}
+
+const ChartFont& ChartFont::Shared() {
+    // A font belongs to the application it was made in; another application gets its own. The
+    // font is never destroyed: a QFont must not outlive the application's font machinery.
+    static QPointer<QCoreApplication> owner;
+    static ChartFont* font = nullptr;
+    static std::vector<ChartFont*> retired; // kept reachable, left to the end of the process
+    if (!font || owner != QCoreApplication::instance()) {
+        if (font) retired.push_back(font);
+        font = new ChartFont;
+        owner = QCoreApplication::instance();
+    }
+    return *font;
+}
+
+const ChartTextStamp& ChartFont::Stamp(std::string_view cp1250) const {
+    if (const auto known = stamps_.find(cp1250); known != stamps_.end()) return known->second;
+    if (stampRuns_ > kMostStampRuns) {
+        stamps_.clear();
+        stampRuns_ = 0;
+    }
+    ChartTextStamp stamp = MakeStamp(FromCp1250(cp1250), font_, metrics_);
+    stampRuns_ += stamp.Runs.size() + 1;
+    return stamps_.emplace(cp1250, std::move(stamp)).first->second;
+}
 
 ChartFont::ChartFont(const QFont& font) : font_(font), metrics_(font_) {}
 
 int ChartFont::TextWidth(std::string_view cp1250) const {
     if (const auto known = widths_.find(cp1250); known != widths_.end()) return known->second;
     const int width = metrics_.horizontalAdvance(FromCp1250(cp1250));
+    if (widths_.size() > kMostWidths) widths_.clear();
     widths_.emplace(cp1250, width);
     return width;
 }
@@ -117,7 +227,7 @@ ChartTextWidth ChartFont::WidthFunction() const {
     return [this](std::string_view text) { return TextWidth(text); };
 }
 
-QImage PaintChart(const ChartLayout& layout, const ChartFont& font) {
+QImage PaintChart(const ChartLayout& layout, const ChartFont& font, ChartTexts texts) {
     QImage image;
     if (layout.Width > 0 && layout.Width <= kChartMaxWidth && layout.Height > 0)
         image = QImage(layout.Width, layout.Height, QImage::Format_RGB32);
@@ -129,28 +239,32 @@ QImage PaintChart(const ChartLayout& layout, const ChartFont& font) {
     }
     image.fill(Qt::white);
 
-    PixelLines lines(image); // takes the pixel buffer before the painter shares the image
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font.Font());
-    // drawText fills the opaque background itself, from the same shaping that places the glyphs;
-    // measuring every text again for a fillRect cost a third of the painting.
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(Qt::white);
-    const int ascent = font.Metrics().ascent();
-
+    PixelLines lines(image); // takes the pixel buffer before any painter shares the image
+    // Only for texts no stamp can reproduce.
+    std::optional<QPainter> painter;
     for (const ChartPrimitive& p : layout.Primitives) {
         if (p.Type == ChartPrimitive::Kind::Line) {
             lines.Draw(p);
             continue;
         }
-        const QString text = FromCp1250(layout.Texts[p.Text]);
-        if (text.isEmpty()) continue;
-        painter.setPen(QColor::fromRgb(0xFF000000u | p.Color));
-        painter.drawText(QPoint(p.X1, p.Y1 + ascent), text);
+        const std::string& text = layout.Texts[p.Text];
+        if (text.empty()) continue;
+        const QRgb color = 0xFF000000u | p.Color;
+        if (texts == ChartTexts::Stamped) {
+            const ChartTextStamp& stamp = font.Stamp(text);
+            if (!stamp.Direct) {
+                lines.Stamp(stamp, p.X1, p.Y1, color);
+                continue;
+            }
+        }
+        if (!painter) {
+            painter.emplace(&image);
+            PrepareTextPainter(*painter, font.Font());
+        }
+        painter->setPen(QColor::fromRgb(color));
+        painter->drawText(QPoint(p.X1, p.Y1 + font.Metrics().ascent()), FromCp1250(text));
     }
-    painter.end();
+    if (painter) painter->end();
     return image;
 }
 

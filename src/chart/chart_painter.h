@@ -6,12 +6,29 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace roz {
+
+// The pixels one text sets on the chart, read once from QPainter's own rendering of it at the
+// origin: runs of the opaque white box and runs of glyph pixels, relative to the text's top
+// left corner. Direct when the rendering is more than box and solid glyph (an antialiased or
+// oversized text): such a text is then drawn by QPainter every time.
+struct ChartTextStamp {
+    struct Run {
+        int16_t Dx = 0;
+        int16_t Dy = 0;
+        int16_t Length = 0;
+        bool Glyph = false;
+    };
+    std::vector<Run> Runs;
+    bool Direct = false;
+};
 
 // The chart font: "Small Fonts" at 6 points (8 pixels) where the system has it, else a small
 // font of the same line height. Widths are measured in exactly the font the painter writes in.
@@ -21,11 +38,17 @@ class ChartFont {
     ChartFont();
     explicit ChartFont(const QFont& font);
 
+    // One font for every chart of the running application, so that its measured widths and
+    // text stamps serve every following chart: a redraw after a command meets the same labels.
+    static const ChartFont& Shared();
+
     const QFont& Font() const { return font_; }
     const QFontMetrics& Metrics() const { return metrics_; }
     int TextWidth(std::string_view cp1250) const;
     // A width function for LayoutChart; it refers to this object, which must outlive the call.
     ChartTextWidth WidthFunction() const;
+    // How the text is written by PaintChart; made on first use and kept.
+    const ChartTextStamp& Stamp(std::string_view cp1250) const;
 
   private:
     struct TextHash {
@@ -37,11 +60,19 @@ class ChartFont {
     QFontMetrics metrics_;
     // A train's number is measured once per section it runs in; shaping is what costs.
     mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;
+    // Rendering a text through QPainter costs its shaping; a train's number is written once per
+    // run and again at every redraw.
+    mutable std::unordered_map<std::string, ChartTextStamp, TextHash, std::equal_to<>> stamps_;
+    mutable size_t stampRuns_ = 0;
 };
 
 // Paints the primitives in order into a white Width x Height image (Format_RGB32): one-pixel
-// lines without their end point, texts on an opaque white background, no antialiasing.
+// lines without their end point, texts on an opaque white background, no antialiasing. Texts
+// come out exactly as QPainter::drawText writes them (see ChartTextStamp).
 // Throws std::runtime_error with the user's message when the image cannot be allocated.
-QImage PaintChart(const ChartLayout& layout, const ChartFont& font);
+// Texts go through QPainter every time with DrawnByQPainter: the plain way, which the stamps
+// reproduce pixel for pixel and against which they are checked.
+enum class ChartTexts { Stamped, DrawnByQPainter };
+QImage PaintChart(const ChartLayout& layout, const ChartFont& font, ChartTexts texts = ChartTexts::Stamped);
 
 } // namespace roz

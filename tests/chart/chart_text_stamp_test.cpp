@@ -1,0 +1,120 @@
+// Stamped texts against QPainter::drawText of the same primitives: the pictures must be equal
+// byte for byte, for whole charts of generated trains and for texts clipped at every border.
+#include "chart/chart.h"
+#include "chart/chart_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <random>
+
+namespace roz {
+namespace {
+
+// Reports the first differing pixel, so that a failure says where the stamp went wrong.
+void ExpectSamePicture(const QImage& stamped, const QImage& painted) {
+    ASSERT_EQ(stamped.size(), painted.size());
+    ASSERT_EQ(stamped.format(), painted.format());
+    for (int y = 0; y < stamped.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(stamped.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        for (int x = 0; x < stamped.width(); ++x)
+            ASSERT_EQ(a[x], b[x]) << "first difference at " << x << "," << y;
+    }
+}
+
+std::string Time(std::mt19937& random) {
+    const int minutes = std::uniform_int_distribution<int>(0, 1439)(random);
+    std::string text = std::to_string(minutes / 60) + ":";
+    if (minutes % 60 < 10) text += "0";
+    return text + std::to_string(minutes % 60);
+}
+
+// Trains over the posts of the route with numbers of digits, letters and Polish letters (code
+// page 1250), every kind of colour including white, times across the day and across midnight,
+// and some runs with one time or none.
+std::vector<TTrain> GeneratedTrains(int count) {
+    std::mt19937 random(20240611);
+    const char* posts[] = {"Sl", "sl", "Kr", "Ls", "Bk", "Xx"};
+    const char* numbers[] = {"", "EN", "\xA3\xF3\x9F", "IC ", "Wj", "T", "AVy", "1/"};
+    const int32_t colors[] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x808080, 0x123456};
+    std::vector<TTrain> trains;
+    for (int i = 0; i < count; ++i) {
+        TTrain t;
+        t.Number = numbers[random() % std::size(numbers)] + std::to_string(random() % 100000);
+        t.Color = colors[random() % std::size(colors)];
+        t.FromPost = posts[random() % std::size(posts)];
+        t.ToPost = posts[random() % std::size(posts)];
+        if (random() % 8 != 0) t.PrevStationDeparture = Time(random);
+        if (random() % 8 != 0) t.Arrival = Time(random);
+        if (random() % 8 != 0) t.Departure = Time(random);
+        if (random() % 8 != 0) t.NextStationArrival = Time(random);
+        trains.push_back(t);
+    }
+    return trains;
+}
+
+// The chart font, and a larger one with kerning pairs and overhanging glyphs; an antialiased
+// font must fall back to QPainter and come out the same too.
+std::vector<ChartFont> Fonts() {
+    std::vector<ChartFont> fonts;
+    fonts.emplace_back();
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPixelSize(13);
+    serif.setItalic(true);
+    serif.setStyleStrategy(QFont::NoAntialias);
+    fonts.emplace_back(serif);
+    QFont smooth(QStringLiteral("DejaVu Sans"));
+    smooth.setPixelSize(11);
+    fonts.emplace_back(smooth);
+    return fonts;
+}
+
+TEST(ChartTextStamp, WholeChartsMatchQPainterByteForByte) {
+    const std::vector<TTrain> trains = GeneratedTrains(400);
+    for (const ChartFont& font : Fonts()) {
+        SCOPED_TRACE(font.Font().toString().toStdString());
+        for (const char* route : {"Sl,5,Kr,6;Ls,4,Bk,5", "Sl,1;Ls,0", "\xA3\xF3\x64\xBF,3,Sl,2"}) {
+            SCOPED_TRACE(route);
+            const ChartLayout layout = LayoutChart(trains, route, font.WidthFunction());
+            const QImage painted = PaintChart(layout, font, ChartTexts::DrawnByQPainter);
+            // Twice: the second time every text comes from a kept stamp.
+            ExpectSamePicture(PaintChart(layout, font), painted);
+            ExpectSamePicture(PaintChart(layout, font), painted);
+        }
+    }
+}
+
+TEST(ChartTextStamp, TextsClippedAtTheBordersAndOverEachOther) {
+    const std::vector<std::string> texts = {"12345", "\xAF\xF3\xB3w", "Wj AV", "g|y", "x", " "};
+    for (const ChartFont& font : Fonts()) {
+        SCOPED_TRACE(font.Font().toString().toStdString());
+        ChartLayout layout;
+        layout.Width = 40;
+        layout.Height = 24;
+        layout.Texts = texts;
+        for (int y = 0; y < layout.Height; y += 3)
+            layout.Primitives.push_back({ChartPrimitive::Kind::Line, kChartMinuteGrey, 0, y, 40, y, 0});
+        const ChartRgb colors[] = {0xFF0000, 0x00FF00, 0xFFFFFF, 0x000000};
+        int n = 0;
+        for (int y = -12; y <= 26; y += 5)
+            for (int x = -30; x <= 42; x += 7, ++n)
+                layout.Primitives.push_back({ChartPrimitive::Kind::Text, colors[n % 4], x, y, 0, 0,
+                                             static_cast<uint32_t>(n % texts.size())});
+        ExpectSamePicture(PaintChart(layout, font), PaintChart(layout, font, ChartTexts::DrawnByQPainter));
+    }
+}
+
+TEST(ChartTextStamp, ChartFontStampsPlainPixelsAndKeepsThem) {
+    const ChartFont& font = ChartFont::Shared();
+    EXPECT_EQ(&font, &ChartFont::Shared());
+    // The chart font is not antialiased: its texts are box and glyph only, no QPainter needed.
+    const ChartTextStamp& stamp = font.Stamp("IC 12345");
+    EXPECT_FALSE(stamp.Direct);
+    EXPECT_FALSE(stamp.Runs.empty());
+    EXPECT_EQ(&stamp, &font.Stamp("IC 12345"));
+    EXPECT_TRUE(font.Stamp("").Runs.empty());
+}
+
+} // namespace
+} // namespace roz
