@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "file/atomic_file.h"
@@ -27,14 +30,16 @@ int32_t ReadInteger(std::string_view token) {
     throw std::runtime_error("'" + std::string(token) + "' is not a valid integer value");
 }
 
-void ReadHeaderLine(const Tokens& tokens, TimetableHeader& header) {
+// Returns whether the line was in the date form (the only form that sets WeekStartDate).
+bool ReadHeaderLine(const Tokens& tokens, TimetableHeader& header) {
     auto token = [&](size_t position) {
         if (position >= tokens.size()) ThrowMissingToken(position);
         return tokens[position];
     };
     header.Station = DecodeToken(token(1));
     std::string yearOrDate = DecodeToken(token(2));
-    if (yearOrDate.size() == 10) {
+    const bool dateForm = yearOrDate.size() == 10;
+    if (dateForm) {
         header.Year = yearOrDate.substr(6, 4);
         header.WeekStartDate = std::move(yearOrDate);
     } else {
@@ -42,6 +47,7 @@ void ReadHeaderLine(const Tokens& tokens, TimetableHeader& header) {
     }
     header.Author = DecodeToken(token(3));
     header.Description = DecodeToken(token(4));
+    return dateForm;
 }
 
 std::string AbsoluteIntegerText(std::string text) {
@@ -100,20 +106,9 @@ size_t TrainCountEstimate(std::string_view bytes) {
     return std::min(lines + 1, bytes.size() / shortestTrainLine + 1);
 }
 
-} // namespace
-
-Timetable ReadTimetable(std::string_view bytes) {
-    // A NUL byte ends the text. A view without bytes has a null pointer, which memchr must not get.
-    if (const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), '\0', bytes.size())) {
-        bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
-    }
-
-    Timetable timetable;
-    timetable.Header = TimetableHeader{};
-    timetable.Header.Year.clear();
-
-    timetable.Trains.reserve(TrainCountEstimate(bytes));
-    Tokens tokens; // reused: one allocation for the whole text
+// Calls line(text) for every line of the bytes, line end excluded. CR LF is one line end; a
+// lone CR or LF is one too.
+template <typename Line> void ForEachLine(std::string_view bytes, Line line) {
     // The next CR and the next LF, each found by memchr only once it has been passed, so that
     // a text of one kind of line end is not searched again for the other at every line.
     auto next = [&bytes](char mark, size_t from) {
@@ -128,22 +123,164 @@ Timetable ReadTimetable(std::string_view bytes) {
         if (nextCr < start) nextCr = next('\r', start);
         if (nextLf < start) nextLf = next('\n', start);
         const size_t end = std::min(nextCr, nextLf);
-        std::string_view line = bytes.substr(start, end - start);
-        // CR LF is one line end; a lone CR or LF is one too.
+        line(bytes.substr(start, end - start));
         start = end + 1;
         if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') {
             ++start;
         }
+    }
+}
 
+// What the header lines of a stretch of text did, so that stretches read apart combine as one
+// read in file order: the last header line sets four values, the last date-form line the date.
+struct HeaderLines {
+    TimetableHeader Header;
+    bool Any = false;
+    bool AnyDate = false;
+
+    void ApplyTo(TimetableHeader& header) const {
+        if (!Any) return;
+        header.Station = Header.Station;
+        header.Year = Header.Year;
+        header.Author = Header.Author;
+        header.Description = Header.Description;
+        if (AnyDate) header.WeekStartDate = Header.WeekStartDate;
+    }
+};
+
+// Reads every line of a stretch; `nextTrain()` gives the record for the next train line. Throws
+// at the first malformed line.
+template <typename NextTrain>
+void ReadLines(std::string_view bytes, HeaderLines& headers, NextTrain nextTrain) {
+    Tokens tokens; // reused: one allocation for the whole stretch
+    ForEachLine(bytes, [&](std::string_view line) {
+        // Nothing past the last token a line can use is cut: a line of a million tokens costs
+        // no more room than one of fifty.
         SplitTokenViews(line, ' ', tokens, kTrainLineTokens);
-        if (tokens.empty()) continue;
+        if (tokens.empty()) return;
         if (tokens[0] == "info") {
-            ReadHeaderLine(tokens, timetable.Header);
+            headers.AnyDate |= ReadHeaderLine(tokens, headers.Header);
+            headers.Any = true;
         } else {
-            ReadTrainLine(tokens, timetable.Trains.emplace_back());
+            ReadTrainLine(tokens, nextTrain());
+        }
+    });
+}
+
+// The train lines of a stretch: lines whose first token is there and is not "info".
+size_t CountTrainLines(std::string_view bytes) {
+    size_t count = 0;
+    Tokens first;
+    ForEachLine(bytes, [&](std::string_view line) {
+        SplitTokenViews(line, ' ', first, 1);
+        if (!first.empty() && first[0] != "info") ++count;
+    });
+    return count;
+}
+
+// Cuts the bytes into `pieces` stretches of whole lines. A cut falls just after a line end, and
+// never between the CR and the LF of one line end.
+std::vector<std::string_view> CutAtLineEnds(std::string_view bytes, size_t pieces) {
+    std::vector<std::string_view> stretches;
+    size_t begin = 0;
+    for (size_t i = 1; i <= pieces; ++i) {
+        size_t end = bytes.size();
+        if (i < pieces) {
+            const size_t aim = std::max(begin, bytes.size() / pieces * i);
+            const size_t mark = bytes.find_first_of("\r\n", aim);
+            if (mark == std::string_view::npos) {
+                end = bytes.size();
+            } else {
+                end = mark + 1;
+                if (bytes[mark] == '\r' && end < bytes.size() && bytes[end] == '\n') ++end;
+            }
+        }
+        stretches.push_back(bytes.substr(begin, end - begin));
+        begin = end;
+    }
+    return stretches;
+}
+
+// Runs work(i) for every piece, piece 0 on the calling thread. `work` must not throw. A thread
+// the system refuses to start is run here instead.
+template <typename Work> void RunPieces(size_t pieces, Work work) {
+    std::vector<std::thread> threads;
+    std::vector<size_t> here;
+    for (size_t i = 1; i < pieces; ++i) {
+        try {
+            threads.emplace_back(work, i);
+        } catch (const std::system_error&) {
+            here.push_back(i);
         }
     }
+    work(0);
+    for (size_t i : here)
+        work(i);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+Timetable EmptyDocument() {
+    Timetable timetable;
+    timetable.Header = TimetableHeader{};
+    timetable.Header.Year.clear();
     return timetable;
+}
+
+Timetable ReadSequential(std::string_view bytes) {
+    Timetable timetable = EmptyDocument();
+    timetable.Trains.reserve(TrainCountEstimate(bytes));
+    HeaderLines headers;
+    ReadLines(bytes, headers, [&]() -> TTrain& { return timetable.Trains.emplace_back(); });
+    headers.ApplyTo(timetable.Header);
+    return timetable;
+}
+
+// The stretches are counted first, so that every train is built in its place in the one
+// document: moving 100 000 records from piece to piece would cost as much as making them.
+Timetable ReadParallel(std::string_view bytes, size_t pieces) {
+    const std::vector<std::string_view> stretches = CutAtLineEnds(bytes, pieces);
+    std::vector<size_t> first(pieces + 1, 0);
+    RunPieces(pieces, [&](size_t i) { first[i + 1] = CountTrainLines(stretches[i]); });
+    for (size_t i = 0; i < pieces; ++i)
+        first[i + 1] += first[i];
+
+    Timetable timetable = EmptyDocument();
+    timetable.Trains.resize(first[pieces]);
+    std::vector<HeaderLines> headers(pieces);
+    std::vector<std::exception_ptr> errors(pieces);
+    RunPieces(pieces, [&](size_t i) {
+        try {
+            size_t next = first[i];
+            ReadLines(stretches[i], headers[i], [&]() -> TTrain& {
+                // The count and the reading decide alike; were they ever to differ, no record
+                // of another stretch may be written over.
+                if (next >= first[i + 1]) throw std::logic_error("train line count mismatch");
+                return timetable.Trains[next++];
+            });
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    });
+    // The first malformed line in file order refuses the text, as a reading from the start would.
+    for (const std::exception_ptr& error : errors)
+        if (error) std::rethrow_exception(error);
+    for (const HeaderLines& piece : headers)
+        piece.ApplyTo(timetable.Header);
+    return timetable;
+}
+
+} // namespace
+
+Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options) {
+    // A NUL byte ends the text. A view without bytes has a null pointer, which memchr must not get.
+    if (const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), '\0', bytes.size())) {
+        bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
+    }
+    size_t pieces = options.Pieces;
+    if (pieces == 0) pieces = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    if (bytes.size() < options.ParallelFromBytes || pieces < 2) return ReadSequential(bytes);
+    return ReadParallel(bytes, pieces);
 }
 
 Timetable LoadTimetableFile(const std::filesystem::path& path) {

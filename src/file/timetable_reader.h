@@ -1,6 +1,7 @@
 // Reading a .roz file into a timetable document.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -12,7 +13,13 @@ namespace roz {
 // (Station "Tw", Year empty, WeekStartDate "dd.mm.rrrr", Author and Description empty).
 // A malformed line refuses the whole text: throws std::runtime_error with the exact message
 // ("List index out of bounds (%d)", "'%s' is not a valid integer value").
-Timetable ReadTimetable(std::string_view bytes);
+// Texts from ParallelFromBytes on are read in Pieces stretches of whole lines at once (0: one
+// per processor, at most 8); the document or the error is the same as a reading from the start.
+struct ReadOptions {
+    size_t ParallelFromBytes = size_t{1} << 20;
+    size_t Pieces = 0;
+};
+Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options = {});
 
 // Reads the file; a file that cannot be opened or read throws a message naming the file
 // and the system's reason.
