@@ -2,6 +2,7 @@
 #include "file/timetable_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -10,6 +11,10 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "file/atomic_file.h"
 #include "file/tokens.h"
@@ -220,6 +225,19 @@ template <typename Work> void RunPieces(size_t pieces, Work work) {
         thread.join();
 }
 
+// Room for the trains, backed by huge pages where the system offers them on request: the
+// records of 100 000 trains take 128 MB, and faulting them in 4 KiB pages cost more than twice
+// as long as reading the file's bytes. Only advice: without it the pages are merely smaller.
+void ReserveTrains(std::vector<TTrain>& trains, size_t count) {
+    trains.reserve(count);
+#ifdef __linux__
+    constexpr uintptr_t huge = uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<uintptr_t>(trains.data()) + huge - 1) & ~(huge - 1);
+    const auto end = reinterpret_cast<uintptr_t>(trains.data() + trains.capacity()) & ~(huge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 Timetable EmptyDocument() {
     Timetable timetable;
     timetable.Header = TimetableHeader{};
@@ -229,7 +247,7 @@ Timetable EmptyDocument() {
 
 Timetable ReadSequential(std::string_view bytes) {
     Timetable timetable = EmptyDocument();
-    timetable.Trains.reserve(TrainCountEstimate(bytes));
+    ReserveTrains(timetable.Trains, TrainCountEstimate(bytes));
     HeaderLines headers;
     ReadLines(bytes, headers, [&]() -> TTrain& { return timetable.Trains.emplace_back(); });
     headers.ApplyTo(timetable.Header);
@@ -246,6 +264,7 @@ Timetable ReadParallel(std::string_view bytes, size_t pieces) {
         first[i + 1] += first[i];
 
     Timetable timetable = EmptyDocument();
+    ReserveTrains(timetable.Trains, first[pieces]);
     timetable.Trains.resize(first[pieces]);
     std::vector<HeaderLines> headers(pieces);
     std::vector<std::exception_ptr> errors(pieces);
