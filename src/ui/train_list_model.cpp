@@ -168,8 +168,14 @@ void TrainGridView::SetTopRow(int row) {
 }
 
 void TrainGridView::mousePressEvent(QMouseEvent* event) {
+    // Only the left button chooses a row; the others just give the list the focus.
+    if (event->button() != Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && event->button() == Qt::LeftButton && !AllowRow(index.row())) return;
+    if (index.isValid() && !AllowRow(index.row())) return;
     QTableView::mousePressEvent(event);
 }
 
@@ -183,6 +189,9 @@ void TrainGridView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 QModelIndex TrainGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // Whole rows are selected, so Home and End go to the first and the last train rather
+    // than to the first and last column of the same row.
+    if (cursorAction == MoveHome || cursorAction == MoveEnd) modifiers |= Qt::ControlModifier;
     const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
     if (next.isValid() && !AllowRow(next.row())) return currentIndex();
     return next;
@@ -194,6 +203,8 @@ QItemSelectionModel::SelectionFlags TrainGridView::selectionCommand(const QModel
     if (!index.isValid()) return QItemSelectionModel::NoUpdate;
     return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
+
+void TrainGridView::keyboardSearch(const QString&) {}
 
 void TrainGridView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);

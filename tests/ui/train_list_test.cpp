@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "window_fixture.h"
 
@@ -42,6 +43,8 @@ class TrainListTest : public QObject {
     void stopAndRemarksTexts();
     void clickChoosesTrainAndHeaderDoesNothing();
     void keyboardMovesTheChoice();
+    void homeAndEndChooseTheFirstAndLastTrain();
+    void onlyAChoiceMovesTheSelection();
     void shorterListMovesSelectionToTheLastRow();
     void bringRowIntoView();
     void cellColours();
@@ -142,6 +145,57 @@ void TrainListTest::keyboardMovesTheChoice() {
     QCOMPARE(f.Form->CurrentTrain, 2);
     QCOMPARE(grid->SelectedRow(), 3);
     QVERIFY(!f.Form->Modified);
+}
+
+void TrainListTest::homeAndEndChooseTheFirstAndLastTrain() {
+    WindowFixture f;
+    std::vector<TTrain> trains;
+    for (int i = 0; i < 40; ++i)
+        trains.push_back(MakeTrain(std::to_string(i)));
+    f.SetTrains(trains);
+    auto* grid = f.Form->StringGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 3, 0).center());
+    QCOMPARE(f.Form->CurrentTrain, 3);
+    QTest::keyClick(grid, Qt::Key_End);
+    QCOMPARE(f.Form->CurrentTrain, 39);
+    QCOMPARE(grid->SelectedRow(), 40);
+    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("39"));
+    QVERIFY(grid->TopRow() > 1); // the chosen row is in view
+    QTest::keyClick(grid, Qt::Key_Home);
+    QCOMPARE(f.Form->CurrentTrain, 0);
+    QCOMPARE(grid->SelectedRow(), 1);
+    QCOMPARE(grid->TopRow(), 1);
+}
+
+// Typing a letter into the list, or pressing another mouse button than the left one over a
+// row, chooses no train; the selection must then stay on the current train's row, or the
+// next arrow key would start from a row the user never chose.
+void TrainListTest::onlyAChoiceMovesTheSelection() {
+    const struct {
+        const char* what;
+        std::function<void(TrainGridView*, QPoint)> act;
+    } cases[] = {
+        {"letter", [](TrainGridView* grid, QPoint) { QTest::keyClicks(grid, "R"); }},
+        {"right button", [](TrainGridView* grid,
+                            QPoint at) { QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at); }},
+        {"middle button", [](TrainGridView* grid,
+                             QPoint at) { QTest::mouseClick(grid->viewport(), Qt::MiddleButton, {}, at); }},
+    };
+    for (const auto& c : cases) {
+        WindowFixture f;
+        std::vector<TTrain> trains;
+        for (int i = 0; i < 10; ++i)
+            trains.push_back(MakeTrain(std::to_string(i)));
+        f.SetTrains(trains);
+        auto* grid = f.Form->StringGrid1;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 2, 0).center());
+        QCOMPARE(f.Form->CurrentTrain, 2);
+        c.act(grid, CellRect(f, 7, 0).center());
+        QVERIFY2(grid->SelectedRow() == 3, c.what);
+        QVERIFY2(f.Form->CurrentTrain == 2, c.what);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QVERIFY2(f.Form->CurrentTrain == 3, c.what);
+    }
 }
 
 void TrainListTest::shorterListMovesSelectionToTheLastRow() {
