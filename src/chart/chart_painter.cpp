@@ -43,15 +43,18 @@ class PixelLines {
         : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), height_(image.height()) {
     }
 
-    // The runs of a stamp at (x, y), clipped to the picture.
+    // The spans of a stamp at (x, y), clipped to the picture.
     void Stamp(const ChartTextStamp& stamp, int x, int y, QRgb color) {
-        for (const ChartTextStamp::Run& run : stamp.Runs) {
-            const int row = y + run.Dy;
+        const QRgb* pixels = stamp.Pixels(color);
+        for (const ChartTextStamp::Span& span : stamp.Spans) {
+            const int row = y + span.Dy;
             if (row < 0 || row >= height_) continue;
-            const int from = std::max(x + run.Dx, 0);
-            const int to = std::min(x + run.Dx + run.Length, width_);
+            const int left = x + span.Dx;
+            const int from = std::max(left, 0);
+            const int to = std::min(left + span.Length, width_);
             if (from >= to) continue;
-            std::fill(Row(row) + from, Row(row) + to, run.Glyph ? color : kWhitePixel);
+            const QRgb* source = pixels + span.Offset + (from - left);
+            std::copy(source, source + (to - from), Row(row) + from);
         }
     }
 
@@ -66,8 +69,6 @@ class PixelLines {
     }
 
   private:
-    static constexpr QRgb kWhitePixel = 0xFFFFFFFFu;
-
     QRgb* Row(int y) { return reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * stride_); }
 
     void Horizontal(int x1, int x2, int y, QRgb color) {
@@ -129,8 +130,9 @@ void PrepareTextPainter(QPainter& painter, const QFont& font) {
 
 // Texts wider than this are left to QPainter: their sample picture would be large.
 constexpr int kWidestStamp = 2000;
-// Beyond this many runs in all the stamps are forgotten and made again as they are met.
-constexpr size_t kMostStampRuns = size_t{1} << 22;
+// Beyond this many pixels in all (5 bytes each) the stamps are forgotten and made again as
+// they are met: about 250 pixels a train's number, so some 30 000 numbers are kept.
+constexpr size_t kMostStampPixels = size_t{1} << 23;
 constexpr size_t kMostWidths = size_t{1} << 18;
 
 // Renders the text in black on the white box over a canvas of a colour no text pixel can have,
@@ -143,41 +145,44 @@ ChartTextStamp MakeStamp(const QString& text, const QFont& font, const QFontMetr
         stamp.Direct = true;
         return stamp;
     }
-    // Room on every side for glyphs that overhang their box.
-    const int margin = 2 * metrics.height() + 8;
+    // Room on every side for glyphs that overhang their box; a text that reaches the canvas's
+    // border anyway is left to QPainter.
+    const int margin = metrics.height() / 2 + 4;
+    const int width = advance + 2 * margin;
+    const int height = metrics.height() + 2 * margin;
     constexpr QRgb kCanvas = 0xFF3A7F15u;
-    QImage canvas(advance + 2 * margin, metrics.height() + 2 * margin, QImage::Format_RGB32);
+    constexpr QRgb kGlyph = 0xFF000000u;
+    constexpr QRgb kBox = 0xFFFFFFFFu;
+    QImage canvas(width, height, QImage::Format_RGB32);
     canvas.fill(kCanvas);
     {
         QPainter painter(&canvas);
         PrepareTextPainter(painter, font);
-        painter.setPen(Qt::black);
+        painter.setPen(QColor::fromRgb(kGlyph));
         painter.drawText(QPoint(margin, margin + metrics.ascent()), text);
     }
-    for (int y = 0; y < canvas.height(); ++y) {
+    const auto direct = [] {
+        ChartTextStamp fallback;
+        fallback.Direct = true;
+        return fallback;
+    };
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        for (int x = 0; x < canvas.width();) {
-            const QRgb pixel = row[x];
-            if (pixel == kCanvas) {
+        for (int x = 0; x < width;) {
+            if (row[x] == kCanvas) {
                 ++x;
                 continue;
             }
-            const bool edge = x == 0 || y == 0 || y == canvas.height() - 1;
-            if (edge || (pixel != 0xFF000000u && pixel != 0xFFFFFFFFu)) {
-                stamp.Runs.clear();
-                stamp.Direct = true;
-                return stamp;
+            if (x == 0 || y == 0 || y == height - 1) return direct();
+            int end = x;
+            for (; end < width && row[end] != kCanvas; ++end) {
+                if (row[end] != kGlyph && row[end] != kBox) return direct();
+                stamp.Glyph.push_back(row[end] == kGlyph ? 1 : 0);
             }
-            int end = x + 1;
-            while (end < canvas.width() && row[end] == pixel)
-                ++end;
-            if (end == canvas.width()) {
-                stamp.Runs.clear();
-                stamp.Direct = true;
-                return stamp;
-            }
-            stamp.Runs.push_back({static_cast<int16_t>(x - margin), static_cast<int16_t>(y - margin),
-                                  static_cast<int16_t>(end - x), pixel == 0xFF000000u});
+            if (end == width) return direct();
+            const auto offset = static_cast<uint32_t>(stamp.Glyph.size()) - static_cast<uint32_t>(end - x);
+            stamp.Spans.push_back({static_cast<int16_t>(x - margin), static_cast<int16_t>(y - margin),
+                                   static_cast<int16_t>(end - x), offset});
             x = end;
         }
     }
@@ -185,6 +190,16 @@ ChartTextStamp MakeStamp(const QString& text, const QFont& font, const QFontMetr
 }
 
 } // namespace
+
+const uint32_t* ChartTextStamp::Pixels(uint32_t color) const {
+    if (pixels_.size() != Glyph.size() || pixelsColor_ != color) {
+        pixels_.resize(Glyph.size());
+        for (size_t i = 0; i < Glyph.size(); ++i)
+            pixels_[i] = Glyph[i] ? color : 0xFFFFFFFFu;
+        pixelsColor_ = color;
+    }
+    return pixels_.data();
+}
 
 ChartFont::ChartFont() : ChartFont(PickChartFont()) {}
 
@@ -204,12 +219,12 @@ const ChartFont& ChartFont::Shared() {
 
 const ChartTextStamp& ChartFont::Stamp(std::string_view cp1250) const {
     if (const auto known = stamps_.find(cp1250); known != stamps_.end()) return known->second;
-    if (stampRuns_ > kMostStampRuns) {
+    if (stampPixels_ > kMostStampPixels) {
         stamps_.clear();
-        stampRuns_ = 0;
+        stampPixels_ = 0;
     }
     ChartTextStamp stamp = MakeStamp(FromCp1250(cp1250), font_, metrics_);
-    stampRuns_ += stamp.Runs.size() + 1;
+    stampPixels_ += stamp.Glyph.size() + 16;
     return stamps_.emplace(cp1250, std::move(stamp)).first->second;
 }
 

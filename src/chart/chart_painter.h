@@ -16,18 +16,29 @@
 namespace roz {
 
 // The pixels one text sets on the chart, read once from QPainter's own rendering of it at the
-// origin: runs of the opaque white box and runs of glyph pixels, relative to the text's top
-// left corner. Direct when the rendering is more than box and solid glyph (an antialiased or
-// oversized text): such a text is then drawn by QPainter every time.
-struct ChartTextStamp {
-    struct Run {
+// origin: for each row, the spans of pixels the text covers (its opaque white box and its
+// glyphs), relative to the text's top left corner, and which of their pixels are glyph.
+// Direct when the rendering is more than box and solid glyph (an antialiased or oversized
+// text): such a text is then drawn by QPainter every time.
+class ChartTextStamp {
+  public:
+    struct Span {
         int16_t Dx = 0;
         int16_t Dy = 0;
         int16_t Length = 0;
-        bool Glyph = false;
+        uint32_t Offset = 0; // of its first pixel in Glyph and in the coloured pixels
     };
-    std::vector<Run> Runs;
+    std::vector<Span> Spans;
+    std::vector<uint8_t> Glyph; // 1 for a glyph pixel, 0 for the white box
     bool Direct = false;
+
+    // The spans' pixels in this glyph colour; a train's number keeps its train's colour from
+    // one redraw to the next, so they are coloured again only when it changes.
+    const uint32_t* Pixels(uint32_t color) const;
+
+  private:
+    mutable std::vector<uint32_t> pixels_;
+    mutable uint32_t pixelsColor_ = 0;
 };
 
 // The chart font: "Small Fonts" at 6 points (8 pixels) where the system has it, else a small
@@ -63,7 +74,7 @@ class ChartFont {
     // Rendering a text through QPainter costs its shaping; a train's number is written once per
     // run and again at every redraw.
     mutable std::unordered_map<std::string, ChartTextStamp, TextHash, std::equal_to<>> stamps_;
-    mutable size_t stampRuns_ = 0;
+    mutable size_t stampPixels_ = 0;
 };
 
 // Paints the primitives in order into a white Width x Height image (Format_RGB32): one-pixel

@@ -111,9 +111,15 @@ TEST(ChartTextStamp, ChartFontStampsPlainPixelsAndKeepsThem) {
     // The chart font is not antialiased: its texts are box and glyph only, no QPainter needed.
     const ChartTextStamp& stamp = font.Stamp("IC 12345");
     EXPECT_FALSE(stamp.Direct);
-    EXPECT_FALSE(stamp.Runs.empty());
+    EXPECT_FALSE(stamp.Spans.empty());
     EXPECT_EQ(&stamp, &font.Stamp("IC 12345"));
-    EXPECT_TRUE(font.Stamp("").Runs.empty());
+    EXPECT_TRUE(font.Stamp("").Spans.empty());
+
+    // The other fonts of these tests: the unsmoothed serif is stamped as well, so that the
+    // comparisons above cover its overhanging italics; the smooth one is left to QPainter.
+    const std::vector<ChartFont> fonts = Fonts();
+    EXPECT_FALSE(fonts[1].Stamp("Wj 12345").Direct);
+    EXPECT_TRUE(fonts[2].Stamp("Wj 12345").Direct);
 }
 
 } // namespace
