@@ -173,6 +173,8 @@ void TForm1::ConnectHandlers() {
     onClick(Button11, &TForm1::Button11Click);
     onClick(Button12, &TForm1::Button12Click);
     ConnectHeaderEdits();
+    // Enter in the search box is the natural end of typing a number; it searches as the button.
+    connect(Edit24, &QLineEdit::returnPressed, this, [this] { Guarded([this] { Button12Click(); }); });
 
     connect(Edit42, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit42Change(); }); });
     connect(Image1, &ColorSwatch::clicked, this, [this] { Guarded([this] { Image1Click(); }); });

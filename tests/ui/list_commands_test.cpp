@@ -187,6 +187,14 @@ void ListCommandsTest::searchFindsShowsAndScrolls() {
     QCOMPARE(f.Form->CurrentTrain, 70);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("wpisane"));
     QCOMPARE(grid->TopRow(), top);
+
+    // Enter in the search box searches as the button does.
+    f.Edit("Edit24")->clear();
+    TypeText(f.Edit("Edit24"), QStringLiteral("12"));
+    QTest::keyClick(f.Edit("Edit24"), Qt::Key_Return);
+    QCOMPARE(f.Form->CurrentTrain, 60);
+    QCOMPARE(grid->TopRow(), 61 - grid->VisibleRowCount() / 2);
+    QVERIFY(f.Fake.Log.empty());
 }
 
 void ListCommandsTest::searchWithoutAnythingToSearchOrFindSaysSoOrNothing() {
