@@ -139,7 +139,10 @@ float ParseDecimal(std::string_view text, float fallback) {
             magnitude -= static_cast<int64_t>(fractionZeros);
         return magnitude <= 0 ? 0.0f : fallback;
     }
-    if (error != std::errc() || !(std::fabs(value) <= FLT_MAX)) return fallback;
+    // Rounding to a float reaches infinity only from half a unit in the last place above
+    // FLT_MAX on; below that (where the printed "3.4028235e38" lies) it gives FLT_MAX.
+    constexpr double kFloatOverflow = static_cast<double>(FLT_MAX) + 0x1p103;
+    if (error != std::errc() || !(std::fabs(value) < kFloatOverflow)) return fallback;
     if (value == 0) return 0.0f; // no "-0" for "-0" or "-."
     return static_cast<float>(value);
 }

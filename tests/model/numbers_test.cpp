@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <string>
@@ -94,6 +95,10 @@ TEST(ParseDecimal, ReadsPointOrCommaAsTheDecimalPoint) {
         {"1e-999", 0.0f},
         {"1e999", -1.0f},
         {"1e39", -1.0f}, // beyond a float
+        // The largest float as it is printed lies just above it and still rounds to it.
+        {"3.4028235e38", FLT_MAX},
+        {"-3,4028235E38", -FLT_MAX},
+        {"3.4028236e38", -1.0f},
         {"1e99999999999999999999", -1.0f},
         // Beyond a double: the power of ten of the first digit tells tiny from huge.
         {"0." + std::string(400, '0') + "1e50", 0.0f},
