@@ -172,13 +172,20 @@ void ReadLines(std::string_view bytes, HeaderLines& headers, NextTrain nextTrain
     });
 }
 
-// The train lines of a stretch: lines whose first token is there and is not "info".
+// The records a stretch asks for: its train lines (first token there and not "info") up to the
+// first one too short to hold the tokens a train needs, which refuses the text. Room for every
+// line of a hostile text of short lines would be gigabytes.
 size_t CountTrainLines(std::string_view bytes) {
+    constexpr size_t shortestTrainLine = 2 * kRequiredTrainTokens - 1; // one-byte tokens
     size_t count = 0;
+    bool refused = false;
     Tokens first;
     ForEachLine(bytes, [&](std::string_view line) {
+        if (refused) return;
         SplitTokenViews(line, ' ', first, 1);
-        if (!first.empty() && first[0] != "info") ++count;
+        if (first.empty() || first[0] == "info") return;
+        ++count;
+        refused = line.size() < shortestTrainLine;
     });
     return count;
 }

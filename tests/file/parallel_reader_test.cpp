@@ -9,6 +9,7 @@
 #include <variant>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "file/timetable_reader.h"
 #include "test_support.h"
@@ -171,6 +172,30 @@ TEST(ParallelReader, FirstErrorInFileOrderWins) {
             EXPECT_STREQ(error.what(), "List index out of bounds (2)") << pieces << " pieces";
         }
     }
+}
+
+long PeakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Short lines are refused at the first one; no room is made for the lines after it (2 MiB of
+// them would otherwise ask for over a gigabyte of records).
+TEST(ParallelReader, ShortLinesAreRefusedWithoutRoomForEveryLine) {
+    std::string bytes;
+    for (int i = 0; i < 1 << 20; ++i)
+        bytes += "a\n";
+    const long peakBefore = PeakKiB();
+    for (size_t pieces : {2, 8}) {
+        try {
+            ReadTimetable(bytes, ReadOptions{0, pieces});
+            ADD_FAILURE() << pieces << " pieces: no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "List index out of bounds (1)") << pieces << " pieces";
+        }
+    }
+    EXPECT_LT(PeakKiB() - peakBefore, 256 * 1024) << "KiB more at the peak";
 }
 
 } // namespace
