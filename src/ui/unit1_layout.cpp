@@ -12,6 +12,7 @@
 #include "ui/color_swatch.h"
 #include "ui/editor_table.h"
 #include "ui/framed_group_box.h"
+#include "ui/single_line.h"
 #include "ui/train_list_model.h"
 
 namespace roz {
@@ -95,6 +96,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, QRect g
     edit->setGeometry(geometry);
     // Qt's default limit of 32767 characters would cut a long field read from a file.
     edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setValidator(new SingleLineValidator(edit));
     edit->setCursorPosition(0);
     return edit;
 }
@@ -181,6 +183,7 @@ void TForm1::BuildEditor() {
             // What is typed is stored exactly; no completion may change it.
             combo->setCompleter(nullptr);
             combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+            combo->setValidator(new SingleLineValidator(combo));
             for (const char* item : control.Items)
                 combo->addItem(QString::fromUtf8(item));
             combo->setMaxVisibleItems(8);

@@ -1,5 +1,7 @@
 // The train editor: ShowTrain with its guard, "Dodaj" and "Aktualizuj", the validation,
 // "auto", the category list, the colour swatch and characters outside code page 1250.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "ui/color_swatch.h"
@@ -56,6 +58,7 @@ class TrainEditorTest : public QObject {
     void polishLettersAreStoredAsTheirBytes();
     void comboBoxesStoreTypedTextExactly();
     void characterOutsideCodePageIsRefused();
+    void pastedLineBreakEndsThePaste();
 };
 
 void TrainEditorTest::showTrainFillsEveryControl() {
@@ -432,6 +435,44 @@ void TrainEditorTest::characterOutsideCodePageIsRefused() {
     QCOMPARE(f.Fake.Messages().size(), 1);
     QVERIFY(f.Fake.Messages()[0].contains(QStringLiteral("„typ p.:”")));
     QVERIFY(f.Form->Trains.empty());
+}
+
+// A line break inside a field would split its train line in the saved file, which could then
+// not be read back. Like a single-line box of the system, a paste ends at its first line
+// break; a copied spreadsheet cell brings one at its end.
+void TrainEditorTest::pastedLineBreakEndsThePaste() {
+    const struct {
+        const char* control;
+        const char* before; // cursor at its end
+        const char* pasted;
+        const char* after;
+    } cases[] = {
+        {"Edit27", "", "Kraków\n", "Kraków"},
+        {"Edit27", "ab", "cd\r\nef", "abcd"},
+        {"Edit8", "", "\nx", ""},
+        {"Edit42", "T", "w\r", "Tw"},
+        {"Edit22", "Sl,5", ";Ls,4\nBk,5", "Sl,5;Ls,4"},
+    };
+    for (const auto& c : cases) {
+        WindowFixture f;
+        auto* box = f.Edit(c.control);
+        box->setText(QString::fromUtf8(c.before));
+        box->setFocus();
+        box->end(false);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        box->paste();
+        QVERIFY2(box->text() == QString::fromUtf8(c.after), c.control);
+    }
+    // The editable combo boxes store their text too.
+    WindowFixture f;
+    auto* kind = f.Combo("ComboBox3")->lineEdit();
+    kind->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Dodatkowy\nRoczny"));
+    kind->setFocus();
+    kind->paste();
+    f.FillValidTrain("1");
+    f.Click("Button1");
+    QCOMPARE(f.Form->Trains.at(0).TimetableKind, std::string("Dodatkowy"));
 }
 
 QTEST_MAIN(TrainEditorTest)
