@@ -38,7 +38,7 @@ int Dispatch(const Options& options) {
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(DecodeArgument(argv[i]));
 
     Options options;
     try {

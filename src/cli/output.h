@@ -21,7 +21,12 @@ QString ErrorText(const std::exception& error);
 // Flushes standard output; false (and a message on standard error) when it could not be written.
 bool FinishOutput();
 
-// A file name from the command line as the system's path.
+// An argument as the system gave it, as text. Bytes that are no UTF-8 (a name in code page
+// 1250 copied from Windows) become the characters U+DC80 to U+DCFF, so that ToPath gives
+// back exactly those bytes.
+QString DecodeArgument(const char* bytes);
+
+// A file name from the command line as the system's path, the bytes of its argument.
 std::filesystem::path ToPath(const QString& name);
 
 } // namespace roz::cli

@@ -6,6 +6,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 // Readable failure messages: GoogleTest finds this by argument-dependent lookup.
@@ -276,6 +282,57 @@ TEST_F(Roz, ResaveOfABrokenFileLeavesTheOutputAlone) {
     const Result noFolder = Run({u"resave"_s, Fixture(u"clean.roz"_s), Temp(u"brak/wynik.roz"_s)});
     EXPECT_EQ(noFolder.exitCode, 2);
     EXPECT_FALSE(noFolder.err.isEmpty());
+}
+
+// Timetables copied from Windows keep their names in code page 1250, bytes that are no UTF-8;
+// the shell passes them to roz unchanged, and roz must open and write exactly those files.
+TEST_F(Roz, FileNamesThatAreNoUtf8AreOpenedAndWritten) {
+    // "rozkład" and "wyjście" in code page 1250 (ł 0xB3, ś 0x9C), written as octal escapes.
+    const QByteArray input = QFile::encodeName(folder_.path()) + "/rozk\263ad.roz";
+    const QByteArray output = QFile::encodeName(folder_.path()) + "/wyj\234cie.roz";
+    // QTemporaryDir cannot remove names that are no text: they go by their bytes.
+    struct Remove {
+        std::vector<std::string> paths;
+        ~Remove() {
+            for (const std::string& path : paths)
+                std::filesystem::remove(path);
+        }
+    } remove{{input.toStdString(), output.toStdString()}};
+    {
+        std::ofstream file(input.toStdString(), std::ios::binary);
+        const QByteArray bytes = ReadBytes(Fixture(u"spacing_resaved.roz"_s));
+        file.write(bytes.constData(), bytes.size());
+    }
+    // The names go through the shell's positional parameters, which QProcess cannot fill with
+    // bytes that are no text.
+    auto runThroughShell = [&](const QByteArray& command) {
+        QProcess process;
+        process.setProcessEnvironment(environment_);
+        process.start(u"/bin/sh"_s, {u"-c"_s, QString::fromLatin1("exec \"$0\" " + command), executable_});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    };
+    // Bytes above 127 are written as printf's octal escapes: the script itself stays ASCII.
+    auto shellWord = [](const QByteArray& bytes) {
+        QByteArray format;
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            format += byte < 0x80 && c != '%' && c != '\\' && c != '\''
+                          ? QByteArray(1, c)
+                          : "\\" + QByteArray::number(byte, 8).rightJustified(3, '0');
+        }
+        return "\"$(printf '" + format + "')\"";
+    };
+    const QByteArray in = shellWord(input);
+    const QByteArray out = shellWord(output);
+    const auto [listed, listError] = runThroughShell("list " + in + " >/dev/null");
+    EXPECT_EQ(listed, 0) << listError.toStdString();
+    const auto [resaved, resaveError] = runThroughShell("resave " + in + " " + out);
+    EXPECT_EQ(resaved, 0) << resaveError.toStdString();
+    std::ifstream written(output.toStdString(), std::ios::binary);
+    ASSERT_TRUE(written.good());
+    const std::string bytes{std::istreambuf_iterator<char>(written), {}};
+    EXPECT_EQ(QByteArray::fromStdString(bytes), ReadBytes(Fixture(u"spacing_resaved.roz"_s)));
 }
 
 TEST_F(Roz, CommandLineMistakesAndHelp) {
