@@ -147,6 +147,10 @@ std::optional<TimetableHeader> TForm1::ReadHeader() {
                                                 FirstCharacterOutsideCp1250(boxes[i].first->text())));
             return std::nullopt;
         }
+        if (const auto unreadable = UnreadableValueMessage(QString::fromUtf8(boxes[i].second), *bytes)) {
+            Dialog.Message(*unreadable);
+            return std::nullopt;
+        }
         values[i] = *bytes;
     }
     return TimetableHeader{values[0], values[1], values[2], values[3], values[4]};

@@ -167,5 +167,8 @@ inline constexpr int kMinClientHeight = 473;
 
 // The message for a field holding a character that code page 1250 cannot store.
 QString OutsideCp1250Message(const QString& label, const QString& character);
+// The message for a value the timetable file could not give back, nothing when it can: a quote
+// left open makes the reader run on to the next such quote of the line.
+std::optional<QString> UnreadableValueMessage(const QString& label, const std::string& value);
 
 } // namespace roz

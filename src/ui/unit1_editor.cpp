@@ -21,6 +21,21 @@ QString OutsideCp1250Message(const QString& label, const QString& character) {
         .arg(label, character, QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
 }
 
+std::optional<QString> UnreadableValueMessage(const QString& label, const std::string& value) {
+    char open = 0;
+    for (const char c : value) {
+        if (open != 0) {
+            if (c == open) open = 0;
+        } else if (c == '\'' || c == '"') {
+            open = c;
+        }
+    }
+    if (open == 0) return std::nullopt;
+    return QStringLiteral("Pole „%1” zawiera znak %2 bez pary. Pliku rozkładu z taką wartością nie "
+                          "dałoby się odczytać. Usuń ten znak lub dopisz drugi taki sam.")
+        .arg(label, QChar::fromLatin1(open));
+}
+
 namespace {
 
 template <class T> T* Find(QGroupBox* group, const char* name) {
@@ -80,8 +95,12 @@ std::optional<TTrain> TForm1::ReadEditor() {
     // in the file, so the whole reading is refused and names the field.
     auto bytes = [this](const QString& text, const char* label) -> std::optional<std::string> {
         auto converted = ToCp1250(text);
-        if (!converted)
+        if (!converted) {
             Dialog.Message(OutsideCp1250Message(QString::fromUtf8(label), FirstCharacterOutsideCp1250(text)));
+        } else if (const auto unreadable = UnreadableValueMessage(QString::fromUtf8(label), *converted)) {
+            Dialog.Message(*unreadable);
+            return std::nullopt;
+        }
         return converted;
     };
     for (const EditorControl& control : EditorControls()) {
@@ -106,6 +125,12 @@ std::optional<TTrain> TForm1::ReadEditor() {
         }
     }
     if (CheckBox4->isChecked()) train.NumberChange = "-" + train.NumberChange;
+    // Its value opens the train's line, and a line that opens with "info" is read as the header.
+    if (train.LineTracks == "info") {
+        Dialog.Message(QStringLiteral("Pole „tory szl.:” nie może zawierać samego słowa „info”: pociąg "
+                                      "zostałby odczytany jako nagłówek rozkładu."));
+        return std::nullopt;
+    }
     train.Color = Image1->Color();
     return train;
 }

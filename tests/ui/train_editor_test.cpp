@@ -59,6 +59,7 @@ class TrainEditorTest : public QObject {
     void comboBoxesStoreTypedTextExactly();
     void characterOutsideCodePageIsRefused();
     void pastedLineBreakEndsThePaste();
+    void valuesTheFileCouldNotGiveBackAreRefused();
 };
 
 void TrainEditorTest::showTrainFillsEveryControl() {
@@ -473,6 +474,51 @@ void TrainEditorTest::pastedLineBreakEndsThePaste() {
     f.FillValidTrain("1");
     f.Click("Button1");
     QCOMPARE(f.Form->Trains.at(0).TimetableKind, std::string("Dodatkowy"));
+}
+
+// A quote that is not closed within its value makes the reader take everything up to the next
+// such quote in the line as one value, and a train whose "tory szl.:" is "info" is read as a
+// header line: either way the saved file would not give the timetable back.
+void TrainEditorTest::valuesTheFileCouldNotGiveBackAreRefused() {
+    const struct {
+        const char* control;
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {"Edit27", "Rock'n roll", true}, {"Edit27", "O'Brien's", false}, {"Edit27", "\"Ex\"", false},
+        {"Edit37", "12\"", true},        {"Edit37", "'a\"b'", false},    {"Edit29", "\"a'b", true},
+        {"Edit23", "'", true},           {"ComboBox2", "x'", true},      {"Edit9", "info", true},
+        {"Edit9", "Info", false},        {"Edit9", "info2", false},
+    };
+    for (const char* button : {"Button1", "Button2"}) {
+        for (const auto& c : cases) {
+            WindowFixture f;
+            f.SetTrains({MakeTrain("1")});
+            f.Form->ShowTrain(0, true);
+            f.Form->Modified = false;
+            QWidget* control = f.Get(c.control);
+            const QString typed = QString::fromUtf8(c.typed);
+            if (auto* combo = qobject_cast<QComboBox*>(control))
+                combo->setEditText(typed);
+            else
+                qobject_cast<QLineEdit*>(control)->setText(typed);
+            f.Click(button);
+            const QString what = QStringLiteral("%1 %2 %3").arg(button, c.control, typed);
+            QVERIFY2(f.Fake.Messages().size() == (c.refused ? 1 : 0), qPrintable(what));
+            QVERIFY2(f.Form->Modified == !c.refused, qPrintable(what));
+            QVERIFY2(f.Form->Trains.size() == (c.refused || button == std::string("Button2") ? 1u : 2u),
+                     qPrintable(what));
+            if (c.refused) QVERIFY2(f.Form->Trains[0] == MakeTrain("1"), qPrintable(what));
+        }
+    }
+    // The header line is read the same way.
+    WindowFixture f;
+    f.Edit("Edit40")->setText(QStringLiteral("D'Artagnan"));
+    const QString file = f.Folder.filePath(QStringLiteral("plan.roz"));
+    f.Form->SaveTimetable(file);
+    QCOMPARE(f.Fake.Messages().size(), 1);
+    QVERIFY(f.Fake.Messages()[0].contains(QStringLiteral("autor:")));
+    QVERIFY(!QFile::exists(file));
 }
 
 QTEST_MAIN(TrainEditorTest)
