@@ -266,7 +266,16 @@ Timetable ReadSequential(std::string_view bytes) {
 Timetable ReadParallel(std::string_view bytes, size_t pieces) {
     const std::vector<std::string_view> stretches = CutAtLineEnds(bytes, pieces);
     std::vector<size_t> first(pieces + 1, 0);
-    RunPieces(pieces, [&](size_t i) { first[i + 1] = CountTrainLines(stretches[i]); });
+    std::vector<std::exception_ptr> errors(pieces);
+    RunPieces(pieces, [&](size_t i) {
+        try {
+            first[i + 1] = CountTrainLines(stretches[i]);
+        } catch (...) { // out of memory: thrown here, never left to end a thread
+            errors[i] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& error : errors)
+        if (error) std::rethrow_exception(error);
     for (size_t i = 0; i < pieces; ++i)
         first[i + 1] += first[i];
 
@@ -274,7 +283,6 @@ Timetable ReadParallel(std::string_view bytes, size_t pieces) {
     ReserveTrains(timetable.Trains, first[pieces]);
     timetable.Trains.resize(first[pieces]);
     std::vector<HeaderLines> headers(pieces);
-    std::vector<std::exception_ptr> errors(pieces);
     RunPieces(pieces, [&](size_t i) {
         try {
             size_t next = first[i];
@@ -305,6 +313,7 @@ Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options) {
     }
     size_t pieces = options.Pieces;
     if (pieces == 0) pieces = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    pieces = std::min(pieces, bytes.size()); // no thread for a stretch that cannot hold a byte
     if (bytes.size() < options.ParallelFromBytes || pieces < 2) return ReadSequential(bytes);
     return ReadParallel(bytes, pieces);
 }
