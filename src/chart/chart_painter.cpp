@@ -137,10 +137,10 @@ constexpr size_t kMostWidths = size_t{1} << 18;
 
 // Renders the text in black on the white box over a canvas of a colour no text pixel can have,
 // and reads back which pixels the box and the glyphs took.
-ChartTextStamp MakeStamp(const QString& text, const QFont& font, const QFontMetrics& metrics) {
+// advance: the text's width as the layout measured it.
+ChartTextStamp MakeStamp(const QString& text, int advance, const QFont& font, const QFontMetrics& metrics) {
     ChartTextStamp stamp;
     if (text.isEmpty()) return stamp;
-    const int advance = metrics.horizontalAdvance(text);
     if (advance < 0 || advance > kWidestStamp) {
         stamp.Direct = true;
         return stamp;
@@ -223,7 +223,7 @@ const ChartTextStamp& ChartFont::Stamp(std::string_view cp1250) const {
         stamps_.clear();
         stampPixels_ = 0;
     }
-    ChartTextStamp stamp = MakeStamp(FromCp1250(cp1250), font_, metrics_);
+    ChartTextStamp stamp = MakeStamp(FromCp1250(cp1250), TextWidth(cp1250), font_, metrics_);
     stampPixels_ += stamp.Glyph.size() + 16;
     return stamps_.emplace(cp1250, std::move(stamp)).first->second;
 }
