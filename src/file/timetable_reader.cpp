@@ -1,4 +1,5 @@
-// Reading a .roz file: line splitting, the header line and the train lines.
+// Reading a .roz file: line splitting, the header line and the train lines; large texts are
+// read in stretches of whole lines on several threads.
 #include "file/timetable_reader.h"
 
 #include <algorithm>
