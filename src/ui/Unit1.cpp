@@ -121,8 +121,10 @@ void TForm1::AfterTrainsChanged(int32_t showIndex, bool show) {
 void TForm1::Edit42Change() {
     const auto station = ToCp1250(Edit42->text());
     if (!station) return; // a character no station of the list can hold matches none
-    if (const auto found = LookupRouteDefinition(*station, Routes.Entries))
+    if (const auto found = LookupRouteDefinition(*station, Routes.Entries)) {
         Edit22->setText(FromCp1250(*found));
+        Edit22->setCursorPosition(0); // a long definition is seen from its start
+    }
 }
 
 void TForm1::SetHeader(const TimetableHeader& header) {
@@ -131,6 +133,9 @@ void TForm1::SetHeader(const TimetableHeader& header) {
     Edit43->setText(FromCp1250(header.WeekStartDate));
     Edit40->setText(FromCp1250(header.Author));
     Edit41->setText(FromCp1250(header.Description));
+    // Seen from their start, as the editor's boxes are when a train is shown.
+    for (QLineEdit* box : {Edit42, Edit39, Edit43, Edit40, Edit41})
+        box->setCursorPosition(0);
 }
 
 std::optional<TimetableHeader> TForm1::ReadHeader() {

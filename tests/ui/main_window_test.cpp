@@ -65,6 +65,7 @@ class MainWindowTest : public QObject {
     void labelsMoveWithTheirBoxes();
     void startsWithOneRouteDefinitionWithoutFile();
     void stationChangeLooksUpRouteDefinition();
+    void valuesSetByTheProgramShowTheirBeginning();
     void errorInAHandlerGoesToTheErrorBox();
 };
 
@@ -260,6 +261,24 @@ void MainWindowTest::stationChangeLooksUpRouteDefinition() {
     station->setText(QStringLiteral("Ab😀")); // nothing in the list can match it
     QCOMPARE(route->text(), QStringLiteral("Xy,7"));
     QVERIFY(fake.Log.empty());
+}
+
+// A value longer than its box shows its beginning once the program has put it there, as the
+// editor's boxes do when a train is shown: a header or a route read from a file is seen from
+// its start, not from its end.
+void MainWindowTest::valuesSetByTheProgramShowTheirBeginning() {
+    WindowFixture f;
+    const std::string longText = "Rozk\xB3"
+                                 "ad zimowy pr\xF3"
+                                 "bny, wersja z poprawkami dla wszystkich posterunk\xF3"
+                                 "w";
+    f.Form->Routes.Entries.push_back({"Ab", "Sl,5;Ls,4,Bk,5;Zw,12,Kr,7,Pz,3,Gd,9"});
+    f.Form->SetHeader({"Ab", longText, longText, longText, longText});
+    for (const char* name : {"Edit39", "Edit43", "Edit40", "Edit41", "Edit22"}) {
+        QLineEdit* box = f.Edit(name);
+        QVERIFY2(box->text().size() > 20, name);
+        QVERIFY2(box->cursorPosition() == 0, name);
+    }
 }
 
 void MainWindowTest::errorInAHandlerGoesToTheErrorBox() {
