@@ -40,7 +40,13 @@ QFont PickChartFont() {
 class PixelLines {
   public:
     explicit PixelLines(QImage& image)
-        : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), height_(image.height()) {
+        : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), top_(0),
+          bottom_(image.height()) {}
+
+    // Only rows from top up to, not including, bottom are painted from now on.
+    void ClipRows(int top, int bottom) {
+        top_ = top;
+        bottom_ = bottom;
     }
 
     // The spans of a stamp at (x, y), clipped to the picture.
@@ -48,7 +54,7 @@ class PixelLines {
         const QRgb* pixels = stamp.Pixels(color);
         for (const ChartTextStamp::Span& span : stamp.Spans) {
             const int row = y + span.Dy;
-            if (row < 0 || row >= height_) continue;
+            if (row < top_ || row >= bottom_) continue;
             const int left = x + span.Dx;
             const int from = std::max(left, 0);
             const int to = std::min(left + span.Length, width_);
@@ -72,7 +78,7 @@ class PixelLines {
     QRgb* Row(int y) { return reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * stride_); }
 
     void Horizontal(int x1, int x2, int y, QRgb color) {
-        if (x1 == x2 || y < 0 || y >= height_) return;
+        if (x1 == x2 || y < top_ || y >= bottom_) return;
         int from = x1 < x2 ? x1 : x2 + 1; // the end point x2 stays unpainted
         int to = x1 < x2 ? x2 - 1 : x1;
         from = std::max(from, 0);
@@ -85,8 +91,8 @@ class PixelLines {
         if (x < 0 || x >= width_) return;
         int from = y1 < y2 ? y1 : y2 + 1;
         int to = y1 < y2 ? y2 - 1 : y1;
-        from = std::max(from, 0);
-        to = std::min(to, height_ - 1);
+        from = std::max(from, top_);
+        to = std::min(to, bottom_ - 1);
         for (int y = from; y <= to; ++y)
             Row(y)[x] = color;
     }
@@ -100,23 +106,23 @@ class PixelLines {
         int x = x1;
         int y = y1;
         while (x != x2 || y != y2) {
-            if (x >= 0 && x < width_ && y >= 0 && y < height_) Row(y)[x] = color;
+            if (x >= 0 && x < width_ && y >= top_ && y < bottom_) Row(y)[x] = color;
+            // Without branches: which way a step goes is as good as random, and mispredicted
+            // jumps cost more than the whole step.
             const int e2 = 2 * error;
-            if (e2 >= dy) {
-                error += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                error += dx;
-                y += sy;
-            }
+            const int stepX = e2 >= dy ? 1 : 0;
+            const int stepY = e2 <= dx ? 1 : 0;
+            error += stepX * dy + stepY * dx;
+            x += stepX * sx;
+            y += stepY * sy;
         }
     }
 
     uchar* bits_;
     qsizetype stride_;
     int width_;
-    int height_;
+    int top_;
+    int bottom_;
 };
 
 void PrepareTextPainter(QPainter& painter, const QFont& font) {
@@ -186,7 +192,56 @@ ChartTextStamp MakeStamp(const QString& text, int advance, const QFont& font, co
             x = end;
         }
     }
+    if (!stamp.Spans.empty()) stamp.Top = stamp.Spans.front().Dy;
+    for (const ChartTextStamp::Span& span : stamp.Spans) {
+        stamp.Top = std::min<int>(stamp.Top, span.Dy);
+        stamp.Bottom = std::max<int>(stamp.Bottom, span.Dy);
+    }
     return stamp;
+}
+
+// The picture is painted band by band of rows, each band taking every primitive that reaches
+// into it in drawing order: a band stays in the cache while its grid, runs and labels go in,
+// where a whole chart's train lines and labels would visit rows all over its megabytes.
+// Needs every text stamped; false, with nothing painted, when one is not.
+bool PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& lines, int height) {
+    constexpr int kBandRows = 128;
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    const auto bandOf = [&](int64_t y) {
+        return static_cast<int>(std::clamp<int64_t>(y, 0, height - 1) / kBandRows);
+    };
+    std::vector<const ChartTextStamp*> stamps(layout.Primitives.size(), nullptr);
+    std::vector<std::vector<uint32_t>> members(static_cast<size_t>(bands));
+    for (size_t i = 0; i < layout.Primitives.size(); ++i) {
+        const ChartPrimitive& p = layout.Primitives[i];
+        int64_t top = std::min(p.Y1, p.Y2);
+        int64_t bottom = std::max(p.Y1, p.Y2);
+        if (p.Type == ChartPrimitive::Kind::Text) {
+            const std::string& text = layout.Texts[p.Text];
+            if (text.empty()) continue;
+            const ChartTextStamp& stamp = font.Stamp(text);
+            if (stamp.Direct) return false;
+            if (stamp.Spans.empty()) continue;
+            stamps[i] = &stamp;
+            top = int64_t{p.Y1} + stamp.Top;
+            bottom = int64_t{p.Y1} + stamp.Bottom;
+        }
+        if (bottom < 0 || top >= height) continue;
+        for (int band = bandOf(top); band <= bandOf(bottom); ++band)
+            members[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
+    }
+    for (int band = 0; band < bands; ++band) {
+        lines.ClipRows(band * kBandRows, std::min(height, (band + 1) * kBandRows));
+        for (const uint32_t i : members[static_cast<size_t>(band)]) {
+            const ChartPrimitive& p = layout.Primitives[i];
+            if (stamps[i])
+                lines.Stamp(*stamps[i], p.X1, p.Y1, 0xFF000000u | p.Color);
+            else
+                lines.Draw(p);
+        }
+    }
+    lines.ClipRows(0, height);
+    return true;
 }
 
 } // namespace
@@ -219,13 +274,15 @@ const ChartFont& ChartFont::Shared() {
 
 const ChartTextStamp& ChartFont::Stamp(std::string_view cp1250) const {
     if (const auto known = stamps_.find(cp1250); known != stamps_.end()) return known->second;
-    if (stampPixels_ > kMostStampPixels) {
-        stamps_.clear();
-        stampPixels_ = 0;
-    }
     ChartTextStamp stamp = MakeStamp(FromCp1250(cp1250), TextWidth(cp1250), font_, metrics_);
     stampPixels_ += stamp.Glyph.size() + 16;
     return stamps_.emplace(cp1250, std::move(stamp)).first->second;
+}
+
+void ChartFont::ForgetStampsIfMany() const {
+    if (stampPixels_ <= kMostStampPixels) return;
+    stamps_.clear();
+    stampPixels_ = 0;
 }
 
 ChartFont::ChartFont(const QFont& font) : font_(font), metrics_(font_) {}
@@ -255,6 +312,9 @@ QImage PaintChart(const ChartLayout& layout, const ChartFont& font, ChartTexts t
     image.fill(Qt::white);
 
     PixelLines lines(image); // takes the pixel buffer before any painter shares the image
+    font.ForgetStampsIfMany();
+    if (texts == ChartTexts::Stamped && PaintInBands(layout, font, lines, image.height())) return image;
+
     // Only for texts no stamp can reproduce.
     std::optional<QPainter> painter;
     for (const ChartPrimitive& p : layout.Primitives) {

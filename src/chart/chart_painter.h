@@ -30,6 +30,8 @@ class ChartTextStamp {
     };
     std::vector<Span> Spans;
     std::vector<uint8_t> Glyph; // 1 for a glyph pixel, 0 for the white box
+    int Top = 0;                // the rows the spans take, relative to the text's top
+    int Bottom = -1;
     bool Direct = false;
 
     // The spans' pixels in this glyph colour; a train's number keeps its train's colour from
@@ -58,8 +60,11 @@ class ChartFont {
     int TextWidth(std::string_view cp1250) const;
     // A width function for LayoutChart; it refers to this object, which must outlive the call.
     ChartTextWidth WidthFunction() const;
-    // How the text is written by PaintChart; made on first use and kept.
+    // How the text is written by PaintChart; made on first use and kept at least until the next
+    // ForgetStampsIfMany.
     const ChartTextStamp& Stamp(std::string_view cp1250) const;
+    // Bounds the memory of the stamps; called between pictures, never while one holds stamps.
+    void ForgetStampsIfMany() const;
 
   private:
     struct TextHash {
