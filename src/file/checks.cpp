@@ -144,6 +144,7 @@ const std::string& DepartureOrArrival(const TTrain& train) {
 // Numbers are counted first: a timetable rarely repeats one, and only a repeated number needs
 // its group of positions. The pairs still come out as a loop over i and then j > i would give.
 void CheckRepeatedNumbers(const std::vector<TTrain>& trains, Warnings& out) {
+    const size_t limit = out.size() + kMaxRepeatedNumberWarnings;
     std::unordered_map<std::string_view, uint32_t> counts;
     counts.reserve(trains.size());
     for (const TTrain& train : trains)
@@ -157,13 +158,24 @@ void CheckRepeatedNumbers(const std::vector<TTrain>& trains, Warnings& out) {
         rank[i] = group.size();
         group.push_back(i);
     }
+    // n trains of one number make n(n-1)/2 pairs: a file of thousands of trains under one number
+    // would give millions of lines and exhaust memory before the user could save. Past the
+    // limit, one line says how many pairs were left out.
+    uint64_t left = 0;
     for (size_t i = 0; i < trains.size(); ++i) {
         if (rank[i] == kSingle) continue;
         const std::vector<size_t>& group = groups.find(trains[i].Number)->second;
-        for (size_t k = rank[i] + 1; k < group.size(); ++k)
+        for (size_t k = rank[i] + 1; k < group.size(); ++k) {
+            if (out.size() >= limit) {
+                left += group.size() - k;
+                break;
+            }
             out.push_back("Powt\xF3rzony numer " + trains[i].Number + " (" + DepartureOrArrival(trains[i]) +
                           ", " + DepartureOrArrival(trains[group[k]]) + ")");
+        }
     }
+    if (left > 0)
+        out.push_back("Powt\xF3rzone numery - liczba dalszych pomini\xEAtych par: " + std::to_string(left));
 }
 
 void AddMissing(const TTrain& train, const std::string& missing, Warnings& out) {

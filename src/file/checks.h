@@ -16,6 +16,10 @@ namespace roz {
 std::vector<std::string> CheckTimetable(const Timetable& timetable, std::string_view routeDefinition,
                                         char decimalSeparator);
 
+// Repeated numbers give one warning per pair of trains, up to this many; the rest are counted
+// in one closing line.
+inline constexpr size_t kMaxRepeatedNumberWarnings = 100000;
+
 // The average sum / count (count > 0, sum >= 0) rounded to four decimals with halves to even and
 // written with as few decimals as it needs: "6,75", "2", "6,3333".
 std::string FormatAverage(int64_t sum, int64_t count, char decimalSeparator);

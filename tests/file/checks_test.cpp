@@ -329,6 +329,22 @@ TEST(CheckTimetable, RepeatedNumbersInNestedLoopOrder) {
                         }));
 }
 
+TEST(CheckTimetable, RepeatedNumbersStopAtTheLimitAndCountTheRest) {
+    // 500 trains of one number make 124 750 pairs; a stock take-over from a missing train
+    // after them shows that the checks after this one still run.
+    std::vector<TTrain> trains(500, Train("7", [](TTrain& t) { t.Departure = "5:00"; }));
+    trains.back().StockFromNumber = "9";
+    Timetable timetable;
+    timetable.Trains = trains;
+    const std::vector<std::string> warnings = Check(timetable);
+    ASSERT_EQ(warnings.size(), kMaxRepeatedNumberWarnings + 2);
+    EXPECT_EQ(warnings.front(), Cp("Powtórzony numer 7 (5:00, 5:00)"));
+    EXPECT_EQ(warnings[kMaxRepeatedNumberWarnings - 1], Cp("Powtórzony numer 7 (5:00, 5:00)"));
+    EXPECT_EQ(warnings[kMaxRepeatedNumberWarnings],
+              Cp("Powtórzone numery - liczba dalszych pominiętych par: 24750"));
+    EXPECT_EQ(warnings.back(), Cp("Pociąg 7 przechodzi z 9, którego nie znaleziono w rozkładzie"));
+}
+
 TEST(CheckTimetable, PostsAndTimesOnBothSides) {
     const char* route = "Sl,5;Ls,4,Bk,5";
     auto arrival = [](TTrain& t) {
