@@ -141,39 +141,66 @@ constexpr int kWidestStamp = 2000;
 constexpr size_t kMostStampPixels = size_t{1} << 23;
 constexpr size_t kMostWidths = size_t{1} << 18;
 
-// Renders the text in black on the white box over a canvas of a colour no text pixel can have,
-// and reads back which pixels the box and the glyphs took.
-// advance: the text's width as the layout measured it.
-ChartTextStamp MakeStamp(const QString& text, int advance, const QFont& font, const QFontMetrics& metrics) {
+constexpr QRgb kCanvas = 0xFF3A7F15u; // a colour no text pixel can have
+constexpr QRgb kGlyph = 0xFF000000u;
+constexpr QRgb kBox = 0xFFFFFFFFu;
+
+} // namespace
+
+// One canvas and one painter serve every stamp of a font: setting up a painter costs a good
+// part of what writing a short text does.
+class ChartStampCanvas {
+  public:
+    ChartStampCanvas(const QFont& font, const QFontMetrics& metrics)
+        // Room on every side for glyphs that overhang their box; a text that reaches the
+        // canvas's border anyway is left to QPainter.
+        : margin_(metrics.height() / 2 + 4), ascent_(metrics.ascent()),
+          image_(kWidestStamp + 2 * margin_ + 1, metrics.height() + 2 * margin_, QImage::Format_RGB32) {
+        image_.fill(kCanvas);
+        painter_.begin(&image_);
+        PrepareTextPainter(painter_, font);
+        painter_.setPen(QColor::fromRgb(kGlyph));
+    }
+    ~ChartStampCanvas() { painter_.end(); }
+    ChartStampCanvas(const ChartStampCanvas&) = delete;
+    ChartStampCanvas& operator=(const ChartStampCanvas&) = delete;
+
+    // Renders the text in black on its white box over the canvas colour and reads back which
+    // pixels the box and the glyphs took. advance: the text's width as the layout measured it.
+    ChartTextStamp Make(const QString& text, int advance);
+
+  private:
+    int margin_;
+    int ascent_;
+    QImage image_;
+    QPainter painter_; // after the image: ends before the image goes
+    std::vector<uint8_t> glyph_;
+    std::vector<ChartTextStamp::Span> spans_;
+};
+
+ChartTextStamp ChartStampCanvas::Make(const QString& text, int advance) {
     ChartTextStamp stamp;
     if (text.isEmpty()) return stamp;
     if (advance < 0 || advance > kWidestStamp) {
         stamp.Direct = true;
         return stamp;
     }
-    // Room on every side for glyphs that overhang their box; a text that reaches the canvas's
-    // border anyway is left to QPainter.
-    const int margin = metrics.height() / 2 + 4;
-    const int width = advance + 2 * margin;
-    const int height = metrics.height() + 2 * margin;
-    constexpr QRgb kCanvas = 0xFF3A7F15u;
-    constexpr QRgb kGlyph = 0xFF000000u;
-    constexpr QRgb kBox = 0xFFFFFFFFu;
-    QImage canvas(width, height, QImage::Format_RGB32);
-    canvas.fill(kCanvas);
-    {
-        QPainter painter(&canvas);
-        PrepareTextPainter(painter, font);
-        painter.setPen(QColor::fromRgb(kGlyph));
-        painter.drawText(QPoint(margin, margin + metrics.ascent()), text);
-    }
+    const int width = advance + 2 * margin_;
+    const int height = image_.height();
+    // One column more than the text's part: a pixel there is a glyph reaching too far.
+    painter_.fillRect(QRect(0, 0, width + 1, height), QColor::fromRgb(kCanvas));
+    painter_.drawText(QPoint(margin_, margin_ + ascent_), text);
+
+    glyph_.clear();
+    spans_.clear();
     const auto direct = [] {
         ChartTextStamp fallback;
         fallback.Direct = true;
         return fallback;
     };
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+        if (row[width] != kCanvas) return direct();
         for (int x = 0; x < width;) {
             if (row[x] == kCanvas) {
                 ++x;
@@ -183,15 +210,17 @@ ChartTextStamp MakeStamp(const QString& text, int advance, const QFont& font, co
             int end = x;
             for (; end < width && row[end] != kCanvas; ++end) {
                 if (row[end] != kGlyph && row[end] != kBox) return direct();
-                stamp.Glyph.push_back(row[end] == kGlyph ? 1 : 0);
+                glyph_.push_back(row[end] == kGlyph ? 1 : 0);
             }
             if (end == width) return direct();
-            const auto offset = static_cast<uint32_t>(stamp.Glyph.size()) - static_cast<uint32_t>(end - x);
-            stamp.Spans.push_back({static_cast<int16_t>(x - margin), static_cast<int16_t>(y - margin),
-                                   static_cast<int16_t>(end - x), offset});
+            const auto offset = static_cast<uint32_t>(glyph_.size()) - static_cast<uint32_t>(end - x);
+            spans_.push_back({static_cast<int16_t>(x - margin_), static_cast<int16_t>(y - margin_),
+                              static_cast<int16_t>(end - x), offset});
             x = end;
         }
     }
+    stamp.Glyph.assign(glyph_.begin(), glyph_.end());
+    stamp.Spans.assign(spans_.begin(), spans_.end());
     if (!stamp.Spans.empty()) stamp.Top = stamp.Spans.front().Dy;
     for (const ChartTextStamp::Span& span : stamp.Spans) {
         stamp.Top = std::min<int>(stamp.Top, span.Dy);
@@ -199,6 +228,8 @@ ChartTextStamp MakeStamp(const QString& text, int advance, const QFont& font, co
     }
     return stamp;
 }
+
+namespace {
 
 // The picture is painted band by band of rows, each band taking every primitive that reaches
 // into it in drawing order: a band stays in the cache while its grid, runs and labels go in,
@@ -274,7 +305,8 @@ const ChartFont& ChartFont::Shared() {
 
 const ChartTextStamp& ChartFont::Stamp(std::string_view cp1250) const {
     if (const auto known = stamps_.find(cp1250); known != stamps_.end()) return known->second;
-    ChartTextStamp stamp = MakeStamp(FromCp1250(cp1250), TextWidth(cp1250), font_, metrics_);
+    if (!canvas_) canvas_ = std::make_shared<ChartStampCanvas>(font_, metrics_);
+    ChartTextStamp stamp = canvas_->Make(FromCp1250(cp1250), TextWidth(cp1250));
     stampPixels_ += stamp.Glyph.size() + 16;
     return stamps_.emplace(cp1250, std::move(stamp)).first->second;
 }

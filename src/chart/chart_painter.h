@@ -8,6 +8,7 @@
 #include <QImage>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,8 @@ class ChartTextStamp {
     mutable std::vector<uint32_t> pixels_;
     mutable uint32_t pixelsColor_ = 0;
 };
+
+class ChartStampCanvas;
 
 // The chart font: "Small Fonts" at 6 points (8 pixels) where the system has it, else a small
 // font of the same line height. Widths are measured in exactly the font the painter writes in.
@@ -80,6 +83,8 @@ class ChartFont {
     // run and again at every redraw.
     mutable std::unordered_map<std::string, ChartTextStamp, TextHash, std::equal_to<>> stamps_;
     mutable size_t stampPixels_ = 0;
+    // Where stamps are rendered, made with the first and kept for the next ones.
+    mutable std::shared_ptr<ChartStampCanvas> canvas_;
 };
 
 // Paints the primitives in order into a white Width x Height image (Format_RGB32): one-pixel
