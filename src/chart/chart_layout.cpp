@@ -71,6 +71,12 @@ int32_t ChartWidth(const std::vector<Section>& left, const std::vector<Section>&
     for (const Section& s : right)
         add(s);
     if (width < 1) throw std::runtime_error(WidthOutOfRangeText(width));
+    if (const size_t count = left.size() + right.size(); count > kChartMaxSections)
+        // Code page 1250: "odcinków", "mieści".
+        throw std::runtime_error("Definicja szlaku ma " + std::to_string(count) +
+                                 " odcink\xF3w; wykres mie\x9C\x63i najwy\xBF"
+                                 "ej " +
+                                 std::to_string(kChartMaxSections) + ".");
     return static_cast<int32_t>(width);
 }
 

@@ -33,6 +33,9 @@ inline constexpr ChartRgb kChartMinuteGrey = 0xE0E0E0;
 inline constexpr int32_t kChartHeight = 7260;
 // Widest picture drawn; beyond it the image alone would take hundreds of megabytes.
 inline constexpr int32_t kChartMaxWidth = 16384;
+// As many sections as fit in that width at length 0. Negative lengths would let more through,
+// each with its 1441 minute lines.
+inline constexpr size_t kChartMaxSections = (kChartMaxWidth - 10) / 30;
 
 // A train's Color (red in the lowest byte) as 0xRRGGBB.
 constexpr ChartRgb ChartRgbOfTrainColor(int32_t color) {

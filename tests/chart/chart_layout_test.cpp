@@ -170,6 +170,12 @@ TEST(ChartLayout, RejectsLengthsThatAreNoIntegerOrNoDrawableWidth) {
         {"Sl,-3", "Szeroko\x9C\xE6 wykresu -5 pikseli jest poza zakresem"},
         {"Sl,2147483647", "Szeroko\x9C\xE6 wykresu 32212254745 pikseli"},
     };
+    // Sections of length -2 add nothing to the width, yet each brings its 1441 minute lines.
+    std::string manySections;
+    for (size_t i = 0; i <= kChartMaxSections; ++i)
+        manySections += "P,-2,";
+    const std::string tooMany = "Definicja szlaku ma 546 odcink\xF3w; wykres mie\x9C\x63i najwy\xBF"
+                                "ej 545.";
     for (const auto& [definition, message] : cases) {
         try {
             Layout({Train("1", "Sl", "12:00", "12:05")}, definition);
@@ -178,6 +184,13 @@ TEST(ChartLayout, RejectsLengthsThatAreNoIntegerOrNoDrawableWidth) {
             EXPECT_EQ(std::string(e.what()).substr(0, message.size()), message) << definition;
         }
     }
+    try {
+        Layout({}, manySections);
+        ADD_FAILURE() << "546 sections were accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), tooMany);
+    }
+    EXPECT_EQ(Layout({}, manySections.substr(5)).Width, 10); // 545 sections still draw
 }
 
 struct RunCase {
