@@ -210,19 +210,7 @@ template <bool ByTime> void SortFloor(benchmark::State& state) {
         std::iota(order.begin(), order.end(), size_t{0});
         std::stable_sort(order.begin(), order.end(),
                          [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
-        for (size_t start = 0; start < order.size(); ++start) {
-            if (order[start] == start) continue;
-            TTrain held = std::move(trains[start]);
-            size_t to = start;
-            while (order[to] != start) {
-                const size_t from = order[to];
-                trains[to] = std::move(trains[from]);
-                order[to] = to;
-                to = from;
-            }
-            trains[to] = std::move(held);
-            order[to] = to;
-        }
+        PermuteTrains(trains, order);
         benchmark::DoNotOptimize(trains.data());
         state.PauseTiming();
         trains = {};

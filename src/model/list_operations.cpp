@@ -9,11 +9,9 @@
 
 namespace roz {
 
-namespace {
-
 // Puts the trains into the order given as positions of the old list, in place: following
 // each cycle of the permutation moves every record once and needs no second list.
-void Permute(std::vector<TTrain>& trains, std::vector<size_t>& order) {
+void PermuteTrains(std::vector<TTrain>& trains, std::vector<size_t>& order) {
     for (size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
         TTrain held = std::move(trains[start]);
@@ -28,8 +26,6 @@ void Permute(std::vector<TTrain>& trains, std::vector<size_t>& order) {
         order[to] = to;
     }
 }
-
-} // namespace
 
 bool IsTrainPosition(const std::vector<TTrain>& trains, int32_t position) {
     return position >= 0 && static_cast<size_t>(position) < trains.size();
@@ -76,7 +72,7 @@ void SortByRelation(std::vector<TTrain>& trains) {
         const int relation = CompareBytes(keys[a].Relation, keys[b].Relation);
         return relation < 0 || (relation == 0 && keys[a].Time < keys[b].Time);
     });
-    Permute(trains, order);
+    PermuteTrains(trains, order);
 }
 
 void SortByTime(std::vector<TTrain>& trains) {
@@ -88,7 +84,7 @@ void SortByTime(std::vector<TTrain>& trains) {
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&times](size_t a, size_t b) { return times[a] < times[b]; });
-    Permute(trains, order);
+    PermuteTrains(trains, order);
 }
 
 SearchResult FindTrain(const std::vector<TTrain>& trains, std::string_view text) {

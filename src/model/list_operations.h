@@ -34,6 +34,10 @@ std::optional<int32_t> MoveTrainDown(std::vector<TTrain>& trains, int32_t curren
 std::string RelationKey(const TTrain& train);
 
 // Stable sorts: by RelationKey in byte order, then by TrainSortTime; or by TrainSortTime alone.
+// Puts the trains into `order` (positions in the old list), moving each record once; `order`
+// becomes the identity.
+void PermuteTrains(std::vector<TTrain>& trains, std::vector<size_t>& order);
+
 void SortByRelation(std::vector<TTrain>& trains);
 void SortByTime(std::vector<TTrain>& trains);
 
