@@ -28,22 +28,11 @@ std::vector<std::string> HeaderTokens(const TimetableHeader& header) {
             EncodeToken(header.Author), EncodeToken(header.Description)};
 }
 
-// EncodeToken without a temporary: the writer appends millions of tokens.
-void AppendEncoded(std::string& out, const std::string& text) {
-    if (text.empty()) {
-        out += "none";
-        return;
-    }
-    const size_t start = out.size();
-    out += text;
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
-}
-
 void AppendTrainToken(std::string& out, const TrainToken& entry, const TTrain& train) {
     switch (entry.Kind) {
     case TokenKind::Text:
     case TokenKind::MaxEarly:
-        AppendEncoded(out, train.*entry.Text);
+        AppendEncodedToken(out, train.*entry.Text);
         break;
     case TokenKind::Bool:
         out += train.*entry.Flag ? '1' : '0';

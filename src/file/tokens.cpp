@@ -7,10 +7,19 @@
 namespace roz {
 
 std::string EncodeToken(std::string_view text) {
-    if (text.empty()) return "none";
-    std::string token(text);
-    std::replace(token.begin(), token.end(), ' ', '_');
+    std::string token;
+    AppendEncodedToken(token, text);
     return token;
+}
+
+void AppendEncodedToken(std::string& out, std::string_view text) {
+    if (text.empty()) {
+        out += "none";
+        return;
+    }
+    const size_t start = out.size();
+    out += text;
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
 }
 
 std::string DecodeToken(std::string_view token) {

@@ -15,6 +15,9 @@ namespace roz {
 // Every space becomes "_", then an empty result becomes "none".
 std::string EncodeToken(std::string_view text);
 
+// EncodeToken appended to out, without a temporary: the writer appends millions of tokens.
+void AppendEncodedToken(std::string& out, std::string_view text);
+
 // "none" becomes empty, then every "_" becomes a space.
 std::string DecodeToken(std::string_view token);
 // The same into an existing text, reusing its storage.
