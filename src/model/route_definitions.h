@@ -50,7 +50,6 @@ std::string FormatRouteDefinitionsText(const std::vector<RouteDefinition>& entri
 // Step 1 of saving: appends (station, definition) without spaces when both are non-empty and
 // the lookup for that station would not already give exactly that definition.
 // Returns whether an entry was appended.
-bool RememberRouteDefinition(RouteDefinitions& routes, std::string_view station,
-                             std::string_view definition);
+bool RememberRouteDefinition(RouteDefinitions& routes, std::string_view station, std::string_view definition);
 
 } // namespace roz
