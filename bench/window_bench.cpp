@@ -3,8 +3,8 @@
 // events it caused (list rebuild, repaint) have been processed.
 #include "bench/bench_files.h"
 #include "bench/generator.h"
-#include "chart/Unit2.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 #include "ui/dialogs.h"
 #include "ui/train_list_model.h"
 

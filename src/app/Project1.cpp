@@ -4,8 +4,8 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "chart/Unit2.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 #include "ui/Unit3.h"
 
 int main(int argc, char* argv[]) {

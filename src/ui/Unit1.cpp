@@ -13,11 +13,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "chart/Unit2.h"
 #include "file/route_file.h"
 #include "model/row_texts.h"
 #include "model/text.h"
 #include "qtcore/cp1250.h"
+#include "ui/Unit2.h"
 #include "ui/color_swatch.h"
 #include "ui/train_list_model.h"
 

@@ -1,5 +1,5 @@
 // The chart window: picture, click, popup menu, size and place on the screen.
-#include "chart/Unit2.h"
+#include "ui/Unit2.h"
 
 #include <QAction>
 #include <QMenu>

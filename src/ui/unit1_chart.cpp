@@ -2,12 +2,12 @@
 // click on its line and saving the picture as a bitmap.
 #include <QLineEdit>
 
-#include "chart/Unit2.h"
 #include "chart/chart.h"
 #include "chart/chart_bitmap.h"
 #include "chart/chart_pick.h"
 #include "qtcore/cp1250.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 namespace roz {
 

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "chart/Unit2.h"
 #include "file/atomic_file.h"
 #include "file/checks.h"
 #include "file/route_file.h"
@@ -14,6 +13,7 @@
 #include "qtcore/cp1250.h"
 #include "qtcore/warnings_sort.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 namespace roz {
 

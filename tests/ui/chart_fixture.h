@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "chart/Unit2.h"
+#include "ui/Unit2.h"
 #include "window_fixture.h"
 
 namespace roz {

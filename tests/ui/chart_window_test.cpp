@@ -1,5 +1,5 @@
 // Tests of the chart window: size and title, showing a chart, clicks, the popup menu, closing.
-#include "chart/Unit2.h"
+#include "ui/Unit2.h"
 
 #include <QAction>
 #include <QMenu>

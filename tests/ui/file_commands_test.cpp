@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "chart/Unit2.h"
 #include "file/timetable_reader.h"
+#include "ui/Unit2.h"
 #include "unwritable_folder.h"
 #include "window_fixture.h"
 
