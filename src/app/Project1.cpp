@@ -1,16 +1,49 @@
-// The program: initialises the application, creates the three windows and runs the loop.
+// The program: reads its command line, initialises the application, creates the three windows,
+// opens the timetable it was given and runs the loop.
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
+#include "app/start.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // The help and the version need no display, so they are answered before the application
+    // starts; Qt's own options (-platform, -style, ...) are known only to it, so the rest of
+    // the command line is read after it has taken them.
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    const roz::StartArguments early = roz::ParseStartArguments(raw);
+    if (early.Help || early.Version) {
+        Print(stdout, early.Help ? roz::StartHelp() : roz::VersionText());
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zevo-rozklad"));
+    QApplication::setOrganizationName(QStringLiteral("zevo-rozklad"));
+    QApplication::setApplicationVersion(QStringLiteral(ROZ_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("zevo-rozklad"));
+
+    const roz::StartArguments start = roz::ParseStartArguments(QApplication::arguments().mid(1));
+    if (!start.Error.isEmpty()) {
+        Print(stderr, start.Error + QStringLiteral("\nPomoc: zevo-rozklad --help\n"));
+        return 2;
+    }
 
     // Qt's own texts (Tak, Nie, OK, Anuluj, the colour and file dialogs) in Polish. The
     // default locale stays the user's: the warnings use its decimal separator.
@@ -33,5 +66,7 @@ int main(int argc, char* argv[]) {
     dialogs.SetWarningsWindow(&form3);
 
     form1.show();
+    // Opened once the loop runs, so that an error box stands over the shown window.
+    if (!start.File.isEmpty()) QTimer::singleShot(0, &form1, [&] { roz::OpenAtStart(form1, start.File); });
     return QApplication::exec();
 }

@@ -55,6 +55,10 @@ QString FilesMessage(const CommandInfo& info) {
 
 Options ParseArguments(const QStringList& arguments) {
     Options options;
+    if (arguments.size() == 1 && (arguments.front() == u"--version" || arguments.front() == u"-V")) {
+        options.version = true;
+        return options;
+    }
     qsizetype i = 0;
     if (!arguments.isEmpty() && !arguments.front().startsWith(u'-')) {
         for (const CommandInfo& info : kCommands)
@@ -121,7 +125,7 @@ QString GeneralHelp() {
            "  chart   rysuje wykres ruchu (odcinki lub obraz BMP)\n"
            "  resave  wczytuje rozkład i zapisuje go tak jak edytor\n"
            "\n"
-           "Opis komendy: roz KOMENDA --help\n"
+           "Opis komendy: roz KOMENDA --help; wersja: roz --version\n"
            "Kod wyjścia: 0 powodzenie, 1 ostrzeżenia (check), 2 błąd.\n"_s;
 }
 
@@ -133,7 +137,7 @@ QString CommandHelp(Command command) {
                "ostrzeżenia, po jednym w wierszu, posortowane jak w oknie ostrzeżeń.\n"
                "\n"
                "  --route DEFINICJA  definicja szlaku, np. Sl,5;Ls,4,Bk,5; bez niej ta, którą\n"
-               "                     edytor pokazałby po wczytaniu pliku (szlaki.tmp obok roz)\n"
+               "                     edytor pokazałby po wczytaniu pliku (szlaki.tmp edytora)\n"
                "  --unsorted         ostrzeżenia w kolejności sprawdzania\n"
                "\n"
                "Przy kilku plikach każdy wiersz zaczyna się od nazwy pliku i \": \".\n"
@@ -149,7 +153,7 @@ QString CommandHelp(Command command) {
                "Rysuje wykres ruchu tak jak przycisk \"Wykres ruchu\" edytora.\n"
                "\n"
                "  --route DEFINICJA  definicja szlaku; bez niej ta, którą edytor pokazałby\n"
-               "                     po wczytaniu pliku (szlaki.tmp obok roz)\n"
+               "                     po wczytaniu pliku (szlaki.tmp edytora)\n"
                "  --segments         wypisuje odcinki linii pociągów: X1 Y1 X2 Y2 NrPociągu\n"
                "                     (pozycja pociągu w rozkładzie, od 0)\n"
                "  -o OBRAZ           zapisuje obraz jako 24-bitowy BMP; bez \".bmp\" w nazwie\n"

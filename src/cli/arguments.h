@@ -13,6 +13,7 @@ enum class Command { Check, List, Chart, Resave };
 struct Options {
     std::optional<Command> command; // none only for "roz --help"
     bool help = false;
+    bool version = false; // "roz --version"
     std::optional<QString> route;
     bool unsorted = false;
     bool segments = false;

@@ -14,6 +14,7 @@
 #include "model/route_definitions.h"
 #include "model/row_texts.h"
 #include "qtcore/cp1250.h"
+#include "qtcore/route_file_location.h"
 #include "qtcore/warnings_sort.h"
 
 using namespace Qt::StringLiterals;
@@ -25,12 +26,11 @@ namespace {
 constexpr const char* kStartStation = "Tw";
 constexpr const char* kStartDefinition = "Sl,5;Ls,4,Bk,5";
 
-// szlaki.tmp is read once per run, from the folder of roz as the editor reads its own.
+// szlaki.tmp is read once per run, from where the editor keeps it.
 const RouteDefinitions& StoredRouteDefinitions() {
     static const RouteDefinitions routes = [] {
         RouteDefinitions loaded;
-        const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(u"szlaki.tmp"_s);
-        LoadRouteDefinitions(loaded, ToPath(file), kStartStation, kStartDefinition);
+        LoadRouteDefinitions(loaded, ToPath(RouteFileLocation()), kStartStation, kStartDefinition);
         return loaded;
     }();
     return routes;

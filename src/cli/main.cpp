@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
         PrintError(QString::fromUtf8(error.what()));
         return kExitError;
     }
+    if (options.version) {
+        PrintLine(QStringLiteral("roz " ROZ_VERSION));
+        return FinishOutput() ? kExitSuccess : kExitError;
+    }
     if (options.help || !options.command) {
         PrintLine(options.command ? CommandHelp(*options.command).chopped(1) : GeneralHelp().chopped(1));
         return FinishOutput() ? kExitSuccess : kExitError;

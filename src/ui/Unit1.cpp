@@ -17,6 +17,7 @@
 #include "model/row_texts.h"
 #include "model/text.h"
 #include "qtcore/cp1250.h"
+#include "qtcore/route_file_location.h"
 #include "ui/Unit2.h"
 #include "ui/color_swatch.h"
 #include "ui/train_list_model.h"
@@ -49,8 +50,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Edytor rozkładu jazdy dla ZEVO (wersja 2014.05.11)"));
     setFont(WindowFont());
-    RouteFile = routeFile.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/szlaki.tmp")
-                                    : routeFile;
+    RouteFile = routeFile.isEmpty() ? RouteFileLocation() : routeFile;
     BuildWindow();
     setMinimumSize(kStartClientWidth, kMinClientHeight);
     resize(kStartClientWidth, kStartClientHeight);

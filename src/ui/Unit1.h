@@ -32,7 +32,7 @@ class TrainListModel;
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
-    // `routeFile` is szlaki.tmp; empty means the one in the folder of the executable.
+    // `routeFile` is szlaki.tmp; empty means the program's own (RouteFileLocation).
     explicit TForm1(Dialogs& dialogs, const QString& routeFile = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -41,7 +41,7 @@ class TForm1 : public QWidget {
     int32_t CurrentTrain = 0;
     bool Modified = false;
     RouteDefinitions Routes;
-    QString RouteFile;   // szlaki.tmp beside the executable
+    QString RouteFile;   // szlaki.tmp, beside the executable or in the user's data folder
     QString StartFolder; // working folder at start-up, where the file dialogs open
     FileDialogRequest OpenDialog1;
     FileDialogRequest SaveDialog1;
@@ -89,6 +89,9 @@ class TForm1 : public QWidget {
     void Button4Click();  // Zapisz
     void Button5Click();  // Wczytaj...
     void Button11Click(); // Zapisz jako...
+    // What "Wczytaj..." does once a file is chosen: the missing file's error, the load, then the
+    // file dialogs take the name and the filter entry (1: "*.roz", 2: all files).
+    void OpenTimetable(const QString& fileName, int filterIndex);
     // Replaces the document by the file's; a file that cannot be read changes nothing.
     void LoadTimetable(const QString& fileName);
     // Checks, warnings, the overwrite question, the write, then szlaki.tmp.

@@ -67,12 +67,16 @@ void TForm1::Button5Click() {
     }
     const auto answer = Dialog.OpenFile(OpenDialog1);
     if (!answer || answer->FileName.isEmpty()) return;
-    if (!QFileInfo::exists(answer->FileName)) throw std::runtime_error("Nie znaleziono wybranego pliku.");
-    LoadTimetable(answer->FileName);
-    OpenDialog1.FileName = answer->FileName;
-    OpenDialog1.FilterIndex = answer->FilterIndex;
-    SaveDialog1.FilterIndex = answer->FilterIndex;
-    SaveDialog1.FileName = answer->FileName;
+    OpenTimetable(answer->FileName, answer->FilterIndex);
+}
+
+void TForm1::OpenTimetable(const QString& fileName, int filterIndex) {
+    if (!QFileInfo::exists(fileName)) throw std::runtime_error("Nie znaleziono wybranego pliku.");
+    LoadTimetable(fileName);
+    OpenDialog1.FileName = fileName;
+    OpenDialog1.FilterIndex = filterIndex;
+    SaveDialog1.FilterIndex = filterIndex;
+    SaveDialog1.FileName = fileName;
     // Last: a route definition the chart refuses is reported, but the load stands.
     RedrawShownChart();
 }

@@ -343,6 +343,7 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
         QString err;      // standard error equals it
     } cases[] = {
         {{u"--help"_s}, 0, u"Użycie: roz KOMENDA"_s, u""_s},
+        {{u"--version"_s}, 0, u"roz " ROZ_VERSION "\n"_s, u""_s},
         {{u"check"_s, u"--help"_s},
          0,
          u"Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK..."_s,

@@ -1,0 +1,28 @@
+// The editor's command line: a timetable to open at start-up, the help and the version.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace roz {
+
+class TForm1;
+
+struct StartArguments {
+    bool Help = false;
+    bool Version = false;
+    QString File;  // the timetable to open, empty for none
+    QString Error; // a mistake on the command line, in Polish; empty when there is none
+};
+
+// The arguments after the program's name, once Qt has taken its own (-platform, -style, ...).
+StartArguments ParseStartArguments(const QStringList& arguments);
+
+QString StartHelp();
+QString VersionText();
+
+// Opens the file as "Wczytaj..." does once a file is chosen; a file that cannot be read is
+// reported in the error box and leaves the editor empty.
+void OpenAtStart(TForm1& form, const QString& file);
+
+} // namespace roz
