@@ -4,6 +4,7 @@
 #include "bench/generator.h"
 #include "file/atomic_file.h"
 #include "file/checks.h"
+#include "file/timetable_diff.h"
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
 #include "model/list_operations.h"
@@ -256,6 +257,94 @@ void Search_Floor(benchmark::State& state) {
     SetTrains(state);
 }
 
+// --- differences ---------------------------------------------------------------------------
+
+// The generated timetable after a day's work: one train in a hundred edited, fifty removed,
+// fifty added, five moved far; or the same trains sorted by time.
+const Timetable& EditedTimetable(int count, bool sorted) {
+    static std::map<std::pair<int, bool>, Timetable> cache;
+    auto [it, inserted] = cache.try_emplace({count, sorted});
+    if (!inserted) return it->second;
+    Timetable edited = SharedTimetable(count);
+    std::vector<TTrain>& trains = edited.Trains;
+    if (sorted) {
+        SortByTime(trains);
+    } else {
+        for (size_t i = 0; i < trains.size(); i += 100)
+            trains[i].Departure = trains[i].Departure.empty() ? "0:01" : trains[i].Departure + "5";
+        for (int i = 0; i < 50 && trains.size() > 200; ++i)
+            trains.erase(trains.begin() +
+                         static_cast<ptrdiff_t>(trains.size() / 50 * static_cast<size_t>(i) + 1));
+        for (int i = 0; i < 50; ++i) {
+            TTrain added = trains[static_cast<size_t>(i)];
+            added.Number = "N" + std::to_string(i);
+            trains.insert(
+                trains.begin() + static_cast<ptrdiff_t>(trains.size() / 50 * static_cast<size_t>(i)), added);
+        }
+        for (int i = 0; i < 5; ++i)
+            std::rotate(trains.begin() + i, trains.begin() + i + 1, trains.end() - i * 100);
+    }
+    return it->second = std::move(edited);
+}
+
+const std::filesystem::path& EditedTimetableFile(int count) {
+    static std::map<int, std::filesystem::path> files;
+    auto [it, inserted] = files.try_emplace(count);
+    if (inserted) {
+        it->second = BenchFolder() / ("edited-" + std::to_string(count) + ".roz");
+        WriteTimetableFile(it->second, EditedTimetable(count, false));
+    }
+    return it->second;
+}
+
+void Diff(benchmark::State& state) {
+    const Timetable& before = SharedTimetable(Count(state));
+    const Timetable& after = EditedTimetable(Count(state), state.range(1) != 0);
+    for (auto _ : state) {
+        auto changes = DiffTimetables(before, after);
+        benchmark::DoNotOptimize(changes.data());
+    }
+    SetTrains(state);
+}
+
+// One comparison of the two documents, record by record in order: what any diff must at least do.
+void Diff_Floor(benchmark::State& state) {
+    const Timetable& before = SharedTimetable(Count(state));
+    const Timetable& after = EditedTimetable(Count(state), state.range(1) != 0);
+    for (auto _ : state) {
+        size_t equal = 0;
+        const size_t n = std::min(before.Trains.size(), after.Trains.size());
+        for (size_t i = 0; i < n; ++i)
+            equal += before.Trains[i] == after.Trains[i];
+        benchmark::DoNotOptimize(equal);
+    }
+    SetTrains(state);
+}
+
+// "roz diff A B" without printing: both files read, then compared.
+void DiffFiles(benchmark::State& state) {
+    const auto& before = SharedTimetableFile(Count(state));
+    const auto& after = EditedTimetableFile(Count(state));
+    for (auto _ : state) {
+        auto changes = DiffTimetables(LoadTimetableFile(before), LoadTimetableFile(after));
+        benchmark::DoNotOptimize(changes.data());
+    }
+    SetTrains(state);
+}
+
+// Both files read raw.
+void DiffFiles_Floor(benchmark::State& state) {
+    const auto& before = SharedTimetableFile(Count(state));
+    const auto& after = EditedTimetableFile(Count(state));
+    for (auto _ : state) {
+        std::string a = ReadWholeFile(before);
+        std::string b = ReadWholeFile(after);
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(b.data());
+    }
+    SetTrains(state);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
@@ -279,6 +368,11 @@ BENCHMARK(SortByTimeBench)->Name("SortByTime")->Apply(Sizes);
 BENCHMARK(SortByTimeBench_Floor)->Name("SortByTime_Floor")->Apply(Sizes);
 BENCHMARK(Search)->Apply(Sizes);
 BENCHMARK(Search_Floor)->Apply(Sizes);
+// Second argument: 0 a day's edits, 1 a sort by time.
+BENCHMARK(Diff)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(Diff_Floor)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(DiffFiles)->Apply(IoSizes);
+BENCHMARK(DiffFiles_Floor)->Apply(IoSizes);
 
 } // namespace
 } // namespace roz::bench

@@ -95,6 +95,9 @@ def main():
     goal_ratio("reading <= 6x floor at 100 000", "Read/100000", 6)
     goal_ratio("writing <= 4x floor at 100 000", "Write/100000", 4)
     goal_time("CheckTimetable < 0.2 s at 100 000", "Check/100000", 200)
+    goal_time("diff of two files of 100 000 trains (read + compare) < 0.5 s", "DiffFiles/100000", 500)
+    goal_time("diff of two documents of 100 000 trains, edits < 0.1 s", "Diff/100000/0", 100)
+    goal_time("diff of two documents of 100 000 trains, sorted < 0.1 s", "Diff/100000/1", 100)
     # Linear: 10x from 10 000 to 100 000, n log n allowed for the sorts (12.5x); the floor's own
     # growth shows what caches and memory add on this machine.
     for family in ("Read", "Write", "Check", "RowTexts", "SortByRelation", "SortByTime", "Search"):

@@ -16,11 +16,12 @@ struct CommandInfo {
     int maxFiles; // -1: no limit
 };
 
-constexpr std::array<CommandInfo, 4> kCommands = {{
+constexpr std::array<CommandInfo, 5> kCommands = {{
     {Command::Check, "check", 1, -1},
     {Command::List, "list", 1, 1},
     {Command::Chart, "chart", 1, 1},
     {Command::Resave, "resave", 2, 2},
+    {Command::Diff, "diff", 2, 2},
 }};
 
 const CommandInfo& InfoOf(Command command) {
@@ -46,6 +47,8 @@ QString FilesMessage(const CommandInfo& info) {
         return u"Komenda check wymaga co najmniej jednego pliku."_s;
     case Command::Resave:
         return u"Komenda resave wymaga dwóch plików: WEJŚCIE i WYJŚCIE."_s;
+    case Command::Diff:
+        return u"Komenda diff wymaga dwóch plików: STARY i NOWY."_s;
     default:
         return u"Komenda %1 wymaga dokładnie jednego pliku."_s.arg(QString::fromLatin1(info.name));
     }
@@ -106,7 +109,7 @@ Options ParseArguments(const QStringList& arguments) {
         }
         (argument == u"--route" ? options.route : options.image) = *inlineValue;
     }
-    if (!options.command) Fail(u"Podaj komendę: check, list, chart lub resave."_s);
+    if (!options.command) Fail(u"Podaj komendę: check, list, chart, resave lub diff."_s);
     const CommandInfo& info = InfoOf(*options.command);
     const auto count = options.files.size();
     if (count < info.minFiles || (info.maxFiles >= 0 && count > info.maxFiles)) Fail(FilesMessage(info));
@@ -124,9 +127,10 @@ QString GeneralHelp() {
            "  list    wypisuje listę pociągów\n"
            "  chart   rysuje wykres ruchu (odcinki lub obraz BMP)\n"
            "  resave  wczytuje rozkład i zapisuje go tak jak edytor\n"
+           "  diff    wypisuje różnice między dwoma rozkładami\n"
            "\n"
            "Opis komendy: roz KOMENDA --help; wersja: roz --version\n"
-           "Kod wyjścia: 0 powodzenie, 1 ostrzeżenia (check), 2 błąd.\n"_s;
+           "Kod wyjścia: 0 powodzenie, 1 ostrzeżenia (check) lub różnice (diff), 2 błąd.\n"_s;
 }
 
 QString CommandHelp(Command command) {
@@ -167,6 +171,15 @@ QString CommandHelp(Command command) {
                "(ta sama postać nagłówka, 49 pól w wierszu, CR LF), bez sprawdzania i bez pytań.\n"
                "Plik jest zapisywany w całości albo wcale.\n"
                "Kod wyjścia: 0 powodzenie, 2 błąd (nic nie zostaje zapisane).\n"_s;
+    case Command::Diff:
+        return u"Użycie: roz diff STARY NOWY\n"
+               "Wypisuje różnice między dwoma rozkładami, po jednej w wierszu: zmienione pola\n"
+               "nagłówka, pociągi dodane, usunięte, przesunięte i każde zmienione pole pociągu\n"
+               "(np. \"ROJ 10014: odj.: 6:08 → 6:10\"). Pociągi są dobierane w pary po rodzaju\n"
+               "i numerze, powtórzone numery po kolei; sortowanie to jeden wiersz\n"
+               "\"kolejność pociągów zmieniona\". /dev/null oznacza pusty plik (nowy lub usunięty\n"
+               "plik w git difftool).\n"
+               "Kod wyjścia: 0 rozkłady równe, 1 są różnice, 2 błąd.\n"_s;
     }
     return GeneralHelp();
 }

@@ -1,4 +1,4 @@
-// The commands check, list and resave, and the choice of the route definition.
+// The commands check, list, resave and diff, and the choice of the route definition.
 #include "cli/commands.h"
 
 #include <QCoreApplication>
@@ -9,10 +9,12 @@
 #include "cli/output.h"
 #include "file/checks.h"
 #include "file/route_file.h"
+#include "file/timetable_diff.h"
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
 #include "model/route_definitions.h"
 #include "model/row_texts.h"
+#include "qtcore/change_text.h"
 #include "qtcore/cp1250.h"
 #include "qtcore/route_file_location.h"
 #include "qtcore/warnings_sort.h"
@@ -97,6 +99,24 @@ int RunList(const Options& options) {
     for (const TTrain& train : timetable.Trains)
         PrintCp1250Line({}, JoinCells(TrainRowTexts(train)));
     return kExitSuccess;
+}
+
+int RunDiff(const Options& options) {
+    // git difftool names a file that is new or deleted on one side /dev/null: an empty text.
+    Timetable versions[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString& name = options.files[i];
+        try {
+            versions[i] = name == u"/dev/null"_s ? ReadTimetable({}) : LoadTimetableFile(ToPath(name));
+        } catch (const std::exception& error) {
+            PrintError(name + u": "_s + ErrorText(error));
+            return kExitError;
+        }
+    }
+    const std::vector<TimetableChange> changes = DiffTimetables(versions[0], versions[1]);
+    for (const TimetableChange& change : changes)
+        PrintLine(ChangeText(change));
+    return changes.empty() ? kExitSuccess : kExitWarnings;
 }
 
 int RunResave(const Options& options) {

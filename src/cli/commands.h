@@ -1,4 +1,4 @@
-// roz's four commands; each returns the process's exit status.
+// roz's commands; each returns the process's exit status.
 #pragma once
 
 #include <optional>
@@ -17,6 +17,7 @@ int RunCheck(const Options& options);
 int RunList(const Options& options);
 int RunResave(const Options& options);
 int RunChart(const Options& options);
+int RunDiff(const Options& options);
 
 // The --route text in code page 1250, or nothing without --route. Throws when it has a
 // character that code page 1250 cannot hold.

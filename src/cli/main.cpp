@@ -1,4 +1,4 @@
-// roz: batch work on ZEVO timetables (check, list, chart, resave) with the editor's own logic.
+// roz: batch work on ZEVO timetables (check, list, chart, resave, diff) with the editor's own logic.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>
@@ -29,6 +29,8 @@ int Dispatch(const Options& options) {
         return RunChart(options);
     case Command::Resave:
         return RunResave(options);
+    case Command::Diff:
+        return RunDiff(options);
     }
     return kExitError;
 }

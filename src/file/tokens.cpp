@@ -72,7 +72,7 @@ const std::array<TrainToken, kTrainLineTokens> kTable = {{
     {TokenKind::MaxEarly, &TTrain::MaxEarly, nullptr, nullptr, nullptr, "wyprzedzenia:", MAX_EARLY_DELAY},
     T(&TTrain::MaxDelay, "op\xF3\x9Fnienia:", MAX_EARLY_DELAY),
     T(&TTrain::Number, "numer:"),
-    I(&TTrain::ChartCategory, "kategoria"),
+    I(&TTrain::ChartCategory, "kategoria wykresu"),
     T(&TTrain::StockFromNumber, "numer:", STOCK_FROM),
     T(&TTrain::StockFromDelay, "zw\xB3oka [min]:", STOCK_FROM),
     C("0"),

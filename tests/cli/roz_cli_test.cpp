@@ -335,6 +335,53 @@ TEST_F(Roz, FileNamesThatAreNoUtf8AreOpenedAndWritten) {
     EXPECT_EQ(QByteArray::fromStdString(bytes), ReadBytes(Fixture(u"spacing_resaved.roz"_s)));
 }
 
+// diff_new.roz is diff_old.roz with a new year and author, one train edited, one removed,
+// one moved to the end and one added.
+TEST_F(Roz, DiffPrintsOneDifferenceALineAndExitsByTheResult) {
+    const QString before = Fixture(u"diff_old.roz"_s);
+    const QString after = Fixture(u"diff_new.roz"_s);
+    const Result changed = Run({u"diff"_s, before, after});
+    EXPECT_EQ(changed.exitCode, 1);
+    EXPECT_EQ(changed.err, u""_s);
+    EXPECT_EQ(changed.out, u"rok: 2014 → 2015\n"
+                           "autor: (puste) → Jan Kowalski\n"
+                           "EIC 1235: odj.: 10:05 → 10:07\n"
+                           "EIC 1235: ładunek: węgiel → koks\n"
+                           "ROJ 1234: usunięty (był na pozycji 2)\n"
+                           "TMS 123a: przesunięty z pozycji 3 na 6\n"
+                           "ROJ 80: dodany (pozycja 7)\n"_s);
+
+    // Another spelling of the same timetable (spacing, MaxEarly's sign) is no difference.
+    const Result same = Run({u"diff"_s, Fixture(u"spacing.roz"_s), Fixture(u"spacing_resaved.roz"_s)});
+    EXPECT_EQ(same.exitCode, 0);
+    EXPECT_EQ(same.out, u""_s);
+    EXPECT_EQ(same.err, u""_s);
+
+    // git difftool names a new file's other side /dev/null.
+    const Result added = Run({u"diff"_s, u"/dev/null"_s, Fixture(u"clean.roz"_s)});
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_EQ(added.out, u"rok: (puste) → 2014\n"
+                         "dom. data pocz. tyg.: dd.mm.rrrr → 06.01.2014\n"
+                         "ROJ 12345: dodany (pozycja 1)\n"_s);
+}
+
+TEST_F(Roz, DiffOfAFileThatCannotBeReadNamesItAndPrintsNothing) {
+    const QString broken = Fixture(u"bad_integer.roz"_s);
+    for (const QStringList& arguments : {QStringList{u"diff"_s, broken, Fixture(u"clean.roz"_s)},
+                                         QStringList{u"diff"_s, Fixture(u"clean.roz"_s), broken}}) {
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, u""_s);
+        EXPECT_EQ(result.err, broken + u": 'x' is not a valid integer value.\n"_s);
+    }
+    const Result missing = Run({u"diff"_s, Temp(u"brak.roz"_s), Fixture(u"clean.roz"_s)});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains(u"brak.roz"_s)) << missing.err.toStdString();
+    const Result one = Run({u"diff"_s, Fixture(u"clean.roz"_s)});
+    EXPECT_EQ(one.exitCode, 2);
+    EXPECT_EQ(one.err, u"Komenda diff wymaga dwóch plików: STARY i NOWY.\nPomoc: roz --help\n"_s);
+}
+
 TEST_F(Roz, CommandLineMistakesAndHelp) {
     const struct {
         QStringList arguments;
@@ -349,7 +396,7 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
          u"Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK..."_s,
          u""_s},
         {{u"resave"_s, u"-h"_s}, 0, u"Użycie: roz resave WEJŚCIE WYJŚCIE"_s, u""_s},
-        {{}, 2, u""_s, u"Podaj komendę: check, list, chart lub resave.\nPomoc: roz --help\n"_s},
+        {{}, 2, u""_s, u"Podaj komendę: check, list, chart, resave lub diff.\nPomoc: roz --help\n"_s},
         {{u"sprawdz"_s}, 2, u""_s, u"Nieznana komenda: sprawdz\nPomoc: roz --help\n"_s},
         {{u"list"_s}, 2, u""_s, u"Komenda list wymaga dokładnie jednego pliku.\nPomoc: roz --help\n"_s},
         {{u"resave"_s, u"a.roz"_s},
