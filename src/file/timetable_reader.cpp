@@ -323,4 +323,11 @@ Timetable LoadTimetableFile(const std::filesystem::path& path) {
     return ReadTimetable(ReadWholeFile(path));
 }
 
+Timetable LoadTimetableFile(const std::filesystem::path& path, FileIdentity& identity) {
+    const std::string bytes = ReadWholeFile(path);
+    Timetable timetable = ReadTimetable(bytes);
+    identity = IdentityOfContent(path, bytes);
+    return timetable;
+}
+
 } // namespace roz

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "file/file_identity.h"
 #include "model/train.h"
 
 namespace roz {
@@ -24,5 +25,8 @@ Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options = {})
 // Reads the file; a file that cannot be opened or read throws a message naming the file
 // and the system's reason.
 Timetable LoadTimetableFile(const std::filesystem::path& path);
+
+// The same, and the identity of the file as read, to notice later changes by other programs.
+Timetable LoadTimetableFile(const std::filesystem::path& path, FileIdentity& identity);
 
 } // namespace roz

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/chart_layout.h"
+#include "file/file_identity.h"
 #include "model/route_definitions.h"
 #include "model/train.h"
 #include "ui/dialogs.h"
@@ -45,6 +46,10 @@ class TForm1 : public QWidget {
     QString StartFolder; // working folder at start-up, where the file dialogs open
     FileDialogRequest OpenDialog1;
     FileDialogRequest SaveDialog1;
+    // The file as it was loaded or last saved, and its name: a save over it asks first when
+    // another program has changed it since.
+    FileIdentity DocumentFile;
+    QString DocumentFileName;
 
     // The header as held by the five edit boxes of the bottom row.
     void SetHeader(const TimetableHeader& header);
@@ -96,6 +101,8 @@ class TForm1 : public QWidget {
     void LoadTimetable(const QString& fileName);
     // Checks, warnings, the overwrite question, the write, then szlaki.tmp.
     void SaveTimetable(const QString& fileName);
+    // Whether the name is the file the document was loaded from or last saved to.
+    bool IsDocumentFile(const QString& fileName) const;
     // Set when the user cancelled a save in the warnings window.
     bool SaveCancelled = false;
     // The unsaved-changes question; the window stays open unless that save completed.

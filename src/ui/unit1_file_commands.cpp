@@ -36,6 +36,13 @@ bool EndsWithRozExtension(const QString& name) {
 
 } // namespace
 
+bool TForm1::IsDocumentFile(const QString& fileName) const {
+    if (DocumentFileName.isEmpty()) return false;
+    if (fileName == DocumentFileName) return true;
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(DocumentFileName).canonicalFilePath();
+}
+
 void TForm1::ConnectHeaderEdits() {
     // Only what the user types counts as a change; a load sets the boxes with setText, which
     // raises no textEdited.
@@ -46,8 +53,11 @@ void TForm1::ConnectHeaderEdits() {
 void TForm1::LoadTimetable(const QString& fileName) {
     // Read whole before anything changes: a file that cannot be read or a malformed line
     // leaves the document, the header boxes and Modified as they were.
-    Timetable loaded = LoadTimetableFile(FilePath(fileName));
+    FileIdentity identity;
+    Timetable loaded = LoadTimetableFile(FilePath(fileName), identity);
     Trains = std::move(loaded.Trains);
+    DocumentFile = identity;
+    DocumentFileName = fileName;
     // The station passes through its reset value as the file is read, and each change looks
     // the route definition up.
     Edit42->setText(QStringLiteral("Tw"));
@@ -127,7 +137,15 @@ void TForm1::SaveTimetable(const QString& fileName) {
     if (QFileInfo::exists(fileName) &&
         !Dialog.Question(QStringLiteral("Plik istnieje, nadpisać?"), QStringLiteral("Potwierdzenie")))
         return;
+    // Asked last, right before the write, so that the answer is about the file as it is now.
+    if (IsDocumentFile(fileName) && ChangedOnDisk(DocumentFile, FilePath(fileName)) &&
+        !Dialog.Question(QStringLiteral("Plik %1 został zmieniony na dysku przez inny program. Nadpisać go?")
+                             .arg(QFileInfo(fileName).fileName()),
+                         QStringLiteral("Potwierdzenie")))
+        return;
     WriteFileAtomically(FilePath(fileName), text);
+    DocumentFile = IdentityOfContent(FilePath(fileName), text);
+    DocumentFileName = fileName;
     Modified = false;
     SaveRouteDefinitions(Routes, FilePath(RouteFile), header->Station, *route);
 }

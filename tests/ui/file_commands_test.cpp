@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
+#include <deque>
 
 #include "file/timetable_reader.h"
 #include "ui/Unit2.h"
@@ -422,6 +424,75 @@ class FileCommandsTest : public QObject {
         QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
         QCOMPARE(ReadBytes(other), kOtherFile);
         QVERIFY(!QFile::exists(other + QStringLiteral(".roz")));
+    }
+
+    // Another program changes the opened file before "Zapisz": in place, by replacing it
+    // through a rename, by deleting it, or it only rewrites the same bytes.
+    void saveOverAFileChangedOnDisk_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("untouched") << "none" << false << true;
+        QTest::newRow("same bytes rewritten") << "same" << false << true;
+        QTest::newRow("rewritten in place, Yes") << "inplace" << true << true;
+        QTest::newRow("rewritten in place, No") << "inplace" << true << false;
+        QTest::newRow("replaced by rename, No") << "rename" << true << false;
+        QTest::newRow("replaced by rename, Yes") << "rename" << true << true;
+        QTest::newRow("deleted") << "delete" << false << true;
+    }
+    void saveOverAFileChangedOnDisk() {
+        QFETCH(QString, change);
+        QFETCH(bool, asked);
+        QFETCH(bool, yes);
+        WindowFixture fx;
+        const QString file = fx.Folder.filePath(QStringLiteral("plan.roz"));
+        WriteBytes(file, kOtherFile);
+        fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
+        fx.Click("Button5");
+        fx.SetTrains({QuietTrain("101")});
+        fx.Form->Modified = true;
+
+        QByteArray onDisk = kOtherFile;
+        if (change == u"same") {
+            WriteBytes(file, kOtherFile);
+        } else if (change == u"inplace") {
+            onDisk.replace("777", "779");
+            WriteBytes(file, onDisk);
+        } else if (change == u"rename") {
+            onDisk = "info Kr 2020 none none\r\n";
+            const QString replacement = fx.Folder.filePath(QStringLiteral("plan.roz.tmp"));
+            WriteBytes(replacement, onDisk);
+            QVERIFY(std::rename(QFile::encodeName(replacement).constData(),
+                                QFile::encodeName(file).constData()) == 0);
+        } else if (change == u"delete") {
+            QVERIFY(QFile::remove(file));
+            onDisk.clear();
+        }
+
+        const bool exists = change != u"delete";
+        fx.Fake.QuestionAnswers = exists ? std::deque<bool>{true, yes} : std::deque<bool>{};
+        fx.Click("Button4");
+        QStringList expected = {"open"};
+        if (exists) expected << "question";
+        if (asked) expected << "question";
+        QCOMPARE(Kinds(fx.Fake), expected);
+        if (asked)
+            QCOMPARE(
+                fx.Fake.Log.back().Text,
+                QStringLiteral("Plik plan.roz został zmieniony na dysku przez inny program. Nadpisać go?"));
+        if (asked && !yes) {
+            QCOMPARE(ReadBytes(file), onDisk);
+            QVERIFY(fx.Form->Modified);
+            return;
+        }
+        QCOMPARE(ReadTimetable(ReadBytes(file).toStdString()).Trains, fx.Form->Trains);
+        QVERIFY(!fx.Form->Modified);
+        // What was just saved is the new reference: the next save asks only about the file existing.
+        fx.Form->Modified = true;
+        fx.Fake.QuestionAnswers = {true};
+        fx.Click("Button4");
+        QCOMPARE(Kinds(fx.Fake).size(), expected.size() + 1);
+        QVERIFY(!fx.Form->Modified);
     }
 
     void failedLoadChangesNothing_data() {
