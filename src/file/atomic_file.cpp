@@ -3,16 +3,25 @@
 
 #include "model/cp1250.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace roz {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,25 +30,132 @@ constexpr const char* kCannotOpen = "Nie mo\xBFna otworzy\xE6 pliku";
 constexpr const char* kCannotRead = "Nie mo\xBFna odczyta\xE6 pliku";
 constexpr const char* kCannotWrite = "Nie mo\xBFna zapisa\xE6 pliku";
 constexpr const char* kNotRegular = "to nie jest zwyk\xB3y plik";
+constexpr const char* kFolderNotWritable = "brak dost\xEApu do zapisu w folderze";
+constexpr const char* kPartlyWritten = ". Plik m\xF3g\xB3 zosta\xE6 zapisany tylko w cz\xEA\x9C"
+                                       "ci; ca\xB3\x61 nowa tre\x9C\xE6 jest w pliku";
 
-[[noreturn]] void ThrowFileError(const char* what, const std::filesystem::path& path,
-                                 const std::string& reason) {
-    throw std::runtime_error(std::string(what) + " \"" + Utf8ToCp1250ForMessage(path.string()) +
-                             "\": " + reason);
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+std::string Quoted(const fs::path& path) {
+    return "\"" + Utf8ToCp1250ForMessage(path.string()) + "\"";
 }
 
-// Closes the descriptor, and removes the temporary file unless the rename has taken place.
-struct OpenFile {
-    ~OpenFile() {
+[[noreturn]] void ThrowFileError(const char* what, const fs::path& path, const std::string& reason) {
+    throw std::runtime_error(std::string(what) + " " + Quoted(path) + ": " + reason);
+}
+
+// Closes the descriptor at the end of the scope.
+struct Descriptor {
+    ~Descriptor() {
         if (fd >= 0) ::close(fd);
-        if (!tempName.empty()) ::unlink(tempName.c_str());
     }
     int fd = -1;
-    std::string tempName;
+};
+
+// ---- Ending signals during a save ----
+//
+// A temporary name is recorded here for as long as it exists, so that SIGINT, SIGTERM and
+// SIGHUP remove it before the process ends. Everything the handler touches is a lock-free
+// atomic, and it calls only unlink, sigaction and raise.
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::atomic<const char*> gTemporaryNames[8];
+// Threads between a system call that creates, names, renames or removes a temporary file and
+// the record of its effect above. They block the signals meanwhile; a handler running on
+// another thread waits for them, so that it never misses a name nor removes one twice.
+std::atomic<int> gRecording{0};
+// Saves writing into their target in place: a signal then waits for the write to be synced,
+// since stopping it would leave the target half old, half new.
+std::atomic<int> gInPlace{0};
+std::atomic<int> gPendingSignal{0};
+static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+void EndBySignal(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal); // inside the handler it is delivered as soon as the handler returns
+}
+
+void OnEndingSignal(int signal) {
+    const int savedErrno = errno;
+    if (gInPlace.load() > 0) {
+        gPendingSignal.store(signal);
+        // Checked again after the store: either the writer sees the signal when it finishes,
+        // or it has finished already and the process ends here.
+        if (gInPlace.load() > 0) {
+            errno = savedErrno;
+            return;
+        }
+    }
+    while (gRecording.load() > 0) {
+    }
+    for (std::atomic<const char*>& slot : gTemporaryNames)
+        if (const char* name = slot.exchange(nullptr)) ::unlink(name);
+    EndBySignal(signal);
+    errno = savedErrno;
+}
+
+// Blocks the ending signals on this thread for one system call and the record of its effect.
+class Recording {
+  public:
+    Recording() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int signal : kEndingSignals)
+            sigaddset(&set, signal);
+        ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+        gRecording.fetch_add(1);
+    }
+    ~Recording() {
+        gRecording.fetch_sub(1);
+        ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+// A temporary file of a save: closed, and removed unless renamed or kept, at the end of the
+// scope. Its name, once it has one, is recorded for the signal handler.
+struct TemporaryFile {
+    ~TemporaryFile() {
+        if (fd >= 0) ::close(fd);
+        Remove();
+    }
+    // Called inside a Recording, right after the name came into being.
+    void Record() {
+        for (size_t i = 0; i < std::size(gTemporaryNames); ++i) {
+            const char* expected = nullptr;
+            if (gTemporaryNames[i].compare_exchange_strong(expected, name.c_str())) {
+                slot = static_cast<int>(i);
+                return;
+            }
+        }
+    }
+    // The name is no longer this save's to remove (renamed, or kept for the user).
+    void Forget() {
+        if (slot >= 0) gTemporaryNames[slot].store(nullptr);
+        slot = -1;
+        name.clear();
+    }
+    void Remove() {
+        if (name.empty()) return;
+        Recording recording;
+        ::unlink(name.c_str());
+        Forget();
+    }
+    int fd = -1;
+    std::string name;
+    int slot = -1;
 };
 
 std::string TempSuffix() {
-    static std::mt19937_64 generator{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+    thread_local std::mt19937_64 generator{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string suffix(8, '0');
     for (char& c : suffix)
@@ -47,7 +163,173 @@ std::string TempSuffix() {
     return suffix;
 }
 
+// ".NAME.XXXXXXXX" beside the target. The short form is never longer than the target's own
+// name, so it fits wherever the target's name does: it keeps only the start of NAME.
+std::string TemporaryName(const fs::path& folder, const std::string& fileName, bool shortForm) {
+    std::string base = fileName;
+    if (shortForm && base.size() > 10) {
+        size_t keep = base.size() - 10;
+        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
+            --keep; // never cuts a UTF-8 letter in two
+        base.resize(keep);
+    }
+    return (folder / ("." + base + "." + TempSuffix())).string();
+}
+
+// Gives the temporary file a fresh name beside the target: `make` creates the name (a new
+// file, or a link to the unnamed one) and returns false with errno set when it cannot.
+// Returns 0, or the errno of the failure.
+int NameTemporaryFile(TemporaryFile& temp, const fs::path& folder, const std::string& fileName,
+                      const std::function<bool(const char* name)>& make) {
+    bool shortForm = false;
+    for (int attempt = 0;; ++attempt) {
+        std::string name = TemporaryName(folder, fileName, shortForm);
+        Recording recording;
+        if (make(name.c_str())) {
+            temp.name = std::move(name);
+            temp.Record();
+            return 0;
+        }
+        const int error = errno;
+        if (error == ENAMETOOLONG && !shortForm) {
+            shortForm = true;
+        } else if (error != EEXIST || attempt >= 100) {
+            return error;
+        }
+    }
+}
+
+// Writes every byte through the step; 0, or the errno of the failure.
+int WriteAll(int fd, std::string_view bytes, const detail::WriteStep& writeStep) {
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = writeStep(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO; // no progress and no reason: never spin
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Makes the names in the folder durable; the files are in place whatever this gives.
+void SyncFolder(const fs::path& folder) {
+    Descriptor folderFd{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folderFd.fd >= 0) {
+        [[maybe_unused]] int ignored = ::fsync(folderFd.fd);
+    }
+}
+
+// Reads an extended attribute's value; false when it cannot be read.
+bool ReadAttribute(const fs::path& file, const char* name, std::string& value) {
+    value.resize(4096);
+    for (;;) {
+        const ssize_t n = ::getxattr(file.c_str(), name, value.data(), value.size());
+        if (n >= 0) {
+            value.resize(static_cast<size_t>(n));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+        const ssize_t size = ::getxattr(file.c_str(), name, nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<size_t>(size) + 1);
+    }
+}
+
+// The group bits that an access ACL really grants the owning group: its entry limited by the
+// mask. Used when the ACL itself cannot be carried over, so that the mask (which is what the
+// group bits show while an ACL exists) never becomes the group's own access.
+mode_t GroupBitsOfAcl(std::string_view acl, mode_t mode) {
+    constexpr uint16_t kGroupObject = 0x04, kMask = 0x10;
+    unsigned group = 0, mask = 7;
+    for (size_t at = 4; at + 8 <= acl.size(); at += 8) {
+        const auto tag = static_cast<uint16_t>(static_cast<unsigned char>(acl[at]) |
+                                               static_cast<unsigned char>(acl[at + 1]) << 8);
+        const unsigned permissions = static_cast<unsigned char>(acl[at + 2]) & 7;
+        if (tag == kGroupObject) group = permissions;
+        if (tag == kMask) mask = permissions;
+    }
+    return static_cast<mode_t>((mode & ~mode_t{070}) | ((group & mask) << 3));
+}
+
+// Carries the former file's extended attributes (its access ACL among them) over to the new
+// file; where the ACL cannot be carried, narrows `mode` so that nobody gains access. An ACL the
+// new file inherited from the folder's default ACL, which the former file did not have, is
+// removed: it could open the file to users the former one kept out.
+void CopyExtendedAttributes(int fd, const fs::path& from, mode_t& mode) {
+    std::string names(1024, '\0');
+    ssize_t length;
+    while ((length = ::listxattr(from.c_str(), names.data(), names.size())) < 0 && errno == ERANGE) {
+        const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+        if (size < 0) break;
+        names.resize(static_cast<size_t>(size) + 1);
+    }
+    bool hadAcl = false;
+    std::string value;
+    for (size_t at = 0; length > 0 && at < static_cast<size_t>(length);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const bool isAcl = std::strcmp(name, kAccessAcl) == 0;
+        hadAcl = hadAcl || isAcl;
+        const bool read = ReadAttribute(from, name, value);
+        const bool copied = read && ::fsetxattr(fd, name, value.data(), value.size(), 0) == 0;
+        if (isAcl && !copied) {
+            mode = read ? GroupBitsOfAcl(value, mode) : mode & ~mode_t{070};
+            ::fremovexattr(fd, kAccessAcl);
+        }
+    }
+    if (!hadAcl) ::fremovexattr(fd, kAccessAcl);
+}
+
+// Gives the new file what the former one had: owner and group where the process may set them
+// (a user who may not give a file away may still keep its group), extended attributes and
+// ACL, then the permission bits (last, since a change of owner clears set-user-ID).
+void KeepAttributes(int fd, const fs::path& former, const struct stat& info) {
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+        [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+    }
+    mode_t mode = info.st_mode & 07777;
+    CopyExtendedAttributes(fd, former, mode);
+    [[maybe_unused]] int ignored = ::fchmod(fd, mode);
+}
+
+bool ProcIsMounted() {
+    static const bool mounted = ::access("/proc/self/fd", X_OK) == 0;
+    return mounted;
+}
+
 } // namespace
+
+void InstallSaveSignalHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto isDefault = [](int signal) {
+            struct sigaction current {};
+            return ::sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+                   current.sa_handler == SIG_DFL;
+        };
+        for (int signal : kEndingSignals) {
+            if (!isDefault(signal)) continue; // ignored (nohup) or the program's own: left alone
+            struct sigaction action {};
+            action.sa_handler = OnEndingSignal;
+            sigemptyset(&action.sa_mask);
+            for (int other : kEndingSignals)
+                sigaddset(&action.sa_mask, other);
+            action.sa_flags = SA_RESTART;
+            ::sigaction(signal, &action, nullptr);
+        }
+        if (isDefault(SIGXFSZ)) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGXFSZ, &ignore, nullptr);
+        }
+    });
+}
 
 std::string SystemErrorText(int errorNumber) {
     switch (errorNumber) {
@@ -94,20 +376,76 @@ std::string SystemErrorText(int errorNumber) {
         return "zbyt wiele dowi\xB9za\xF1 symbolicznych";
     case EINVAL:
         return "nieprawid\xB3owy argument";
-    default:
-        return std::strerror(errorNumber);
+    case EXDEV:
+        return "nie mo\xBFna przenie\x9C\xE6 pliku na inny system plik\xF3w";
+    case EMLINK:
+        return "zbyt wiele dowi\xB9za\xF1";
+    case ENOTEMPTY:
+        return "folder nie jest pusty";
+    case ENODEV:
+    case ENXIO:
+        return "nie ma takiego urz\xB9"
+               "dzenia";
+    case EOPNOTSUPP:
+        return "operacja nie jest obs\xB3ugiwana";
+    case EAGAIN:
+        return "zas\xF3"
+               "b chwilowo niedost\xEApny";
+    case EINTR:
+        return "przerwane wywo\xB3"
+               "anie systemowe";
+    case EPIPE:
+        return "przerwany potok";
+    case EBADF:
+        return "nieprawid\xB3owy deskryptor pliku";
+    case ESTALE:
+        return "nieaktualny uchwyt pliku sieciowego";
+    case ETIMEDOUT:
+        return "przekroczono czas oczekiwania";
+    case ENOTCONN:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ECONNABORTED:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ENETDOWN:
+        return "brak po\xB3\xB9"
+               "czenia sieciowego";
+    case EOVERFLOW:
+        return "warto\x9C\xE6 jest zbyt du\xBF"
+               "a";
+    case ENOLCK:
+        return "brak wolnych blokad plik\xF3w";
+    case ECANCELED:
+        return "operacja zosta\xB3"
+               "a anulowana";
+    default: {
+        // The system's name of the error stays readable to whoever looks it up.
+        const char* name = ::strerrorname_np(errorNumber);
+        return "b\xB3\xB9"
+               "d systemu " +
+               (name ? std::string(name) + " (" + std::to_string(errorNumber) + ")"
+                     : std::to_string(errorNumber));
+    }
     }
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
+void ThrowWriteError(const fs::path& path, int errorNumber) {
+    ThrowFileError(kCannotWrite, path, SystemErrorText(errorNumber));
+}
+
+bool NamesAFolder(const fs::path& path) {
+    const fs::path name = path.filename();
+    return name.empty() || name == "." || name == "..";
+}
+
+std::string ReadWholeFile(const fs::path& path) {
     // O_NONBLOCK keeps a named pipe from blocking the open; it is refused below anyway.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) ThrowFileError(kCannotOpen, path, SystemErrorText(errno));
-    OpenFile closer;
-    closer.fd = fd;
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) ThrowFileError(kCannotOpen, path, SystemErrorText(errno));
 
     struct stat info {};
-    if (::fstat(fd, &info) != 0) ThrowFileError(kCannotOpen, path, SystemErrorText(errno));
+    if (::fstat(file.fd, &info) != 0) ThrowFileError(kCannotOpen, path, SystemErrorText(errno));
     if (S_ISDIR(info.st_mode)) ThrowFileError(kCannotOpen, path, SystemErrorText(EISDIR));
     if (!S_ISREG(info.st_mode)) ThrowFileError(kCannotOpen, path, kNotRegular);
 
@@ -116,7 +454,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) bytes.resize(bytes.size() + 65536); // the file may have grown
-        ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        ssize_t n = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
             ThrowFileError(kCannotRead, path, SystemErrorText(errno));
@@ -128,98 +466,159 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                 const WriteStep& writeStep) {
-    namespace fs = std::filesystem;
-    auto fail = [&](int errorNumber) { ThrowFileError(kCannotWrite, path, SystemErrorText(errorNumber)); };
+namespace {
 
-    if (path.filename().empty()) fail(EISDIR);
-    fs::path target = path;
-    struct stat info {};
-    // A symbolic link stays a link: the file it names is the one replaced.
-    if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        std::error_code error;
-        fs::path resolved = fs::canonical(target, error);
-        if (!error) target = resolved;
+// What one save works on: the name the user gave, and the file that is really written.
+struct SaveTarget {
+    explicit SaveTarget(const fs::path& path) : Path(path), File(path) {}
+    const fs::path& Path; // for messages
+    fs::path File;        // the end of any chain of symbolic links
+    fs::path Folder;
+    std::string FileName;
+    struct stat Info {};
+    bool Exists = false;
+};
+
+[[noreturn]] void ThrowCannotCreateTemporary(const SaveTarget& target, int errorNumber) {
+    // The file itself may be writable: the folder is what keeps the new one from being made.
+    if (errorNumber == EACCES)
+        ThrowFileError(kCannotWrite, target.Path,
+                       std::string(kFolderNotWritable) + " " + Quoted(fs::absolute(target.Folder)));
+    ThrowWriteError(target.Path, errorNumber);
+}
+
+// A file with several names: the new content is written and synced in a temporary file
+// beside it first, then into the file itself, and the temporary file goes once that is synced.
+void WriteInPlace(const SaveTarget& target, std::string_view bytes, const detail::WriteSeams& seams) {
+    TemporaryFile temp;
+    const int created = NameTemporaryFile(temp, target.Folder, target.FileName, [&](const char* name) {
+        temp.fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return temp.fd >= 0;
+    });
+    if (created != 0) ThrowCannotCreateTemporary(target, created);
+    if (int error = WriteAll(temp.fd, bytes, seams.Write)) ThrowWriteError(target.Path, error);
+    if (::fsync(temp.fd) != 0) ThrowWriteError(target.Path, errno);
+    const int fd = std::exchange(temp.fd, -1);
+    if (::close(fd) != 0) ThrowWriteError(target.Path, errno);
+    if (seams.BeforeInPlace) seams.BeforeInPlace();
+
+    gInPlace.fetch_add(1);
+    int error = 0;
+    {
+        Descriptor file{::open(target.File.c_str(), O_WRONLY | O_CLOEXEC)};
+        if (file.fd < 0) {
+            error = errno;
+        } else if ((error = WriteAll(file.fd, bytes, seams.Write)) == 0) {
+            if (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.fd) != 0)
+                error = errno;
+        }
     }
-    bool exists = false;
-    if (::stat(target.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) fail(EISDIR);
-        if (!S_ISREG(info.st_mode)) ThrowFileError(kCannotWrite, path, kNotRegular);
+    std::string kept;
+    if (error == 0) {
+        temp.Remove();
+    } else {
+        kept = temp.name;
+        temp.Forget();
+    }
+    gInPlace.fetch_sub(1);
+    if (const int signal = gPendingSignal.exchange(0)) EndBySignal(signal);
+    if (error != 0)
+        throw std::runtime_error(std::string(kCannotWrite) + " " + Quoted(target.Path) + ": " +
+                                 SystemErrorText(error) + kPartlyWritten + " " + Quoted(kept));
+    SyncFolder(target.Folder);
+}
+
+} // namespace
+
+void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, const WriteSeams& seams) {
+    InstallSaveSignalHandlers();
+    if (NamesAFolder(path)) ThrowWriteError(path, EISDIR);
+
+    // A symbolic link stays a link: the file at the end of the chain is written, and created
+    // when it is missing.
+    SaveTarget target(path);
+    for (int hops = 0;; ++hops) {
+        if (::lstat(target.File.c_str(), &target.Info) != 0) {
+            if (errno != ENOENT) ThrowWriteError(path, errno);
+            break;
+        }
+        if (!S_ISLNK(target.Info.st_mode)) {
+            target.Exists = true;
+            break;
+        }
+        if (hops == 40) ThrowWriteError(path, ELOOP);
+        std::string destination(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(target.File.c_str(), destination.data(), destination.size());
+        if (length < 0) ThrowWriteError(path, errno);
+        destination.resize(static_cast<size_t>(length));
+        const fs::path next(destination);
+        target.File = next.is_absolute() ? next : target.File.parent_path() / next;
+    }
+    if (NamesAFolder(target.File)) ThrowWriteError(path, EISDIR);
+    if (target.Exists) {
+        if (S_ISDIR(target.Info.st_mode)) ThrowWriteError(path, EISDIR);
+        if (!S_ISREG(target.Info.st_mode)) ThrowFileError(kCannotWrite, path, kNotRegular);
         // The rename would replace a file that the user may not write; refuse as writing
         // into it would.
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
-        exists = true;
-    } else if (errno != ENOENT) {
-        fail(errno);
+        if (::faccessat(AT_FDCWD, target.File.c_str(), W_OK, AT_EACCESS) != 0) ThrowWriteError(path, errno);
+    }
+    target.Folder = target.File.has_parent_path() ? target.File.parent_path() : fs::path(".");
+    target.FileName = target.File.filename().string();
+
+    if (target.Exists && target.Info.st_nlink > 1) {
+        WriteInPlace(target, bytes, seams);
+        return;
     }
 
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    const std::string prefix = (folder / ("." + target.filename().string() + ".")).string();
-
-    OpenFile temp;
+    TemporaryFile temp;
+    // The new file is private until it has the former file's owner, ACL and bits; a new name
+    // lets the umask and the folder's default ACL decide, as for any newly created file.
+    const mode_t createMode = target.Exists ? 0600 : 0666;
     // An unnamed file first: a process killed while writing then leaves nothing in the folder.
     // It is given its temporary name only once complete, right before the rename. Naming it
     // goes through /proc; without /proc, or on a file system without unnamed files, the file
     // is named from the start.
-    const bool unnamed = ::access("/proc/self/fd", X_OK) == 0 &&
-                         (temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)) >= 0;
-    for (int attempt = 0; temp.fd < 0; ++attempt) {
-        std::string name = prefix + TempSuffix();
-        // 0666 lets the umask decide the bits of a new file, as for any newly created file.
-        temp.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (temp.fd >= 0) {
-            temp.tempName = std::move(name);
-        } else if (errno != EEXIST || attempt >= 100) {
-            fail(errno);
-        }
+    bool unnamed = false;
+    if (!seams.WithoutUnnamedFiles && ProcIsMounted()) {
+        temp.fd = ::open(target.Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+        unnamed = temp.fd >= 0;
     }
-    if (exists) {
-        // Best effort: a file system without owners or modes keeps its own.
-        [[maybe_unused]] int ignored = ::fchown(temp.fd, info.st_uid, info.st_gid);
-        ignored = ::fchmod(temp.fd, info.st_mode & 07777);
+    if (!unnamed) {
+        const int error = NameTemporaryFile(temp, target.Folder, target.FileName, [&](const char* name) {
+            temp.fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+            return temp.fd >= 0;
+        });
+        if (error != 0) ThrowCannotCreateTemporary(target, error);
     }
+    if (target.Exists) KeepAttributes(temp.fd, target.File, target.Info);
 
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = writeStep(temp.fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (n == 0) fail(EIO); // no progress and no reason: never spin
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::fsync(temp.fd) != 0) fail(errno);
+    if (int error = WriteAll(temp.fd, bytes, seams.Write)) ThrowWriteError(path, error);
+    if (::fsync(temp.fd) != 0) ThrowWriteError(path, errno);
     if (unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(temp.fd);
-        for (int attempt = 0; temp.tempName.empty(); ++attempt) {
-            std::string name = prefix + TempSuffix();
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                temp.tempName = std::move(name);
-            } else if (errno != EEXIST || attempt >= 100) {
-                fail(errno);
-            }
-        }
+        const int error = NameTemporaryFile(temp, target.Folder, target.FileName, [&](const char* name) {
+            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+        });
+        if (error != 0) ThrowCannotCreateTemporary(target, error);
     }
-    int fd = temp.fd;
-    temp.fd = -1;
-    if (::close(fd) != 0) fail(errno);
-    if (::rename(temp.tempName.c_str(), target.c_str()) != 0) fail(errno);
-    temp.tempName.clear();
-
-    // Makes the rename itself durable; the new file is in place whatever this gives.
-    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        [[maybe_unused]] int ignored = ::fsync(folderFd);
-        ::close(folderFd);
+    const int fd = std::exchange(temp.fd, -1);
+    if (::close(fd) != 0) ThrowWriteError(path, errno);
+    if (seams.BeforeRename) seams.BeforeRename();
+    {
+        Recording recording;
+        if (::rename(temp.name.c_str(), target.File.c_str()) != 0) ThrowWriteError(path, errno);
+        temp.Forget();
     }
+    SyncFolder(target.Folder);
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, const WriteStep& writeStep) {
+    WriteSeams seams;
+    seams.Write = writeStep;
+    WriteFileAtomically(path, bytes, seams);
+}
+
+void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     detail::WriteFileAtomically(
         path, bytes, [](int fd, const char* data, size_t size) { return ::write(fd, data, size); });
 }

@@ -14,14 +14,35 @@ namespace roz {
 // Replaces (or creates) the file with the bytes. On any failure the former file stays byte
 // for byte as it was, no temporary file is left, and std::runtime_error is thrown with a
 // Polish message naming the file and the system's reason.
+//
+// The replacement keeps what the former file had: its permission bits, owner and group
+// (where the process may set them), extended attributes and ACL. A symbolic link stays a
+// link and the file it names is written, created when missing. A file with several hard
+// links is written in place, so that every name sees the new content, after the whole new
+// content has been written and synced in a temporary file beside it; that file is removed
+// once the in-place write is synced and named in the message when anything fails in between.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Makes SIGINT, SIGTERM and SIGHUP remove a temporary file of a save in progress before the
+// process ends as the signal asks (an in-place write is finished first), and makes a write
+// over the file-size limit fail with EFBIG instead of ending the process by SIGXFSZ. Only
+// signals left at their default action are taken over. Idempotent; the first atomic write
+// calls it too, and the programs call it at start-up.
+void InstallSaveSignalHandlers();
 
 // The whole content of a file; throws a Polish message naming the file and the system's
 // reason when it cannot be opened or read (a folder included).
 std::string ReadWholeFile(const std::filesystem::path& path);
 
-// The system's reason for an errno value, in Polish where known.
+// The system's reason for an errno value, in Polish for every value.
 std::string SystemErrorText(int errorNumber);
+
+// Throws the message of a failed write of the file with the system's reason.
+[[noreturn]] void ThrowWriteError(const std::filesystem::path& path, int errorNumber);
+
+// True when the last part of the name can only name a folder: empty (a name ending in a
+// slash), "." or "..".
+bool NamesAFolder(const std::filesystem::path& path);
 
 namespace detail {
 
@@ -29,8 +50,17 @@ namespace detail {
 // with errno set. Tests pass a failing or short-writing step.
 using WriteStep = std::function<ssize_t(int fd, const char* data, size_t size)>;
 
+// What tests may change in an atomic write.
+struct WriteSeams {
+    WriteStep Write;                     // every write of the data, temporary file and in place
+    bool WithoutUnnamedFiles = false;    // acts as a file system without O_TMPFILE
+    std::function<void()> BeforeRename;  // runs when the temporary file is named, before the rename
+    std::function<void()> BeforeInPlace; // runs when the temporary copy is synced, before the in-place write
+};
+
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          const WriteStep& writeStep);
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const WriteSeams& seams);
 
 } // namespace detail
 

@@ -3,11 +3,16 @@
 #include "file/atomic_file.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -64,6 +69,56 @@ mode_t ModeOf(const std::filesystem::path& path) {
     return info.st_mode & 07777;
 }
 
+struct ChildEnd {
+    int Signal = 0;     // the signal that ended the child, 0 when it returned
+    std::string Result; // what the body returned
+};
+
+// Runs the body in a child process (signals sent there end only the child) and tells how it
+// ended: by a signal, or returning its text.
+ChildEnd RunInChild(const std::function<std::string()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) return {0, "(no pipe)"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string result = body();
+        [[maybe_unused]] ssize_t written = ::write(channel[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    ChildEnd end;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        end.Result.append(buffer, static_cast<size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) end.Signal = WTERMSIG(status);
+    return end;
+}
+
+std::string Attribute(const std::filesystem::path& path, const char* name) {
+    char value[4096];
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
+}
+
+// An access ACL in the kernel's form: entries of (tag, permissions, id) after a version word.
+std::string Acl(std::initializer_list<std::tuple<uint16_t, uint16_t, uint32_t>> entries) {
+    std::string acl("\x02\0\0\0", 4);
+    for (auto [tag, permissions, id] : entries) {
+        char entry[8];
+        std::memcpy(entry, &tag, 2);
+        std::memcpy(entry + 2, &permissions, 2);
+        std::memcpy(entry + 4, &id, 4);
+        acl.append(entry, 8);
+    }
+    return acl;
+}
+constexpr uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+
 TEST(SystemErrorText, PolishReasons) {
     struct Row {
         int Error;
@@ -89,7 +144,18 @@ TEST(SystemErrorText, PolishReasons) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(SystemErrorText(row.Error), Cp(row.Text)) << row.Text;
-    EXPECT_FALSE(SystemErrorText(EXDEV).empty());
+}
+
+// Every error the system may give reads in Polish: none falls back to the system's English.
+TEST(SystemErrorText, NoEnglishForAnyError) {
+    EXPECT_EQ(SystemErrorText(EXDEV), Cp("nie można przenieść pliku na inny system plików"));
+    for (int error = 1; error < 134; ++error) {
+        SCOPED_TRACE(std::strerror(error));
+        const std::string text = SystemErrorText(error);
+        EXPECT_NE(text, std::strerror(error));
+        EXPECT_FALSE(text.empty());
+    }
+    EXPECT_EQ(SystemErrorText(ENOTSOCK), Cp("błąd systemu ENOTSOCK (88)"));
 }
 
 class AtomicFile : public test::ScratchFolder {
@@ -118,17 +184,6 @@ TEST_F(AtomicFile, CreatesAndReplaces) {
     ::umask(previous);
 }
 
-TEST_F(AtomicFile, SymbolicLinkStaysALink) {
-    const auto real = dir_ / "real.roz";
-    const auto link = dir_ / "link.roz";
-    test::WriteBytes(real, "old");
-    std::filesystem::create_symlink(real, link);
-    WriteFileAtomically(link, "new");
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(test::ReadBytes(real), "new");
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"link.roz", "real.roz"}));
-}
-
 // A raw write that accepts `budget` bytes in pieces of at most `piece`, then fails with `error`.
 detail::WriteStep FailAfter(size_t budget, size_t piece, int error) {
     auto left = std::make_shared<size_t>(budget);
@@ -142,6 +197,306 @@ detail::WriteStep FailAfter(size_t budget, size_t piece, int error) {
         if (written > 0) *left -= static_cast<size_t>(written);
         return written;
     };
+}
+
+// A link stays a link, whether the file it names exists or not; the file is written (or
+// created) where the chain of links ends.
+TEST_F(AtomicFile, SymbolicLinkStaysALink) {
+    std::filesystem::create_directory(dir_ / "sub");
+    struct Row {
+        const char* Name;
+        std::vector<std::pair<const char*, std::string>> Links; // link name, what it points to
+        const char* Written;                                    // where the content lands
+    } rows[] = {
+        {"live link", {{"link.roz", "real.roz"}}, "real.roz"},
+        {"link to a missing file", {{"link.roz", "real.roz"}}, "real.roz"},
+        {"absolute link to a missing file", {{"link.roz", (dir_ / "real.roz").string()}}, "real.roz"},
+        {"link into a folder", {{"link.roz", "sub/real.roz"}}, "sub/real.roz"},
+        {"chain ending nowhere",
+         {{"link.roz", "middle.roz"}, {"middle.roz", "sub/real.roz"}},
+         "sub/real.roz"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        for (const auto& [name, to] : row.Links)
+            std::filesystem::create_symlink(to, dir_ / name);
+        if (std::string(row.Name) == "live link") test::WriteBytes(dir_ / row.Written, "old");
+        WriteFileAtomically(dir_ / "link.roz", "new");
+        for (const auto& [name, to] : row.Links)
+            EXPECT_TRUE(std::filesystem::is_symlink(dir_ / name)) << name;
+        EXPECT_EQ(test::ReadBytes(dir_ / row.Written), "new");
+        EXPECT_FALSE(std::filesystem::is_symlink(dir_ / row.Written));
+        for (const auto& [name, to] : row.Links)
+            std::filesystem::remove(dir_ / name);
+        std::filesystem::remove(dir_ / row.Written);
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"sub"});
+        EXPECT_TRUE(std::filesystem::is_empty(dir_ / "sub"));
+    }
+
+    // Links that lead nowhere writable are refused with the reason.
+    std::filesystem::create_symlink("loop.roz", dir_ / "loop.roz");
+    std::filesystem::create_symlink("missing/real.roz", dir_ / "lost.roz");
+    const auto loop = dir_ / "loop.roz", lost = dir_ / "lost.roz";
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(loop, "x"); }),
+              Cp("Nie można zapisać pliku \"" + loop.string() + "\": zbyt wiele dowiązań symbolicznych"));
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(lost, "x"); }),
+              Cp("Nie można zapisać pliku \"" + lost.string() + "\": nie ma takiego pliku ani folderu"));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"loop.roz", "lost.roz", "sub"}));
+}
+
+// Names up to the file system's limit of 255 bytes are saved: the temporary name is never
+// longer than the target's own, with or without unnamed files, also where the name is cut
+// inside a two-byte letter.
+TEST_F(AtomicFile, LongestNamesAreSaved) {
+    std::vector<std::string> names;
+    for (size_t length = 245; length <= 255; ++length)
+        names.push_back(std::string(length - 4, 'n') + ".roz");
+    std::string letters;
+    for (int i = 0; i < 125; ++i)
+        letters += "\xC5\x82"; // "ł" in UTF-8
+    names.push_back(letters + "a.roz");
+    for (const std::string& name : names) {
+        for (bool withoutUnnamedFiles : {false, true}) {
+            SCOPED_TRACE(std::to_string(name.size()) + (withoutUnnamedFiles ? " bytes, named" : " bytes"));
+            detail::WriteSeams seams;
+            seams.Write = [](int fd, const char* data, size_t size) { return ::write(fd, data, size); };
+            seams.WithoutUnnamedFiles = withoutUnnamedFiles;
+            EXPECT_EQ(ErrorOf([&] { detail::WriteFileAtomically(dir_ / name, "first", seams); }),
+                      "(no error)");
+            EXPECT_EQ(ErrorOf([&] { detail::WriteFileAtomically(dir_ / name, "second", seams); }),
+                      "(no error)");
+            EXPECT_EQ(test::ReadBytes(dir_ / name), "second");
+            EXPECT_EQ(FolderNames(), std::vector<std::string>{name});
+            std::filesystem::remove(dir_ / name);
+        }
+    }
+    const auto tooLong = dir_ / (std::string(252, 'n') + ".roz");
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(tooLong, "x"); }),
+              Cp("Nie można zapisać pliku \"" + tooLong.string() + "\": zbyt długa nazwa pliku"));
+}
+
+detail::WriteSeams PlainWrites() {
+    detail::WriteSeams seams;
+    seams.Write = [](int fd, const char* data, size_t size) { return ::write(fd, data, size); };
+    return seams;
+}
+
+ino_t InodeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+// A file with several hard links is written in place: every name sees the new content, and
+// the temporary copy beside it is gone afterwards.
+TEST_F(AtomicFile, HardLinksAllSeeTheNewContent) {
+    const auto a = dir_ / "a.roz", b = dir_ / "b.roz";
+    std::filesystem::create_directory(dir_ / "sub");
+    const auto c = dir_ / "sub" / "c.roz";
+    test::WriteBytes(a, std::string(100000, 'o'));
+    std::filesystem::create_hard_link(a, b);
+    std::filesystem::create_hard_link(a, c);
+    std::filesystem::permissions(a, std::filesystem::perms(0640));
+    const ino_t inode = InodeOf(a);
+    for (const std::string& bytes : {std::string(200000, 'n'), std::string("short")}) {
+        WriteFileAtomically(b, bytes);
+        for (const auto& name : {a, b, c})
+            EXPECT_EQ(test::ReadBytes(name), bytes) << name;
+        EXPECT_EQ(InodeOf(a), inode);
+        EXPECT_EQ(ModeOf(a), 0640u);
+        EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.roz", "b.roz", "sub"}));
+    }
+}
+
+// A failure before the in-place write leaves every name as it was and nothing stray; one during
+// it keeps the complete new content in the temporary file, which the message names.
+TEST_F(AtomicFile, HardLinksFailingMidwayNameTheTemporaryCopy) {
+    const auto a = dir_ / "a.roz", b = dir_ / "b.roz";
+    const std::string former = "former content\r\n", bytes(100000, 'n');
+    test::WriteBytes(a, former);
+    std::filesystem::create_hard_link(a, b);
+
+    detail::WriteSeams seams;
+    seams.Write = FailAfter(5000, 4096, ENOSPC);
+    EXPECT_EQ(ErrorOf([&] { detail::WriteFileAtomically(a, bytes, seams); }),
+              Cp("Nie można zapisać pliku \"" + a.string() + "\": brak miejsca na dysku"));
+    EXPECT_EQ(test::ReadBytes(a), former);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.roz", "b.roz"}));
+
+    seams.Write = FailAfter(bytes.size() + 10, 4096, EIO); // the copy is whole, the target is not
+    const std::string error = ErrorOf([&] { detail::WriteFileAtomically(a, bytes, seams); });
+    const std::vector<std::string> names = FolderNames();
+    ASSERT_EQ(names.size(), 3u);
+    const auto copy = dir_ / names[0];
+    EXPECT_TRUE(names[0].starts_with(".a.roz.")) << names[0];
+    EXPECT_EQ(error, Cp("Nie można zapisać pliku \"" + a.string() +
+                        "\": błąd wejścia/wyjścia. Plik mógł zostać zapisany tylko w części; cała nowa treść "
+                        "jest w pliku \"" +
+                        copy.string() + "\""));
+    EXPECT_EQ(test::ReadBytes(copy), bytes);
+    EXPECT_EQ(test::ReadBytes(b), test::ReadBytes(a));
+}
+
+// Extended attributes and the access ACL reach the new file; the ACL's mask never becomes the
+// owning group's access, and a folder's default ACL never opens a file its former self kept
+// closed.
+TEST_F(AtomicFile, ExtendedAttributesAndAclAreKept) {
+    const auto file = dir_ / "a.roz";
+    test::WriteBytes(file, "former");
+    std::filesystem::permissions(file, std::filesystem::perms(0600));
+    // Owner rw, user nobody rw through the mask, owning group only r.
+    const std::string acl = Acl({{kUserObj, 6, kNoId},
+                                 {kUser, 6, 65534},
+                                 {kGroupObj, 4, kNoId},
+                                 {kMask, 6, kNoId},
+                                 {kOther, 0, kNoId}});
+    const bool userAttributes = ::setxattr(file.c_str(), "user.roz.note", "value", 5, 0) == 0;
+    const bool acls = ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    if (!userAttributes && !acls) GTEST_SKIP() << "the temporary folder's file system has neither";
+    const mode_t mode = ModeOf(file);
+    if (acls) {
+        EXPECT_EQ(mode, 0660u); // the group bits show the mask
+    }
+
+    for (bool withoutUnnamedFiles : {false, true}) {
+        SCOPED_TRACE(withoutUnnamedFiles ? "named temporary file" : "unnamed temporary file");
+        detail::WriteSeams seams = PlainWrites();
+        seams.WithoutUnnamedFiles = withoutUnnamedFiles;
+        detail::WriteFileAtomically(file, "new", seams);
+        EXPECT_EQ(test::ReadBytes(file), "new");
+        if (userAttributes) {
+            EXPECT_EQ(Attribute(file, "user.roz.note"), "value");
+        }
+        if (acls) {
+            EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
+        }
+        EXPECT_EQ(ModeOf(file), mode);
+    }
+
+    if (!acls) return;
+    // A folder whose default ACL gives nobody write access, and a private file in it.
+    const auto folder = dir_ / "shared";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+    const auto inside = folder / "a.roz";
+    test::WriteBytes(inside, "former");
+    ::removexattr(inside.c_str(), "system.posix_acl_access");
+    std::filesystem::permissions(inside, std::filesystem::perms(0600));
+    for (bool withoutUnnamedFiles : {false, true}) {
+        detail::WriteSeams seams = PlainWrites();
+        seams.WithoutUnnamedFiles = withoutUnnamedFiles;
+        detail::WriteFileAtomically(inside, "new", seams);
+        EXPECT_EQ(Attribute(inside, "system.posix_acl_access"), "(none)");
+        EXPECT_EQ(ModeOf(inside), 0600u);
+    }
+}
+
+// Root saving a user's file keeps its owner and group; a member of the file's group saving a
+// file of somebody else keeps the group (the owner is not the saver's to give away).
+TEST_F(AtomicFile, OwnerAndGroupAreKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root to be made";
+    std::filesystem::permissions(dir_, std::filesystem::perms(0777));
+    const auto file = dir_ / "a.roz";
+    test::WriteBytes(file, "former");
+    ASSERT_EQ(::chown(file.c_str(), 1234, 4321), 0);
+    std::filesystem::permissions(file, std::filesystem::perms(0664));
+    WriteFileAtomically(file, "by root");
+    struct stat info {};
+    ::stat(file.c_str(), &info);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 4321u);
+
+    // The user nobody, member of group 4321 only, saves the file of user 1234.
+    const ChildEnd end = RunInChild([&] {
+        const gid_t groups[] = {4321};
+        if (::setgroups(1, groups) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            return std::string("(cannot become nobody)");
+        return ErrorOf([&] { WriteFileAtomically(file, "by a member"); });
+    });
+    EXPECT_EQ(end.Result, "(no error)");
+    ::stat(file.c_str(), &info);
+    EXPECT_EQ(test::ReadBytes(file), "by a member");
+    EXPECT_EQ(info.st_gid, 4321u);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
+}
+
+// A write over the file-size limit fails with the message of a too large file; the process
+// is not ended by SIGXFSZ and the former file stays.
+TEST_F(AtomicFile, FileSizeLimitGivesAMessage) {
+    const auto file = dir_ / "a.roz";
+    test::WriteBytes(file, "former");
+    const ChildEnd end = RunInChild([&] {
+        const struct rlimit limit = {65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return ErrorOf([&] { WriteFileAtomically(file, std::string(200000, 'n')); });
+    });
+    EXPECT_EQ(end.Signal, 0) << strsignal(end.Signal);
+    EXPECT_EQ(end.Result, Cp("Nie można zapisać pliku \"" + file.string() + "\": plik jest zbyt duży"));
+    EXPECT_EQ(test::ReadBytes(file), "former");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
+}
+
+// SIGINT, SIGTERM and SIGHUP while a temporary file has a name: the name is removed, the
+// target stays as it was, and the process ends by the signal. A file written in place is
+// finished first, so that the signal never leaves it half written.
+TEST_F(AtomicFile, EndingSignalsLeaveNothingBehind) {
+    const auto file = dir_ / "a.roz";
+    const std::string former = "former", bytes(300000, 'n');
+    enum class Moment { MidWriteNamed, BeforeRenameUnnamed, BeforeRenameNamed, MidCopyOfHardLink, InPlace };
+    const struct Row {
+        const char* Name;
+        Moment At;
+    } rows[] = {
+        {"while a named file is written", Moment::MidWriteNamed},
+        {"between naming an unnamed file and the rename", Moment::BeforeRenameUnnamed},
+        {"between the named file's last write and the rename", Moment::BeforeRenameNamed},
+        {"while the copy of a linked file is written", Moment::MidCopyOfHardLink},
+        {"while a linked file is written in place", Moment::InPlace},
+    };
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + ", " + row.Name);
+            std::filesystem::remove(dir_ / "b.roz");
+            test::WriteBytes(file, former);
+            const bool linked = row.At == Moment::MidCopyOfHardLink || row.At == Moment::InPlace;
+            if (linked) std::filesystem::create_hard_link(file, dir_ / "b.roz");
+            const ChildEnd end = RunInChild([&] {
+                detail::WriteSeams seams = PlainWrites();
+                seams.WithoutUnnamedFiles = row.At != Moment::BeforeRenameUnnamed;
+                auto inPlace = std::make_shared<bool>(false);
+                seams.BeforeInPlace = [inPlace] { *inPlace = true; };
+                auto writes = std::make_shared<int>(0);
+                seams.Write = [&, writes, inPlace](int fd, const char* data, size_t size) -> ssize_t {
+                    const bool now =
+                        (row.At == Moment::MidWriteNamed || row.At == Moment::MidCopyOfHardLink ||
+                         (row.At == Moment::InPlace && *inPlace));
+                    if (now && (*writes)++ == 1) ::raise(signal);
+                    return ::write(fd, data, std::min<size_t>(size, 65536));
+                };
+                if (row.At == Moment::BeforeRenameNamed || row.At == Moment::BeforeRenameUnnamed)
+                    seams.BeforeRename = [signal] { ::raise(signal); };
+                return ErrorOf([&] { detail::WriteFileAtomically(file, bytes, seams); });
+            });
+            EXPECT_EQ(end.Signal, signal) << end.Result;
+            EXPECT_EQ(test::ReadBytes(file), row.At == Moment::InPlace ? bytes : former);
+            const std::vector<std::string> names =
+                linked ? std::vector<std::string>{"a.roz", "b.roz"} : std::vector<std::string>{"a.roz"};
+            EXPECT_EQ(FolderNames(), names);
+        }
+    }
+
+    // A signal the program ignores (as under nohup) stays ignored: the save goes on.
+    const ChildEnd end = RunInChild([&] {
+        ::signal(SIGHUP, SIG_IGN);
+        detail::WriteSeams seams = PlainWrites();
+        seams.BeforeRename = [] { ::raise(SIGHUP); };
+        return ErrorOf([&] { detail::WriteFileAtomically(file, bytes, seams); });
+    });
+    EXPECT_EQ(end.Signal, 0);
+    EXPECT_EQ(end.Result, "(no error)");
+    EXPECT_EQ(test::ReadBytes(file), bytes);
 }
 
 TEST_F(AtomicFile, FailedWritesLeaveTheFormerFile) {
@@ -233,7 +588,8 @@ TEST_F(AtomicFile, ReadOnlyFolderKeepsTheFormerFile) {
     const std::string error =
         AsUnprivilegedUser([&] { return ErrorOf([&] { WriteFileAtomically(file, "new"); }); });
     std::filesystem::permissions(folder, std::filesystem::perms(0755));
-    EXPECT_EQ(error, Cp("Nie można zapisać pliku \"" + file.string() + "\": brak dostępu"));
+    EXPECT_EQ(error, Cp("Nie można zapisać pliku \"" + file.string() +
+                        "\": brak dostępu do zapisu w folderze \"" + folder.string() + "\""));
     EXPECT_EQ(test::ReadBytes(file), "former");
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
