@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/start.h"
+#include "file/atomic_file.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -33,6 +34,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // A signal that ends the editor during a save leaves no temporary file, and a save over
+    // the file-size limit fails with a message.
+    roz::InstallSaveSignalHandlers();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zevo-rozklad"));
     QApplication::setOrganizationName(QStringLiteral("zevo-rozklad"));

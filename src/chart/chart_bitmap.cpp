@@ -4,6 +4,7 @@
 #include "file/atomic_file.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 
@@ -64,6 +65,9 @@ std::string EncodeBitmap24(const QImage& source) {
 }
 
 QString SaveChartBitmap(const QImage& image, const QString& chosen) {
+    // "dir/" would otherwise become the hidden file "dir/.bmp".
+    const std::filesystem::path chosenPath(QFile::encodeName(chosen).toStdString());
+    if (NamesAFolder(chosenPath)) ThrowWriteError(chosenPath, EISDIR);
     const QString name = ChartBitmapFileName(chosen);
     const QByteArray encoded = QFile::encodeName(name);
     WriteFileAtomically(std::filesystem::path(encoded.toStdString()), EncodeBitmap24(image));

@@ -16,7 +16,8 @@ std::string EncodeBitmap24(const QImage& image);
 
 // Writes the image to the file named by ChartBitmapFileName, replacing it atomically, and
 // returns that name. Throws std::runtime_error naming the file and the reason on failure;
-// an existing file is then left as it was.
+// an existing file is then left as it was. A chosen name that names a folder ("dir/", ".")
+// is refused.
 QString SaveChartBitmap(const QImage& image, const QString& chosen);
 
 } // namespace roz

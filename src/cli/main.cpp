@@ -8,6 +8,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "file/atomic_file.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ int Dispatch(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl+C, a closed terminal or a kill during a save leave no temporary file, and output
+    // over the file-size limit fails with a message.
+    roz::InstallSaveSignalHandlers();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(DecodeArgument(argv[i]));

@@ -253,6 +253,20 @@ TEST_F(Roz, ChartImageIsA24BitBitmapNamedByTheBmpRule) {
     }
 }
 
+// A name that can only be a folder is refused; it never becomes the hidden file "dir/.bmp".
+TEST_F(Roz, ChartImageNamedAsAFolderIsRefused) {
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(u"obrazy"_s));
+    for (const QString& chosen : {Temp(u"obrazy/"_s), Temp(u"obrazy/."_s), Temp(u"obrazy/.."_s)}) {
+        SCOPED_TRACE(chosen.toStdString());
+        const Result result = Run({u"chart"_s, u"-o"_s, chosen, Fixture(u"chart.roz"_s)});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, u""_s);
+        EXPECT_EQ(result.err, u"Nie można zapisać pliku \"%1\": to jest folder, a nie plik.\n"_s.arg(chosen));
+        EXPECT_TRUE(QDir(Temp(u"obrazy"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        EXPECT_FALSE(QFile::exists(Temp(u"..bmp"_s)));
+    }
+}
+
 TEST_F(Roz, ResaveNormalisesSpacingAndMaxEarly) {
     const QString output = Temp(u"wynik.roz"_s);
     const Result result = Run({u"resave"_s, Fixture(u"spacing.roz"_s), output});

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QString>
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <random>
 #include <sched.h>
 #include <sys/mount.h>
@@ -230,6 +233,58 @@ TEST(KilledWhileWriting, TargetIsWholeAndFolderClean) {
         EXPECT_EQ(FolderNames(scratch.Path()), (std::vector<std::string>{"in.roz", "out.roz"}));
     }
     std::printf("killed before the new file was in place: %d of %d runs\n", killedMidway, runs);
+}
+
+// roz ended by SIGINT, SIGTERM or SIGHUP while its temporary file has a name (the whole write
+// on a file system without unnamed files, or the moment between naming the file and the
+// rename): the name is removed, the target stays the former file, and roz ends by the signal.
+TEST(SignalWhileSaving, RozLeavesNothingBehind) {
+    ScratchFolder scratch;
+    const fs::path in = scratch / "in.roz", out = scratch / "out.roz";
+    WriteBytes(in, BuildTimetableText(LargeTimetable(2000)));
+    const struct {
+        const char* Name;
+        const char* At;
+        bool WithoutUnnamedFiles;
+    } rows[] = {
+        {"halfway through the write, without unnamed files", "write", true},
+        {"after the last write, without unnamed files", "close", true},
+        {"between naming the unnamed file and the rename", "close", false},
+    };
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + ", " + row.Name);
+            WriteBytes(out, kFormer);
+            std::vector<std::string> environment = {
+                "LD_PRELOAD=" ROZ_SIGNAL_PRELOAD, "ROZ_TEST_SIGNAL=" + std::to_string(signal),
+                std::string("ROZ_TEST_SIGNAL_AT=") + row.At,
+                // A sanitized roz would refuse a library loaded before the sanitizer's own.
+                std::string("ASAN_OPTIONS=") +
+                    (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                    ":verify_asan_link_order=0"};
+            if (row.WithoutUnnamedFiles) environment.push_back("ROZ_TEST_NO_TMPFILE=1");
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const int null = ::open("/dev/null", O_RDWR);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+                std::vector<char*> variables;
+                for (std::string& variable : environment)
+                    variables.push_back(variable.data());
+                variables.push_back(nullptr);
+                std::string arguments[] = {ROZ_EXECUTABLE, "resave", in.string(), out.string()};
+                char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
+                                arguments[3].data(), nullptr};
+                ::execve(argv[0], argv, variables.data());
+                ::_exit(127);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+            EXPECT_TRUE(ReadBytes(out) == kFormer) << "the target changed";
+            EXPECT_EQ(FolderNames(scratch.Path()), (std::vector<std::string>{"in.roz", "out.roz"}));
+        }
+    }
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 // load that fails, a folder that cannot be written, and a round trip through the window.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
+#include "file/atomic_file.h"
 #include "file/timetable_reader.h"
 #include "ui/Unit2.h"
 #include "unwritable_folder.h"
@@ -610,6 +614,68 @@ class FileCommandsTest : public QObject {
         QCOMPARE(ReadBytes(former), QByteArray("info Tw 2014 none none\r\n"));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"rozklad.roz"});
+    }
+
+    // The editor ended by SIGINT, SIGTERM or SIGHUP between naming its temporary file and the
+    // rename: the name is removed, the former file stays and the editor ends by the signal. The
+    // save runs in a child (this program running only this test) into which a library is
+    // preloaded that raises the signal at that moment, also acting as a file system without
+    // unnamed files, where the name exists during the whole write.
+    void signalDuringASaveLeavesNothingBehind() {
+        const QByteArray target = qgetenv("ROZ_SIGNAL_SAVE_TARGET");
+        if (!target.isEmpty()) {
+            WindowFixture fx;
+            fx.SetTrains({QuietTrain("1")});
+            fx.Form->Modified = true;
+            fx.Form->SaveDialog1.FileName = QString::fromLocal8Bit(target);
+            fx.Fake.QuestionAnswers = {true};
+            // As in the editor's main(): Qt Test's own handlers of these signals are put away first.
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(signal, SIG_DFL);
+            InstallSaveSignalHandlers();
+            // Armed only now, so that nothing Qt writes before the save meets the signal.
+            qputenv("ROZ_TEST_SIGNAL_AT", qgetenv("ROZ_SIGNAL_SAVE_AT"));
+            fx.Click("Button4");
+            QFAIL(qPrintable(QStringLiteral("the save was not ended: ") + Kinds(fx.Fake).join(u',')));
+        }
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("rozklad.roz"));
+        const struct {
+            const char* At;
+            bool WithoutUnnamedFiles;
+        } moments[] = {{"close", false}, {"close", true}, {"write", true}};
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            for (const auto& moment : moments) {
+                const QByteArray row = QByteArray(strsignal(signal)) + " at " + moment.At +
+                                       (moment.WithoutUnnamedFiles ? ", without unnamed files" : "");
+                WriteBytes(file, "former");
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ROZ_SIGNAL_PRELOAD));
+                environment.insert(QStringLiteral("ROZ_TEST_SIGNAL"), QString::number(signal));
+                environment.insert(QStringLiteral("ROZ_SIGNAL_SAVE_AT"), QString::fromLatin1(moment.At));
+                environment.insert(QStringLiteral("ROZ_SIGNAL_SAVE_TARGET"), file);
+                environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+                // A sanitized build would refuse a library loaded before the sanitizer's own.
+                environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                                   environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                       QStringLiteral(":verify_asan_link_order=0"));
+                if (moment.WithoutUnnamedFiles)
+                    environment.insert(QStringLiteral("ROZ_TEST_NO_TMPFILE"), "1");
+                QProcess child;
+                child.setProcessEnvironment(environment);
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QString::fromLatin1(QTest::currentTestFunction())});
+                QVERIFY2(child.waitForFinished(60000), row.constData());
+                const QByteArray output =
+                    row + ": " + child.readAllStandardOutput() + child.readAllStandardError();
+                QVERIFY2(child.exitStatus() == QProcess::CrashExit && child.exitCode() == signal,
+                         output.constData());
+                QVERIFY2(ReadBytes(file) == "former", output.constData());
+                QCOMPARE(
+                    QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                    QStringList{"rozklad.roz"});
+            }
+        }
     }
 
     void roundTripThroughTheWindow() {

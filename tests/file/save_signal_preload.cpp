@@ -1,0 +1,93 @@
+// Preloaded into roz or the editor by the tests: raises a signal at a chosen moment of a save
+// and can act as a file system without unnamed files. Does nothing unless asked through
+//   ROZ_TEST_SIGNAL       the signal's number
+//   ROZ_TEST_SIGNAL_AT    "write": halfway through a write into a named file being written;
+//                         "close": when a named file written to is closed (before the rename)
+//   ROZ_TEST_NO_TMPFILE   when set, opening an unnamed file fails with EOPNOTSUPP
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool At(const char* moment) {
+    const char* at = std::getenv("ROZ_TEST_SIGNAL_AT");
+    return at && std::strcmp(at, moment) == 0 && std::getenv("ROZ_TEST_SIGNAL");
+}
+
+void RaiseOnce() {
+    static bool raised = false;
+    if (raised) return;
+    raised = true;
+    ::raise(std::atoi(std::getenv("ROZ_TEST_SIGNAL")));
+}
+
+// A regular file with a name, open for writing, other than standard output and error: the
+// temporary file of a save.
+bool NamedFileBeingWritten(int fd) {
+    struct stat info {};
+    if (fd <= 2 || ::fstat(fd, &info) != 0) return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    return S_ISREG(info.st_mode) && info.st_nlink > 0 && flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+template <typename Function> Function Next(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+int Open(const char* function, const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE && std::getenv("ROZ_TEST_NO_TMPFILE")) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return Next<int (*)(const char*, int, ...)>(function)(path, flags, mode);
+}
+
+mode_t ModeArgument(int flags, va_list arguments) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return Open("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return Open("open64", path, flags, mode);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (At("write") && size > 1 && NamedFileBeingWritten(fd)) {
+        const ssize_t written = next(fd, data, size / 2);
+        RaiseOnce();
+        return written;
+    }
+    return next(fd, data, size);
+}
+
+int close(int fd) {
+    static const auto next = Next<int (*)(int)>("close");
+    if (At("close") && NamedFileBeingWritten(fd)) RaiseOnce();
+    return next(fd);
+}
+
+} // extern "C"
