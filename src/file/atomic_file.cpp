@@ -287,12 +287,17 @@ void CopyExtendedAttributes(int fd, const fs::path& from, mode_t& mode) {
 
 // Gives the new file what the former one had: owner and group where the process may set them
 // (a user who may not give a file away may still keep its group), extended attributes and
-// ACL, then the permission bits (last, since a change of owner clears set-user-ID).
+// ACL, then the permission bits (last, since a change of owner clears set-user-ID). Where the
+// group cannot be kept, the saving user's group gets no more than everybody had: the group
+// bits were meant for the former group.
 void KeepAttributes(int fd, const fs::path& former, const struct stat& info) {
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
-        [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
-    }
     mode_t mode = info.st_mode & 07777;
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || now.st_gid != info.st_gid)
+            mode = (mode & ~mode_t{070}) | (mode & 070 & ((mode & 07) << 3));
+    }
     CopyExtendedAttributes(fd, former, mode);
     [[maybe_unused]] int ignored = ::fchmod(fd, mode);
 }

@@ -420,6 +420,21 @@ TEST_F(AtomicFile, OwnerAndGroupAreKept) {
     EXPECT_EQ(info.st_gid, 4321u);
     EXPECT_EQ(info.st_mode & 07777, 0664u);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
+
+    // Somebody outside the group, who may write the file through its other bits: the group
+    // becomes the saver's, and gets no more than everybody had (rw, not the former group's rwx).
+    std::filesystem::permissions(file, std::filesystem::perms(0676));
+    const ChildEnd outsider = RunInChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            return std::string("(cannot become nobody)");
+        return ErrorOf([&] { WriteFileAtomically(file, "by an outsider"); });
+    });
+    EXPECT_EQ(outsider.Result, "(no error)");
+    ::stat(file.c_str(), &info);
+    EXPECT_EQ(test::ReadBytes(file), "by an outsider");
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
 }
 
 // A write over the file-size limit fails with the message of a too large file; the process

@@ -137,7 +137,9 @@ TEST_P(EveryWriter, FolderThatCannotBeWritten) {
                     fs::perm_options::remove);
     const auto before = FolderNames(scratch.Path());
     const std::string error = RunUnprivileged([&] { return W().Write(target); });
-    ExpectFailedCleanly(W(), error, target, before, "brak dost\xEApu");
+    // The file could be written; the folder is the reason, and the message names it.
+    ExpectFailedCleanly(W(), error, target, before,
+                        "brak dost\xEApu do zapisu w folderze \"" + scratch.Path().string() + "\"");
 }
 
 TEST_P(EveryWriter, ReadOnlyTarget) {
