@@ -406,35 +406,36 @@ TEST_F(AtomicFile, OwnerAndGroupAreKept) {
     EXPECT_EQ(info.st_uid, 1234u);
     EXPECT_EQ(info.st_gid, 4321u);
 
-    // The user nobody, member of group 4321 only, saves the file of user 1234.
-    const ChildEnd end = RunInChild([&] {
-        const gid_t groups[] = {4321};
-        if (::setgroups(1, groups) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-            ::setresuid(65534, 65534, 65534) != 0)
-            return std::string("(cannot become nobody)");
-        return ErrorOf([&] { WriteFileAtomically(file, "by a member"); });
-    });
-    EXPECT_EQ(end.Result, "(no error)");
-    ::stat(file.c_str(), &info);
-    EXPECT_EQ(test::ReadBytes(file), "by a member");
-    EXPECT_EQ(info.st_gid, 4321u);
-    EXPECT_EQ(info.st_mode & 07777, 0664u);
-    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
-
-    // Somebody outside the group, who may write the file through its other bits: the group
-    // becomes the saver's, and gets no more than everybody had (rw, not the former group's rwx).
-    std::filesystem::permissions(file, std::filesystem::perms(0676));
-    const ChildEnd outsider = RunInChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-            ::setresuid(65534, 65534, 65534) != 0)
-            return std::string("(cannot become nobody)");
-        return ErrorOf([&] { WriteFileAtomically(file, "by an outsider"); });
-    });
-    EXPECT_EQ(outsider.Result, "(no error)");
-    ::stat(file.c_str(), &info);
-    EXPECT_EQ(test::ReadBytes(file), "by an outsider");
-    EXPECT_EQ(info.st_gid, 65534u);
-    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    // The user nobody saves the file of user 1234. A member of the file's group keeps the
+    // group; somebody outside it, who may write the file through its other bits, gives it
+    // the saver's group, which then gets no more than everybody had (rw, not rwx).
+    const struct {
+        const char* Who;
+        std::vector<gid_t> Groups;
+        mode_t Before;
+        gid_t Group;
+        mode_t After;
+    } rows[] = {
+        {"a member of the group", {4321}, 0664, 4321, 0664},
+        {"somebody outside the group", {}, 0676, 65534, 0666},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Who);
+        ASSERT_EQ(::chown(file.c_str(), 1234, 4321), 0);
+        ASSERT_EQ(::chmod(file.c_str(), row.Before), 0);
+        const ChildEnd end = RunInChild([&] {
+            if (::setgroups(row.Groups.size(), row.Groups.data()) != 0 ||
+                ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+                return std::string("(cannot become nobody)");
+            return ErrorOf([&] { WriteFileAtomically(file, row.Who); });
+        });
+        EXPECT_EQ(end.Result, "(no error)");
+        ::stat(file.c_str(), &info);
+        EXPECT_EQ(test::ReadBytes(file), row.Who);
+        EXPECT_EQ(info.st_gid, row.Group);
+        EXPECT_EQ(info.st_mode & 07777, row.After);
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
+    }
 }
 
 // A write over the file-size limit fails with the message of a too large file; the process
