@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -38,9 +39,10 @@ struct KeyHash {
     }
 };
 
+// The positions of one key's trains on each side, in order.
 struct Group {
-    std::vector<size_t> Before;
-    std::vector<size_t> After;
+    std::span<const size_t> Before;
+    std::span<const size_t> After;
 };
 
 size_t EqualFields(const TTrain& a, const TTrain& b) {
@@ -70,8 +72,8 @@ size_t EqualFields(const TTrain& a, const TTrain& b) {
 void AlignGroup(const Group& group, const std::vector<TTrain>& before, const std::vector<TTrain>& after,
                 std::vector<ptrdiff_t>& partnerOfBefore, std::vector<ptrdiff_t>& partnerOfAfter) {
     const bool beforeIsLonger = group.Before.size() >= group.After.size();
-    const std::vector<size_t>& longer = beforeIsLonger ? group.Before : group.After;
-    const std::vector<size_t>& shorter = beforeIsLonger ? group.After : group.Before;
+    const std::span<const size_t> longer = beforeIsLonger ? group.Before : group.After;
+    const std::span<const size_t> shorter = beforeIsLonger ? group.After : group.Before;
     auto pair = [&](size_t l, size_t s) {
         const size_t b = beforeIsLonger ? longer[l] : shorter[s];
         const size_t a = beforeIsLonger ? shorter[s] : longer[l];
@@ -173,15 +175,9 @@ SortedBy SortedOrder(const std::vector<TTrain>& trains, const std::vector<size_t
 }
 
 std::string ChartCategoryText(int32_t value) {
-    // Code page 1250: "służbowy/lok.".
-    static const char* const kNames[] = {"roboczy",
-                                         "zdawczy",
-                                         "towarowy",
-                                         "s\xB3u\xBF"
-                                         "bowy/lok.",
-                                         "osobowy",
-                                         "pospieszny",
-                                         "kwalifikowany"};
+    // Code page 1250: "służbowy/lok." (\x62 is the "b" a hex escape would otherwise swallow).
+    static const char* const kNames[] = {"roboczy", "zdawczy",    "towarowy",     "s\xB3u\xBF\x62owy/lok.",
+                                         "osobowy", "pospieszny", "kwalifikowany"};
     if (value >= 0 && value < 7) return kNames[value];
     return std::to_string(value);
 }
@@ -286,23 +282,60 @@ void DiffHeaders(const TimetableHeader& a, const TimetableHeader& b, std::vector
 void PairTrains(const std::vector<TTrain>& before, const std::vector<TTrain>& after,
                 std::vector<ptrdiff_t>& partnerOfBefore, std::vector<ptrdiff_t>& partnerOfAfter) {
     // First by category and number; then what is left by number alone, so that a train whose
-    // category was corrected is reported as changed.
+    // category was corrected is reported as changed. Each key gets a number; the positions of
+    // every key are then laid out side by side in two arrays, so that a hundred thousand keys
+    // cost a few allocations, not two vectors each.
+    constexpr uint32_t kNoGroup = UINT32_MAX;
     for (const bool byNumberAlone : {false, true}) {
-        std::unordered_map<Key, Group, KeyHash> groups;
         auto keyOf = [&](const TTrain& train) {
             return Key{byNumberAlone ? std::string_view() : std::string_view(train.Category), train.Number};
         };
+        std::unordered_map<Key, uint32_t, KeyHash> ids;
+        ids.reserve(before.size());
+        std::vector<uint32_t> groupOfBefore(before.size(), kNoGroup);
+        std::vector<uint32_t> groupOfAfter(after.size(), kNoGroup);
+        std::vector<size_t> countBefore;
+        std::vector<size_t> countAfter;
         for (size_t a = 0; a < before.size(); ++a) {
             if (partnerOfBefore[a] != kNone || (byNumberAlone && before[a].Number.empty())) continue;
-            groups[keyOf(before[a])].Before.push_back(a);
+            const auto [it, inserted] =
+                ids.try_emplace(keyOf(before[a]), static_cast<uint32_t>(countBefore.size()));
+            if (inserted) {
+                countBefore.push_back(0);
+                countAfter.push_back(0);
+            }
+            groupOfBefore[a] = it->second;
+            ++countBefore[it->second];
         }
         for (size_t b = 0; b < after.size(); ++b) {
             if (partnerOfAfter[b] != kNone || (byNumberAlone && after[b].Number.empty())) continue;
-            auto found = groups.find(keyOf(after[b]));
-            if (found != groups.end()) found->second.After.push_back(b);
+            const auto found = ids.find(keyOf(after[b]));
+            if (found == ids.end()) continue;
+            groupOfAfter[b] = found->second;
+            ++countAfter[found->second];
         }
-        for (const auto& [key, group] : groups)
+        const size_t groups = countBefore.size();
+        // Where each group's positions start, then the positions themselves.
+        std::vector<size_t> startBefore(groups + 1, 0);
+        std::vector<size_t> startAfter(groups + 1, 0);
+        for (size_t g = 0; g < groups; ++g) {
+            startBefore[g + 1] = startBefore[g] + countBefore[g];
+            startAfter[g + 1] = startAfter[g] + countAfter[g];
+        }
+        std::vector<size_t> positionsBefore(startBefore[groups]);
+        std::vector<size_t> positionsAfter(startAfter[groups]);
+        std::vector<size_t> fill(startBefore.begin(), startBefore.end() - 1);
+        for (size_t a = 0; a < before.size(); ++a)
+            if (groupOfBefore[a] != kNoGroup) positionsBefore[fill[groupOfBefore[a]]++] = a;
+        fill.assign(startAfter.begin(), startAfter.end() - 1);
+        for (size_t b = 0; b < after.size(); ++b)
+            if (groupOfAfter[b] != kNoGroup) positionsAfter[fill[groupOfAfter[b]]++] = b;
+        for (size_t g = 0; g < groups; ++g) {
+            const Group group{
+                std::span<const size_t>(positionsBefore).subspan(startBefore[g], countBefore[g]),
+                std::span<const size_t>(positionsAfter).subspan(startAfter[g], countAfter[g])};
             AlignGroup(group, before, after, partnerOfBefore, partnerOfAfter);
+        }
     }
 }
 
