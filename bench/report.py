@@ -123,6 +123,12 @@ def main():
         if trains in (1000, 10000):
             limit = 50 if trains == 1000 else 200
             goal_time(f"{family.removeprefix('Window_')} {args} < {limit} ms", name, limit)
+    recovery = next((v for n, v in results.items() if n.startswith("RecoveryWrite/100000")), None)
+    if recovery:
+        cpu, wall = recovery.get("longest_event_cpu_ms"), recovery.get("longest_event_ms")
+        if cpu is not None:
+            goals.append(("recovery file: no event over 16 ms at 100 000 (thread CPU)",
+                          f"{cpu:.1f} ms (wall {wall:.1f} ms)", cpu < 16))
     memory = results.get("DocumentMemory/100000/iterations:1")
     if memory:
         worst = max(memory.get("held_bytes_per_train", 0), memory.get("malloc_bytes_per_train", 0))

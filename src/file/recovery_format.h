@@ -1,0 +1,36 @@
+// The recovery file: the whole document, losslessly (every value exactly as held, which the
+// timetable format cannot promise: "none", underscores, MaxEarly's sign, the year beside a
+// date), with the name of the file it belongs to and the time it was taken.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/train.h"
+
+namespace roz {
+
+struct RecoveredDocument {
+    Timetable Document;
+    std::string FileName; // the document's file as the system names it; empty for none
+    std::string SavedAt;  // ISO 8601 UTC, when the recovery file was taken
+};
+
+// The beginning of a recovery file: its mark, the file name, the time, the header and the
+// number of trains that follow.
+void AppendRecoveryPreamble(std::string& out, std::string_view fileName, std::string_view savedAt,
+                            const TimetableHeader& header, size_t trainCount);
+
+// Trains [from, to) of the document; called in slices so that a large document is taken
+// without holding up the editor.
+void AppendRecoveryTrains(std::string& out, const std::vector<TTrain>& trains, size_t from, size_t to);
+
+// The whole file in one go.
+std::string BuildRecoveryText(const RecoveredDocument& recovered);
+
+// Reads a recovery file's bytes; throws std::runtime_error (Polish) when they are not one.
+RecoveredDocument ParseRecoveryText(std::string_view bytes);
+
+} // namespace roz

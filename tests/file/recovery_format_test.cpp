@@ -1,0 +1,92 @@
+// The recovery file keeps every value exactly, which the timetable file cannot, and refuses
+// every damaged or cut-off text with a message instead of a wrong document.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "file/recovery_format.h"
+#include "file/timetable_writer.h"
+
+namespace roz {
+namespace {
+
+RecoveredDocument Tricky() {
+    RecoveredDocument recovered;
+    recovered.FileName = "/home/autor/rozk\xB3"
+                         "ad 1.roz";
+    recovered.SavedAt = "2026-12-17T05:10:00Z";
+    Timetable& document = recovered.Document;
+    document.Header = {"Tw", "2015", "06.01.2014", "Jan_Kowalski", "none"};
+    TTrain plain;
+    plain.Number = "1";
+    TTrain odd;
+    odd.Category = "ROJ";
+    odd.Number = " 2 ";
+    odd.MaxEarly = "-5";
+    odd.Departure = "none";
+    odd.TrainName = "a_b c";
+    odd.Color = INT32_MIN;
+    odd.ChartCategory = -1;
+    odd.ShowInSwdr = true;
+    odd.Accounted = true;
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+    odd.OperatingRemarks = everyByte;
+    odd.Consist = "12:34";
+    document.Trains = {plain, odd, plain};
+    return recovered;
+}
+
+TEST(RecoveryFormat, GivesBackEveryValueExactly) {
+    const RecoveredDocument original = Tricky();
+    const RecoveredDocument back = ParseRecoveryText(BuildRecoveryText(original));
+    EXPECT_EQ(back.Document, original.Document);
+    EXPECT_EQ(back.FileName, original.FileName);
+    EXPECT_EQ(back.SavedAt, original.SavedAt);
+
+    RecoveredDocument empty;
+    EXPECT_EQ(ParseRecoveryText(BuildRecoveryText(empty)).Document, Timetable{});
+}
+
+TEST(RecoveryFormat, TakenInSlicesIsTheSameText) {
+    const RecoveredDocument original = Tricky();
+    std::string sliced;
+    AppendRecoveryPreamble(sliced, original.FileName, original.SavedAt, original.Document.Header,
+                           original.Document.Trains.size());
+    for (size_t i = 0; i < original.Document.Trains.size(); ++i)
+        AppendRecoveryTrains(sliced, original.Document.Trains, i, i + 1);
+    EXPECT_EQ(sliced, BuildRecoveryText(original));
+}
+
+TEST(RecoveryFormat, RefusesDamagedTexts) {
+    const std::string whole = BuildRecoveryText(Tricky());
+    // Cut anywhere: never a document, never a crash.
+    for (size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        EXPECT_THROW(ParseRecoveryText(std::string_view(whole).substr(0, length)), std::runtime_error);
+    }
+    const std::string cases[] = {
+        whole + "x",                                          // something after the last train
+        "ZEVO-ROZKLAD-ODZYSK 2\n" + whole.substr(22),         // another version
+        "info Tw 2014 none none\r\n",                         // a timetable file
+        "ZEVO-ROZKLAD-ODZYSK 1\n0:0:2:Tw0:0:0:0:9:999999999", // more trains than bytes
+        "ZEVO-ROZKLAD-ODZYSK 1\n0:0:2:Tw0:0:0:0:2:-1",        // a negative count
+        "ZEVO-ROZKLAD-ODZYSK 1\n99999999999999999999999:",    // a length beyond any number
+        "ZEVO-ROZKLAD-ODZYSK 1\n00:0:2:Tw0:0:0:0:1:0",        // a length not as written
+        "ZEVO-ROZKLAD-ODZYSK 1\n0:0:2:Tw0:0:0:0:2:+0",        // a count not as written
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        try {
+            ParseRecoveryText(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Plik odzyskiwania jest uszkodzony");
+        }
+    }
+}
+
+} // namespace
+} // namespace roz

@@ -1,0 +1,209 @@
+// The recovery store, writer and file watch in one process: whose file is whose, what is
+// written and removed when, and which changes of the watched file are reported.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "file/recovery_format.h"
+#include "file/timetable_writer.h"
+#include "recovery/file_watch.h"
+#include "recovery/recovery_store.h"
+#include "recovery/recovery_writer.h"
+
+using namespace Qt::StringLiterals;
+
+namespace roz {
+namespace {
+
+std::filesystem::path NativePath(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TTrain Train(const std::string& number) {
+    TTrain train;
+    train.Category = "ROJ";
+    train.Number = number;
+    return train;
+}
+
+// A document the writer reads, as the window's document would be.
+struct FakeDocument {
+    Timetable Data;
+    QString FileName = u"/tmp/rozklad.roz"_s;
+    RecoveryWriter::Source Source() {
+        return {[this]() -> const std::vector<TTrain>& { return Data.Trains; },
+                [this] { return Data.Header; }, [this] { return FileName; }};
+    }
+};
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+class Recovery : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+    QString Folder() const { return folder_.filePath(u"odzyskiwanie"_s); }
+    QStringList RecoveryFiles() const {
+        return QDir(Folder()).entryList({u"*.odzysk"_s}, QDir::Files, QDir::Name);
+    }
+    QTemporaryDir folder_;
+};
+
+TEST_F(Recovery, WriterKeepsTheFileCurrentAndASaveRemovesIt) {
+    RecoveryStore store(Folder());
+    ASSERT_TRUE(store.Locked());
+    FakeDocument document;
+    RecoveryWriter writer(store, document.Source());
+    QSignalSpy written(&writer, &RecoveryWriter::Written);
+
+    document.Data.Trains = {Train("1"), Train("2")};
+    document.Data.Header.Author = "Jan";
+    writer.DocumentChanged();
+    EXPECT_FALSE(QFile::exists(store.OwnFile())); // not at once: changes come in series
+    ASSERT_TRUE(WaitFor([&] { return written.count() == 1; }));
+    RecoveredDocument back = store.Read(store.OwnFile());
+    EXPECT_EQ(back.Document, document.Data);
+    EXPECT_EQ(QString::fromLocal8Bit(back.FileName.c_str()), document.FileName);
+    EXPECT_FALSE(back.SavedAt.empty());
+
+    // A change while the document is being taken starts the taking again: the file never
+    // holds a mixture of two states.
+    document.Data.Trains.resize(20000, Train("3"));
+    writer.DocumentChanged();
+    writer.Flush();
+    document.Data.Trains.back().Number = "ostatni";
+    writer.DocumentChanged();
+    writer.Flush();
+    EXPECT_EQ(store.Read(store.OwnFile()).Document, document.Data);
+
+    writer.DocumentSaved();
+    writer.Flush();
+    EXPECT_FALSE(QFile::exists(store.OwnFile()));
+    EXPECT_EQ(RecoveryFiles(), QStringList{}); // no temporary file left either
+}
+
+TEST_F(Recovery, TheFileOfARunningEditorIsNeverOffered) {
+    auto first = std::make_unique<RecoveryStore>(Folder());
+    FakeDocument document;
+    document.Data.Trains = {Train("1")};
+    {
+        RecoveryWriter writer(*first, document.Source());
+        writer.DocumentChanged();
+        writer.Flush();
+    }
+    ASSERT_TRUE(QFile::exists(first->OwnFile()));
+
+    RecoveryStore second(Folder());
+    EXPECT_NE(second.OwnFile(), first->OwnFile());
+    EXPECT_TRUE(second.TakeOrphans().empty());
+
+    // The first editor is gone, its file stays: now it is offered, to one editor only.
+    const QString left = first->OwnFile();
+    first.reset();
+    const std::vector<QString> orphans = second.TakeOrphans();
+    ASSERT_EQ(orphans.size(), 1u);
+    EXPECT_EQ(orphans[0], left);
+    RecoveryStore third(Folder());
+    EXPECT_TRUE(third.TakeOrphans().empty());
+
+    // "Później" leaves it for the next start; "Odzyskaj" makes it the editor's own file.
+    second.Release(left);
+    ASSERT_EQ(third.TakeOrphans().size(), 1u);
+    third.Adopt(left);
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_EQ(third.Read(third.OwnFile()).Document, document.Data);
+    EXPECT_TRUE(second.TakeOrphans().empty()); // third runs and holds it
+}
+
+TEST_F(Recovery, DiscardDeletesAndADamagedFileIsReported) {
+    {
+        RecoveryStore gone(Folder());
+        WriteBytes(gone.OwnFile(), "to nie jest plik odzyskiwania");
+    }
+    RecoveryStore store(Folder());
+    const std::vector<QString> orphans = store.TakeOrphans();
+    ASSERT_EQ(orphans.size(), 1u);
+    EXPECT_THROW(store.Read(orphans[0]), std::runtime_error);
+    store.Discard(orphans[0]);
+    EXPECT_EQ(RecoveryFiles(), QStringList{});
+}
+
+TEST_F(Recovery, AnOpenDocumentIsLockedForOtherEditors) {
+    const QString file = folder_.filePath(u"rozklad.roz"_s);
+    WriteBytes(file, "info Tw 2014 none none\r\n");
+    RecoveryStore first(Folder());
+    RecoveryStore second(Folder());
+    EXPECT_FALSE(second.OpenElsewhere(file));
+    first.LockDocument(file);
+    EXPECT_TRUE(second.OpenElsewhere(file));
+    // Another spelling of the same file is the same file.
+    EXPECT_TRUE(second.OpenElsewhere(folder_.path() + u"/./rozklad.roz"_s));
+    first.UnlockDocument();
+    EXPECT_FALSE(second.OpenElsewhere(file));
+}
+
+TEST_F(Recovery, WatchReportsEachNewContentOnceAndADeletion) {
+    const QString file = folder_.filePath(u"rozklad.roz"_s);
+    WriteBytes(file, "info Tw 2014 none none\r\n");
+    FileWatch watch;
+    watch.Watch(file, CurrentIdentity(NativePath(file)));
+    QSignalSpy changed(&watch, &FileWatch::ChangedOnDisk);
+    QSignalSpy removed(&watch, &FileWatch::Removed);
+
+    // The same bytes again: nothing.
+    WriteBytes(file, "info Tw 2014 none none\r\n");
+    watch.CheckNow();
+    EXPECT_EQ(changed.count(), 0);
+
+    // Rewritten in place: noticed by the watch itself.
+    WriteBytes(file, "info Kr 2014 none none\r\n");
+    ASSERT_TRUE(WaitFor([&] { return changed.count() == 1; }));
+
+    // Replaced by a rename, as editors save: the watch follows the new file.
+    WriteBytes(file + u".tmp"_s, "info Ab 2014 none none\r\n");
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(file + u".tmp"_s).constData(), QFile::encodeName(file).constData()), 0);
+    ASSERT_TRUE(WaitFor([&] { return changed.count() == 2; }));
+    WriteBytes(file, "info Xy 2014 none none\r\n");
+    ASSERT_TRUE(WaitFor([&] { return changed.count() == 3; }));
+    watch.CheckNow();
+    EXPECT_EQ(changed.count(), 3); // each content once
+
+    // What the editor saved itself is acknowledged and not reported.
+    WriteBytes(file, "info Zz 2014 none none\r\n");
+    watch.Acknowledge(CurrentIdentity(NativePath(file)));
+    watch.CheckNow();
+    EXPECT_EQ(changed.count(), 3);
+
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(WaitFor([&] { return removed.count() == 1; }));
+    EXPECT_EQ(changed.count(), 3);
+}
+
+} // namespace
+} // namespace roz
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
