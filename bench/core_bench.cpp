@@ -164,7 +164,8 @@ const std::vector<TTrain>& SortInput(benchmark::State& state, bool byTime) {
     return trains;
 }
 
-template <void (*Sort)(std::vector<TTrain>&), bool ByTime> void SortBench(benchmark::State& state) {
+template <std::vector<size_t> (*Sort)(std::vector<TTrain>&), bool ByTime>
+void SortBench(benchmark::State& state) {
     const std::vector<TTrain>& input = SortInput(state, ByTime);
     for (auto _ : state) {
         state.PauseTiming();

@@ -167,8 +167,7 @@ struct ShownWindow {
         ShowAndSettle(*Form);
         Form->Edit22->setText(QString::fromLatin1(kRoute4));
         Original = SharedTimetable(Trains(state)).Trains;
-        Form->Trains = Original;
-        Form->RefreshTrainGrid();
+        Form->Doc->Load({Form->Doc->Header(), Original}, QString());
         if (WithChart(state)) Form->Button6Click();
         Middle = Trains(state) / 2;
         Form->ShowTrain(Middle, true);
@@ -178,8 +177,7 @@ struct ShownWindow {
     // Puts the list back as it was, outside the measurement.
     void Restore(benchmark::State& state) {
         state.PauseTiming();
-        Form->Trains = Original;
-        Form->RefreshTrainGrid();
+        Form->Doc->Load({Form->Doc->Header(), Original}, QString());
         Form->ShowTrain(Middle, true);
         QCoreApplication::processEvents();
         state.ResumeTiming();
@@ -257,7 +255,7 @@ void Window_SortTime(benchmark::State& state) {
 // "Szukaj" of the number of a train near the end, from the first train.
 void Window_Search(benchmark::State& state) {
     ShownWindow window(state);
-    const auto& trains = window.Form->Trains;
+    const auto& trains = window.Form->Doc->Trains();
     window.Form->Edit24->setText(QString::fromLatin1(trains[trains.size() - 10].Number));
     for (auto _ : state) {
         state.PauseTiming();

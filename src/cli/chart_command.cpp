@@ -15,8 +15,9 @@ namespace roz::cli {
 
 int RunChart(const Options& options) {
     const std::optional<std::string> route = EncodedRoute(options);
-    const Timetable timetable = LoadTimetableFile(ToPath(options.files.front()));
-    const std::string definition = RouteDefinitionFor(route, timetable.Header);
+    std::vector<std::string> stations;
+    const Timetable timetable = LoadTimetableFile(ToPath(options.files.front()), &stations);
+    const std::string definition = RouteDefinitionFor(route, stations);
     std::vector<TChartSegment> segments;
     if (options.image) {
         ChartResult chart = DrawChart(timetable.Trains, definition);

@@ -14,6 +14,7 @@
 #include "file/timetable_writer.h"
 #include "model/route_definitions.h"
 #include "model/row_texts.h"
+#include "model/train_entry.h"
 #include "qtcore/change_text.h"
 #include "qtcore/cp1250.h"
 #include "qtcore/route_file_location.h"
@@ -24,15 +25,12 @@ using namespace Qt::StringLiterals;
 namespace roz::cli {
 namespace {
 
-// The editor's start-up texts of the station box and the route definition box.
-constexpr const char* kStartStation = "Tw";
-constexpr const char* kStartDefinition = "Sl,5;Ls,4,Bk,5";
-
 // szlaki.tmp is read once per run, from where the editor keeps it.
 const RouteDefinitions& StoredRouteDefinitions() {
     static const RouteDefinitions routes = [] {
         RouteDefinitions loaded;
-        LoadRouteDefinitions(loaded, ToPath(RouteFileLocation()), kStartStation, kStartDefinition);
+        LoadRouteDefinitions(loaded, ToPath(RouteFileLocation()), TimetableHeader{}.Station,
+                             kStartRouteDefinition);
         return loaded;
     }();
     return routes;
@@ -58,16 +56,13 @@ std::optional<std::string> EncodedRoute(const Options& options) {
                              code.toStdString() + ")");
 }
 
-std::string RouteDefinitionFor(const std::optional<std::string>& route, const TimetableHeader& header) {
+std::string RouteDefinitionFor(const std::optional<std::string>& route,
+                               const std::vector<std::string>& headerStations) {
     if (route) return *route;
-    // Right after start-up the station box holds "Tw" and the route box its start-up text; the
-    // load's reset to "Tw" is then no change, so only a different station of the file is looked
-    // up, and a failed lookup leaves the start-up text in the box.
-    if (header.Station != kStartStation) {
-        if (auto found = LookupRouteDefinition(header.Station, StoredRouteDefinitions().Entries))
-            return *found;
-    }
-    return kStartDefinition;
+    // What the editor's route box holds after opening the file right after start-up.
+    return RouteDefinitionAfterLoad(TimetableHeader{}.Station, headerStations,
+                                    StoredRouteDefinitions().Entries)
+        .value_or(std::string(kStartRouteDefinition));
 }
 
 int RunCheck(const Options& options) {
@@ -78,9 +73,10 @@ int RunCheck(const Options& options) {
     for (const QString& name : options.files) {
         const QString prefix = prefixed ? name + u": "_s : QString();
         try {
-            const Timetable timetable = LoadTimetableFile(ToPath(name));
+            std::vector<std::string> stations;
+            const Timetable timetable = LoadTimetableFile(ToPath(name), &stations);
             std::vector<std::string> warnings =
-                CheckTimetable(timetable, RouteDefinitionFor(route, timetable.Header), separator);
+                CheckTimetable(timetable, RouteDefinitionFor(route, stations), separator);
             if (!options.unsorted) warnings = SortWarnings(std::move(warnings));
             for (const std::string& warning : warnings)
                 PrintCp1250Line(prefix, warning);

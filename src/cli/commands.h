@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "model/train.h"
@@ -24,7 +25,8 @@ int RunDiff(const Options& options);
 std::optional<std::string> EncodedRoute(const Options& options);
 
 // The route definition for a timetable: --route as given, else what the editor's route box
-// shows after opening the file right after start-up.
-std::string RouteDefinitionFor(const std::optional<std::string>& route, const TimetableHeader& header);
+// shows after opening the file right after start-up; `headerStations` as the reader gives them.
+std::string RouteDefinitionFor(const std::optional<std::string>& route,
+                               const std::vector<std::string>& headerStations);
 
 } // namespace roz::cli

@@ -143,6 +143,7 @@ struct HeaderLines {
     TimetableHeader Header;
     bool Any = false;
     bool AnyDate = false;
+    std::vector<std::string> Stations; // each line's, a repeat of the one before left out
 
     void ApplyTo(TimetableHeader& header) const {
         if (!Any) return;
@@ -167,6 +168,8 @@ void ReadLines(std::string_view bytes, HeaderLines& headers, NextTrain nextTrain
         if (tokens[0] == "info") {
             headers.AnyDate |= ReadHeaderLine(tokens, headers.Header);
             headers.Any = true;
+            if (headers.Stations.empty() || headers.Stations.back() != headers.Header.Station)
+                headers.Stations.push_back(headers.Header.Station);
         } else {
             ReadTrainLine(tokens, nextTrain());
         }
@@ -253,18 +256,27 @@ Timetable EmptyDocument() {
     return timetable;
 }
 
-Timetable ReadSequential(std::string_view bytes) {
+void KeepStations(std::vector<HeaderLines>& pieces, std::vector<std::string>* stations) {
+    if (!stations) return;
+    stations->clear();
+    for (HeaderLines& piece : pieces)
+        for (std::string& station : piece.Stations)
+            if (stations->empty() || stations->back() != station) stations->push_back(std::move(station));
+}
+
+Timetable ReadSequential(std::string_view bytes, std::vector<std::string>* stations) {
     Timetable timetable = EmptyDocument();
     ReserveTrains(timetable.Trains, TrainCountEstimate(bytes));
-    HeaderLines headers;
-    ReadLines(bytes, headers, [&]() -> TTrain& { return timetable.Trains.emplace_back(); });
-    headers.ApplyTo(timetable.Header);
+    std::vector<HeaderLines> headers(1);
+    ReadLines(bytes, headers[0], [&]() -> TTrain& { return timetable.Trains.emplace_back(); });
+    headers[0].ApplyTo(timetable.Header);
+    KeepStations(headers, stations);
     return timetable;
 }
 
 // The stretches are counted first, so that every train is built in its place in the one
 // document: moving 100 000 records from piece to piece would cost as much as making them.
-Timetable ReadParallel(std::string_view bytes, size_t pieces) {
+Timetable ReadParallel(std::string_view bytes, size_t pieces, std::vector<std::string>* stations) {
     const std::vector<std::string_view> stretches = CutAtLineEnds(bytes, pieces);
     std::vector<size_t> first(pieces + 1, 0);
     std::vector<std::exception_ptr> errors(pieces);
@@ -302,6 +314,7 @@ Timetable ReadParallel(std::string_view bytes, size_t pieces) {
         if (error) std::rethrow_exception(error);
     for (const HeaderLines& piece : headers)
         piece.ApplyTo(timetable.Header);
+    KeepStations(headers, stations);
     return timetable;
 }
 
@@ -315,17 +328,23 @@ Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options) {
     size_t pieces = options.Pieces;
     if (pieces == 0) pieces = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     pieces = std::min(pieces, bytes.size()); // no thread for a stretch that cannot hold a byte
-    if (bytes.size() < options.ParallelFromBytes || pieces < 2) return ReadSequential(bytes);
-    return ReadParallel(bytes, pieces);
+    if (bytes.size() < options.ParallelFromBytes || pieces < 2)
+        return ReadSequential(bytes, options.HeaderStations);
+    return ReadParallel(bytes, pieces, options.HeaderStations);
 }
 
-Timetable LoadTimetableFile(const std::filesystem::path& path) {
-    return ReadTimetable(ReadWholeFile(path));
+Timetable LoadTimetableFile(const std::filesystem::path& path, std::vector<std::string>* headerStations) {
+    ReadOptions options;
+    options.HeaderStations = headerStations;
+    return ReadTimetable(ReadWholeFile(path), options);
 }
 
-Timetable LoadTimetableFile(const std::filesystem::path& path, FileIdentity& identity) {
+Timetable LoadTimetableFile(const std::filesystem::path& path, FileIdentity& identity,
+                            std::vector<std::string>* headerStations) {
     const std::string bytes = ReadWholeFile(path);
-    Timetable timetable = ReadTimetable(bytes);
+    ReadOptions options;
+    options.HeaderStations = headerStations;
+    Timetable timetable = ReadTimetable(bytes, options);
     identity = IdentityOfContent(path, bytes);
     return timetable;
 }

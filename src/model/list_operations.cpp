@@ -31,6 +31,16 @@ bool IsTrainPosition(const std::vector<TTrain>& trains, int32_t position) {
     return position >= 0 && static_cast<size_t>(position) < trains.size();
 }
 
+int32_t AddPosition(const std::vector<TTrain>& trains, int32_t current) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{current} + 1, static_cast<int64_t>(trains.size())));
+}
+
+int32_t InsertTrain(std::vector<TTrain>& trains, int32_t position, TTrain train) {
+    const auto at = std::clamp<int64_t>(position, 0, static_cast<int64_t>(trains.size()));
+    trains.insert(trains.begin() + at, std::move(train));
+    return static_cast<int32_t>(at);
+}
+
 DeleteResult DeleteTrain(std::vector<TTrain>& trains, int32_t current) {
     if (!IsTrainPosition(trains, current)) return {};
     trains.erase(trains.begin() + current);
@@ -57,7 +67,24 @@ std::string RelationKey(const TTrain& train) {
 
 // The keys are computed once per train: parsing times at every comparison would make
 // a large timetable take seconds.
-void SortByRelation(std::vector<TTrain>& trains) {
+namespace {
+
+std::vector<size_t> Apply(std::vector<TTrain>& trains, std::vector<size_t> order) {
+    std::vector<size_t> applied = order;
+    PermuteTrains(trains, order);
+    return applied;
+}
+
+} // namespace
+
+std::vector<size_t> InverseOrder(const std::vector<size_t>& order) {
+    std::vector<size_t> inverse(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        inverse[order[i]] = i;
+    return inverse;
+}
+
+std::vector<size_t> SortByRelation(std::vector<TTrain>& trains) {
     struct Key {
         std::string Relation;
         double Time;
@@ -72,10 +99,10 @@ void SortByRelation(std::vector<TTrain>& trains) {
         const int relation = CompareBytes(keys[a].Relation, keys[b].Relation);
         return relation < 0 || (relation == 0 && keys[a].Time < keys[b].Time);
     });
-    PermuteTrains(trains, order);
+    return Apply(trains, std::move(order));
 }
 
-void SortByTime(std::vector<TTrain>& trains) {
+std::vector<size_t> SortByTime(std::vector<TTrain>& trains) {
     std::vector<double> times;
     times.reserve(trains.size());
     for (const TTrain& train : trains)
@@ -84,7 +111,7 @@ void SortByTime(std::vector<TTrain>& trains) {
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&times](size_t a, size_t b) { return times[a] < times[b]; });
-    PermuteTrains(trains, order);
+    return Apply(trains, std::move(order));
 }
 
 SearchResult FindTrain(const std::vector<TTrain>& trains, std::string_view text) {

@@ -22,6 +22,12 @@ struct DeleteResult {
     std::optional<int32_t> Show;
 };
 
+// Where "Dodaj" puts a new train: after the current one, at the end when current is past it.
+int32_t AddPosition(const std::vector<TTrain>& trains, int32_t current);
+
+// Inserts the train so that it is at `position` (0 to the count); returns the position.
+int32_t InsertTrain(std::vector<TTrain>& trains, int32_t position, TTrain train);
+
 // Removes the train at current; nothing happens when current names no train.
 DeleteResult DeleteTrain(std::vector<TTrain>& trains, int32_t current);
 
@@ -38,8 +44,12 @@ std::string RelationKey(const TTrain& train);
 // becomes the identity.
 void PermuteTrains(std::vector<TTrain>& trains, std::vector<size_t>& order);
 
-void SortByRelation(std::vector<TTrain>& trains);
-void SortByTime(std::vector<TTrain>& trains);
+// Each returns the order it applied: position i now holds the train that was at order[i].
+std::vector<size_t> SortByRelation(std::vector<TTrain>& trains);
+std::vector<size_t> SortByTime(std::vector<TTrain>& trains);
+
+// The order that takes a list put into `order` back to where it was.
+std::vector<size_t> InverseOrder(const std::vector<size_t>& order);
 
 // The search box's start-up text, which is a prompt and never searched for.
 inline constexpr std::string_view kSearchPrompt = "numer";

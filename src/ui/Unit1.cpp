@@ -51,6 +51,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
     setWindowTitle(QStringLiteral("Edytor rozkładu jazdy dla ZEVO (wersja 2014.05.11)"));
     setFont(WindowFont());
     RouteFile = routeFile.isEmpty() ? RouteFileLocation() : routeFile;
+    Doc = new Document(this);
     BuildWindow();
     setMinimumSize(kStartClientWidth, kMinClientHeight);
     resize(kStartClientWidth, kStartClientHeight);
@@ -64,10 +65,13 @@ TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
     Edit42->setFocus();
 }
 
-// The list's model and view read Trains, which is gone before QWidget deletes the children.
+// The list's model and view read the document, which is gone before QWidget deletes the
+// children; no view may hear of the document's last changes.
 TForm1::~TForm1() {
+    Doc->disconnect(this);
     delete StringGrid1;
     delete TrainList;
+    delete Doc;
 }
 
 void TForm1::FormCreate() {
@@ -75,9 +79,7 @@ void TForm1::FormCreate() {
     // reading, so there is nothing to apply here.
     LoadRouteDefinitions(Routes, ToPath(RouteFile), ToCp1250(Edit42->text()).value_or(""),
                          ToCp1250(Edit22->text()).value_or(""));
-    Modified = false;
     Image1->SetColor(0);
-    CurrentTrain = 0;
     const auto& widths = TrainListColumnWidths();
     for (int column = 0; column < kTrainListColumns; ++column)
         StringGrid1->SetColumnWidth(column, widths[std::size_t(column)]);
@@ -109,13 +111,50 @@ void TForm1::ShowError(const std::exception& error) {
     Dialog.Error(FromCp1250(WithFullStop(error.what())));
 }
 
-void TForm1::AfterTrainsChanged(int32_t showIndex, bool show) {
-    RefreshTrainGrid();
-    if (show) ShowTrain(showIndex, true);
-    // Marked before the redraw: a route definition the chart refuses ends the command with an
-    // error, and the changed list must not then look saved.
-    Modified = true;
-    RedrawShownChart();
+void TForm1::DocumentChanged(const DocumentChange& change) {
+    // Runs inside the history's push, undo and redo, which an exception must never cross: an
+    // error (a route definition the chart refuses) is shown here and the change stands.
+    Guarded([&] {
+        switch (change.What) {
+        case DocumentChange::Scope::CurrentTrain:
+            return; // ShowTrain did what the window shows of it
+        case DocumentChange::Scope::Header: {
+            QLineEdit* box = HeaderBox(change.Field);
+            const QString text = FromCp1250(Doc->HeaderValue(change.Field));
+            if (box->text() == text) return; // the user's own typing
+            ShowingHeader = true;
+            box->setText(text); // the station box looks its route definition up again
+            box->setCursorPosition(0);
+            ShowingHeader = false;
+            return;
+        }
+        case DocumentChange::Scope::Everything:
+            SetHeader(Doc->Header());
+            RefreshTrainGrid();
+            break;
+        case DocumentChange::Scope::Trains:
+            RefreshTrainGrid();
+            if (change.Show) ShowTrain(*change.Show, true);
+            break;
+        }
+        RedrawShownChart();
+    });
+}
+
+QLineEdit* TForm1::HeaderBox(HeaderField field) const {
+    switch (field) {
+    case HeaderField::Station:
+        return Edit42;
+    case HeaderField::Year:
+        return Edit39;
+    case HeaderField::WeekStartDate:
+        return Edit43;
+    case HeaderField::Author:
+        return Edit40;
+    case HeaderField::Description:
+        break;
+    }
+    return Edit41;
 }
 
 void TForm1::Edit42Change() {
@@ -128,6 +167,7 @@ void TForm1::Edit42Change() {
 }
 
 void TForm1::SetHeader(const TimetableHeader& header) {
+    ShowingHeader = true;
     Edit42->setText(FromCp1250(header.Station));
     Edit39->setText(FromCp1250(header.Year));
     Edit43->setText(FromCp1250(header.WeekStartDate));
@@ -136,29 +176,28 @@ void TForm1::SetHeader(const TimetableHeader& header) {
     // Seen from their start, as the editor's boxes are when a train is shown.
     for (QLineEdit* box : {Edit42, Edit39, Edit43, Edit40, Edit41})
         box->setCursorPosition(0);
+    ShowingHeader = false;
 }
 
-std::optional<TimetableHeader> TForm1::ReadHeader() {
+bool TForm1::HeaderStorable() {
     const std::pair<QLineEdit*, const char*> boxes[] = {{Edit42, "post.:"},
                                                         {Edit39, "rok:"},
                                                         {Edit43, "dom. data pocz. tyg.:"},
                                                         {Edit40, "autor:"},
                                                         {Edit41, "opis:"}};
-    std::string values[5];
-    for (std::size_t i = 0; i < 5; ++i) {
-        const auto bytes = ToCp1250(boxes[i].first->text());
+    for (const auto& [box, label] : boxes) {
+        const auto bytes = ToCp1250(box->text());
         if (!bytes) {
-            Dialog.Message(OutsideCp1250Message(QString::fromUtf8(boxes[i].second),
-                                                FirstCharacterOutsideCp1250(boxes[i].first->text())));
-            return std::nullopt;
+            Dialog.Message(
+                OutsideCp1250Message(QString::fromUtf8(label), FirstCharacterOutsideCp1250(box->text())));
+            return false;
         }
-        if (const auto unreadable = UnreadableValueMessage(QString::fromUtf8(boxes[i].second), *bytes)) {
+        if (const auto unreadable = UnreadableValueMessage(QString::fromUtf8(label), *bytes)) {
             Dialog.Message(*unreadable);
-            return std::nullopt;
+            return false;
         }
-        values[i] = *bytes;
     }
-    return TimetableHeader{values[0], values[1], values[2], values[3], values[4]};
+    return true;
 }
 
 void TForm1::ConnectHandlers() {
@@ -182,6 +221,7 @@ void TForm1::ConnectHandlers() {
     onClick(Button11, &TForm1::Button11Click);
     onClick(Button12, &TForm1::Button12Click);
     ConnectHeaderEdits();
+    connect(Doc, &Document::Changed, this, &TForm1::DocumentChanged);
     // Enter in the search box is the natural end of typing a number; it searches as the button.
     connect(Edit24, &QLineEdit::returnPressed, this, [this] { Guarded([this] { Button12Click(); }); });
 

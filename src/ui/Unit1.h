@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/chart_layout.h"
+#include "document/document.h"
 #include "file/file_identity.h"
 #include "model/route_definitions.h"
 #include "model/train.h"
@@ -37,10 +38,8 @@ class TForm1 : public QWidget {
     explicit TForm1(Dialogs& dialogs, const QString& routeFile = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The document.
-    std::vector<TTrain> Trains;
-    int32_t CurrentTrain = 0;
-    bool Modified = false;
+    // The timetable being edited; this window is a view of it.
+    Document* Doc = nullptr;
     RouteDefinitions Routes;
     QString RouteFile;   // szlaki.tmp, beside the executable or in the user's data folder
     QString StartFolder; // working folder at start-up, where the file dialogs open
@@ -51,10 +50,11 @@ class TForm1 : public QWidget {
     FileIdentity DocumentFile;
     QString DocumentFileName;
 
-    // The header as held by the five edit boxes of the bottom row.
+    // The document's header shown in the five edit boxes of the bottom row.
     void SetHeader(const TimetableHeader& header);
-    // Nothing when a box holds a character that code page 1250 cannot (the user is told).
-    std::optional<TimetableHeader> ReadHeader();
+    // False when a box holds a character that code page 1250 cannot, or a value the file could
+    // not give back (the user is told).
+    bool HeaderStorable();
 
     // Train list.
     void RefreshTrainGrid();
@@ -63,12 +63,15 @@ class TForm1 : public QWidget {
 
     // Train editor.
     void ShowTrain(int32_t index, bool force);
-    // The editor as a record; nothing when a field holds a character outside code page 1250.
+    // The record's values in the editor's controls.
+    void FillEditor(const TTrain& train);
+    // The editor as a record that may become a train; nothing (the user is told why) when an
+    // entry is missing or a field holds what the file cannot carry.
     std::optional<TTrain> ReadEditor();
 
-    // What every command that changed Trains ends with: rebuild the list, show the train at
-    // `showIndex` when `show`, mark the document changed, redraw the chart while it is shown.
-    void AfterTrainsChanged(int32_t showIndex, bool show);
+    // The follow-up of every change of the document, the same for a command, its undo and its
+    // redo: rebuild the list, show the train the change names, redraw a shown chart.
+    void DocumentChanged(const DocumentChange& change);
 
     // Runs a handler; a std::exception ends it and is shown in the application's error box.
     // Returns false when the handler ended with an error.
@@ -161,13 +164,15 @@ class TForm1 : public QWidget {
     void BuildEditor();
     void ConnectHandlers();
     void ConnectHeaderEdits();
-    bool ValidateEditor();
+    QLineEdit* HeaderBox(HeaderField field) const;
     void ShowError(const std::exception& error);
 
     // Bottom-row widgets with their start-up tops; FormResize moves them with the list.
     std::vector<std::pair<QWidget*, int>> FollowList;
     // The list's selected row kept across a rebuild of its model; 1 until a train is chosen.
     int LastSelectedRow = 1;
+    // Set while the header boxes show the document, whose own changes are no edits.
+    bool ShowingHeader = false;
 };
 
 // The client size at start-up and the smallest one.

@@ -1,6 +1,7 @@
 // The train editor as one table: every control of the group "Parametry pociągu" with its
-// kind, position, label, bound field and start-up value. Building the group, showing a
-// train, reading the editor into a record and the tests all walk this table.
+// kind, position, label and bound field (the start-up values are the model's start-up record).
+// Building the group, showing a train, reading the editor into a record and the tests all
+// walk this table.
 #pragma once
 
 #include <QRect>
@@ -27,7 +28,6 @@ struct EditorControl {
     EditorKind Kind;
     const char* Label;                   // the caption naming the field for the user (UTF-8)
     QRect Geometry;                      // inside the group box
-    const char* StartValue;              // text, item text, check box "1"/"" (UTF-8)
     const char* Caption = nullptr;       // check box and button caption; "\n" where it wraps
     std::vector<const char*> Items = {}; // combo box items
     std::string TTrain::*Text = nullptr;

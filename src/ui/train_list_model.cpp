@@ -20,12 +20,11 @@ const QColor kNotShownBackground(224, 224, 224);
 const QColor kNotShownText(128, 128, 128);
 } // namespace
 
-TrainListModel::TrainListModel(const std::vector<TTrain>& trains, const int32_t& currentTrain,
-                               QObject* parent)
-    : QAbstractTableModel(parent), Trains(trains), CurrentTrain(currentTrain) {}
+TrainListModel::TrainListModel(const Document& document, QObject* parent)
+    : QAbstractTableModel(parent), Doc(document) {}
 
 int TrainListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(Trains.size());
+    return parent.isValid() ? 0 : int(Doc.Trains().size());
 }
 
 int TrainListModel::columnCount(const QModelIndex& parent) const {
@@ -33,8 +32,8 @@ int TrainListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TrainListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(Trains.size())) return {};
-    return FromCp1250(TrainCellText(Trains[std::size_t(index.row())], index.column()));
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(Doc.Trains().size())) return {};
+    return FromCp1250(TrainCellText(Doc.Trains()[std::size_t(index.row())], index.column()));
 }
 
 QVariant TrainListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -54,9 +53,10 @@ void TrainListModel::Reset() {
 }
 
 TrainListModel::CellColors TrainListModel::ColorsOfRow(int row) const {
-    const TTrain* train =
-        row >= 1 && std::size_t(row - 1) < Trains.size() ? &Trains[std::size_t(row - 1)] : nullptr;
-    const bool current = row - 1 == CurrentTrain;
+    const TTrain* train = row >= 1 && std::size_t(row - 1) < Doc.Trains().size()
+                              ? &Doc.Trains()[std::size_t(row - 1)]
+                              : nullptr;
+    const bool current = row - 1 == Doc.CurrentTrain();
     if (!train || train->ShowInExtract)
         return {train ? ColorFromValue(train->Color) : QColor(Qt::black), current ? kHighlight : kWhite};
     return {kNotShownText, current ? kHighlight : kNotShownBackground};

@@ -1,4 +1,4 @@
-// The train list: a table model reading Trains, the cell painter shared by the cells and
+// The train list: a table model reading the document's trains, the cell painter shared by the cells and
 // the header, and the view that reports the user's row choice before it happens.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/train.h"
+#include "document/document.h"
 
 namespace roz {
 
@@ -23,7 +23,7 @@ inline constexpr int kGridLineWidth = 1;
 class TrainListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    TrainListModel(const std::vector<TTrain>& trains, const int32_t& currentTrain, QObject* parent);
+    TrainListModel(const Document& document, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,8 +42,7 @@ class TrainListModel : public QAbstractTableModel {
     CellColors ColorsOfRow(int row) const;
 
   private:
-    const std::vector<TTrain>& Trains;
-    const int32_t& CurrentTrain;
+    const Document& Doc;
 };
 
 // Draws one cell whose rectangle (right and bottom exclusive) is `cell`, with its frame

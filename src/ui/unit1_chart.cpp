@@ -35,7 +35,7 @@ void TForm1::Button6Click() {
                                     .toUpper()));
         return;
     }
-    ChartResult chart = DrawChart(Trains, *definition);
+    ChartResult chart = DrawChart(Doc->Trains(), *definition);
     if (Form2) Form2->ShowChart(chart.Image);
     ChartSegments = std::move(chart.Segments);
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "model/list_operations.h"
+#include "model/train_entry.h"
 #include "qtcore/cp1250.h"
 #include "ui/Unit1.h"
 #include "ui/color_swatch.h"
@@ -22,14 +24,7 @@ QString OutsideCp1250Message(const QString& label, const QString& character) {
 }
 
 std::optional<QString> UnreadableValueMessage(const QString& label, const std::string& value) {
-    char open = 0;
-    for (const char c : value) {
-        if (open != 0) {
-            if (c == open) open = 0;
-        } else if (c == '\'' || c == '"') {
-            open = c;
-        }
-    }
+    const char open = UnpairedQuote(value);
     if (open == 0) return std::nullopt;
     return QStringLiteral("Pole „%1” zawiera znak %2 bez pary. Pliku rozkładu z taką wartością nie "
                           "dałoby się odczytać. Usuń ten znak lub dopisz drugi taki sam.")
@@ -51,11 +46,15 @@ QString ControlText(QGroupBox* group, const EditorControl& control) {
 } // namespace
 
 void TForm1::ShowTrain(int32_t index, bool force) {
-    if (index < 0 || std::size_t(index) >= Trains.size() || (!force && index == CurrentTrain)) return;
-    CurrentTrain = index;
+    const auto& trains = Doc->Trains();
+    if (index < 0 || std::size_t(index) >= trains.size() || (!force && index == Doc->CurrentTrain())) return;
+    Doc->SetCurrentTrain(index);
     StringGrid1->SelectRowQuietly(index + 1);
-    StringGrid1->viewport()->update(); // the highlight follows CurrentTrain
-    const TTrain& train = Trains[std::size_t(index)];
+    StringGrid1->viewport()->update(); // the highlight follows the current train
+    FillEditor(trains[std::size_t(index)]);
+}
+
+void TForm1::FillEditor(const TTrain& train) {
     Image1->SetColor(train.Color);
     for (const EditorControl& control : EditorControls()) {
         switch (control.Kind) {
@@ -92,24 +91,23 @@ void TForm1::ShowTrain(int32_t index, bool force) {
 std::optional<TTrain> TForm1::ReadEditor() {
     TTrain train;
     // Every text goes through code page 1250; a character it lacks would become a wrong byte
-    // in the file, so the whole reading is refused and names the field.
-    auto bytes = [this](const QString& text, const char* label) -> std::optional<std::string> {
-        auto converted = ToCp1250(text);
-        if (!converted) {
-            Dialog.Message(OutsideCp1250Message(QString::fromUtf8(label), FirstCharacterOutsideCp1250(text)));
-        } else if (const auto unreadable = UnreadableValueMessage(QString::fromUtf8(label), *converted)) {
-            Dialog.Message(*unreadable);
-            return std::nullopt;
-        }
-        return converted;
-    };
+    // in the file. The first such field is named, but only after the entries the record
+    // requires, which are reported first.
+    std::optional<QString> problem;
     for (const EditorControl& control : EditorControls()) {
         switch (control.Kind) {
         case EditorKind::Edit:
         case EditorKind::Combo:
         case EditorKind::NumberChange: {
-            auto value = bytes(ControlText(GroupBox1, control), control.Label);
-            if (!value) return std::nullopt;
+            const QString text = ControlText(GroupBox1, control);
+            const QString label = QString::fromUtf8(control.Label);
+            auto value = ToCp1250(text);
+            if (!value) {
+                if (!problem) problem = OutsideCp1250Message(label, FirstCharacterOutsideCp1250(text));
+                value = std::string("?"); // not empty, as the box is not
+            } else if (!problem) {
+                problem = UnreadableValueMessage(label, *value);
+            }
             train.*control.Text = std::move(*value);
             break;
         }
@@ -124,9 +122,16 @@ std::optional<TTrain> TForm1::ReadEditor() {
             break;
         }
     }
+    if (const auto missing = MissingEntryMessage(train)) {
+        Dialog.Message(FromCp1250(*missing));
+        return std::nullopt;
+    }
+    if (problem) {
+        Dialog.Message(*problem);
+        return std::nullopt;
+    }
     if (CheckBox4->isChecked()) train.NumberChange = "-" + train.NumberChange;
-    // Its value opens the train's line, and a line that opens with "info" is read as the header.
-    if (train.LineTracks == "info") {
+    if (LineTracksReadAsHeader(train)) {
         Dialog.Message(QStringLiteral("Pole „tory szl.:” nie może zawierać samego słowa „info”: pociąg "
                                       "zostałby odczytany jako nagłówek rozkładu."));
         return std::nullopt;
@@ -135,44 +140,16 @@ std::optional<TTrain> TForm1::ReadEditor() {
     return train;
 }
 
-bool TForm1::ValidateEditor() {
-    auto text = [this](const char* name) { return Find<QLineEdit>(GroupBox1, name)->text(); };
-    if (text("Edit2").isEmpty()) {
-        Dialog.Message(QStringLiteral("Wprowadź numer."));
-        return false;
-    }
-    const bool noTime = text("Edit3").isEmpty() && text("Edit4").isEmpty() && text("Edit6").isEmpty() &&
-                        text("Edit7").isEmpty() && text("Edit26").isEmpty();
-    if (noTime) {
-        Dialog.Message(QStringLiteral("Wprowadź godzinę."));
-        return false;
-    }
-    if (!text("Edit26").isEmpty() && text("Edit21").isEmpty()) {
-        Dialog.Message(QStringLiteral("Wprowadź oznaczenie posterunku."));
-        return false;
-    }
-    return true;
-}
-
 void TForm1::Button1Click() {
-    if (!ValidateEditor()) return;
-    auto train = ReadEditor();
-    if (!train) return;
-    const auto position = std::min<int64_t>(int64_t(CurrentTrain) + 1, int64_t(Trains.size()));
-    Trains.insert(Trains.begin() + position, std::move(*train));
-    AfterTrainsChanged(int32_t(position), true);
+    if (auto train = ReadEditor()) Doc->AddTrain(std::move(*train));
 }
 
 void TForm1::Button2Click() {
-    if (std::size_t(CurrentTrain) >= Trains.size()) {
+    if (!IsTrainPosition(Doc->Trains(), Doc->CurrentTrain())) {
         Dialog.Message(QStringLiteral("Brak pociągu."));
         return;
     }
-    if (!ValidateEditor()) return;
-    auto train = ReadEditor();
-    if (!train) return;
-    Trains[std::size_t(CurrentTrain)] = std::move(*train);
-    AfterTrainsChanged(CurrentTrain, false);
+    if (auto train = ReadEditor()) Doc->UpdateTrain(std::move(*train));
 }
 
 void TForm1::Image1Click() {

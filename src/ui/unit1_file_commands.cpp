@@ -1,15 +1,17 @@
 // The file commands of the main window: "Wczytaj...", "Zapisz", "Zapisz jako...", the save with
-// its checks and warnings, the question about unsaved changes on closing, and what sets Modified
-// when the user edits the header.
+// its checks and warnings, the question about unsaved changes on closing, and the user's edits
+// of the header, which are steps of the document's history.
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "file/atomic_file.h"
 #include "file/checks.h"
 #include "file/route_file.h"
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
+#include "model/train_entry.h"
 #include "qtcore/cp1250.h"
 #include "qtcore/warnings_sort.h"
 #include "ui/Unit1.h"
@@ -44,35 +46,47 @@ bool TForm1::IsDocumentFile(const QString& fileName) const {
 }
 
 void TForm1::ConnectHeaderEdits() {
-    // Only what the user types counts as a change; a load sets the boxes with setText, which
-    // raises no textEdited.
-    for (QLineEdit* box : {Edit42, Edit39, Edit43, Edit40, Edit41})
-        connect(box, &QLineEdit::textEdited, this, [this] { Modified = true; });
+    for (const HeaderField field : {HeaderField::Station, HeaderField::Year, HeaderField::WeekStartDate,
+                                    HeaderField::Author, HeaderField::Description}) {
+        QLineEdit* box = HeaderBox(field);
+        // Every change of a box that the document did not make is the user's edit. A character
+        // that code page 1250 lacks is not taken; the save names it.
+        connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+            if (ShowingHeader) return;
+            Guarded([&] {
+                if (const auto bytes = ToCp1250(text)) Doc->SetHeaderValue(field, *bytes);
+            });
+        });
+        // Leaving the box (or Enter) ends the step of typing into it.
+        connect(box, &QLineEdit::editingFinished, Doc, &Document::EndHeaderEdit);
+    }
 }
 
 void TForm1::LoadTimetable(const QString& fileName) {
     // Read whole before anything changes: a file that cannot be read or a malformed line
-    // leaves the document, the header boxes and Modified as they were.
+    // leaves the document, the header boxes and the history as they were.
+    std::vector<std::string> stations;
     FileIdentity identity;
-    Timetable loaded = LoadTimetableFile(FilePath(fileName), identity);
-    Trains = std::move(loaded.Trains);
+    Timetable loaded = LoadTimetableFile(FilePath(fileName), identity, &stations);
     DocumentFile = identity;
     DocumentFileName = fileName;
-    // The station passes through its reset value as the file is read, and each change looks
-    // the route definition up.
-    Edit42->setText(QStringLiteral("Tw"));
-    SetHeader(loaded.Header);
-    RefreshTrainGrid();
-    Modified = false;
+    // The route box takes what the station's passing through the file's header lines found.
+    const std::string stationBefore = ToCp1250(Edit42->text()).value_or(std::string());
+    if (const auto route = RouteDefinitionAfterLoad(stationBefore, stations, Routes.Entries)) {
+        Edit22->setText(FromCp1250(*route));
+        Edit22->setCursorPosition(0);
+    }
+    const QSignalBlocker quiet(Edit42); // the lookups are done
+    Doc->Load(std::move(loaded), fileName);
 }
 
 void TForm1::Button5Click() {
-    if (Modified) {
+    if (Doc->Modified()) {
         if (Dialog.Question(
                 QStringLiteral("Dokonano zmian, czy zapisać rozkład przed wczytaniem innego pliku?"),
                 QStringLiteral("Potwierdzenie"))) {
             Button4Click();
-            if (Modified) return; // the save did not complete; the changes stay
+            if (Doc->Modified()) return; // the save did not complete; the changes stay
         }
     }
     const auto answer = Dialog.OpenFile(OpenDialog1);
@@ -82,13 +96,13 @@ void TForm1::Button5Click() {
 
 void TForm1::OpenTimetable(const QString& fileName, int filterIndex) {
     if (!QFileInfo::exists(fileName)) throw std::runtime_error("Nie znaleziono wybranego pliku.");
+    // A shown chart is drawn again by the load; a route definition it refuses is reported, but
+    // the load stands.
     LoadTimetable(fileName);
     OpenDialog1.FileName = fileName;
     OpenDialog1.FilterIndex = filterIndex;
     SaveDialog1.FilterIndex = filterIndex;
     SaveDialog1.FileName = fileName;
-    // Last: a route definition the chart refuses is reported, but the load stands.
-    RedrawShownChart();
 }
 
 void TForm1::Button4Click() {
@@ -111,16 +125,15 @@ void TForm1::Button11Click() {
 void TForm1::SaveTimetable(const QString& fileName) {
     // Every text must be storable before the checks read it: nothing may be written with a
     // character replaced.
-    const auto header = ReadHeader();
-    if (!header) return;
+    if (!HeaderStorable()) return;
     const auto route = ToCp1250(Edit22->text());
     if (!route) {
         Dialog.Message(OutsideCp1250Message(QStringLiteral("definicja szlaku"),
                                             FirstCharacterOutsideCp1250(Edit22->text())));
         return;
     }
-    // A copy: the list keeps reading Trains while the modal windows below are open.
-    const Timetable document{*header, Trains};
+    // A copy: the list keeps reading the document while the modal windows below are open.
+    const Timetable document{Doc->Header(), Doc->Trains()};
 
     const auto warnings = CheckTimetable(document, *route, SystemDecimalSeparator());
     if (!warnings.empty()) {
@@ -146,13 +159,13 @@ void TForm1::SaveTimetable(const QString& fileName) {
     WriteFileAtomically(FilePath(fileName), text);
     DocumentFile = IdentityOfContent(FilePath(fileName), text);
     DocumentFileName = fileName;
-    Modified = false;
-    SaveRouteDefinitions(Routes, FilePath(RouteFile), header->Station, *route);
+    Doc->MarkSaved(fileName);
+    SaveRouteDefinitions(Routes, FilePath(RouteFile), document.Header.Station, *route);
 }
 
 void TForm1::FormClose(bool& allowClose) {
     allowClose = true;
-    if (!Modified) return;
+    if (!Doc->Modified()) return;
     if (!Dialog.Question(QStringLiteral("Dokonano zmian, czy zapisać rozkład przed zamknięciem programu?"),
                          QStringLiteral("Koniec pracy")))
         return;
@@ -161,7 +174,7 @@ void TForm1::FormClose(bool& allowClose) {
     // to overwriting or a failed write all leave the changes in the window.
     allowClose = false;
     Button4Click();
-    allowClose = !Modified;
+    allowClose = !Doc->Modified();
 }
 
 } // namespace roz

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <limits>
 
+#include "model/train_entry.h"
 #include "ui/Unit1.h"
 #include "ui/color_swatch.h"
 #include "ui/editor_table.h"
@@ -133,7 +134,7 @@ void TForm1::BuildWindow() {
     StringGrid1 = new TrainGridView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(8, 8, 537, 273);
-    TrainList = new TrainListModel(Trains, CurrentTrain, this);
+    TrainList = new TrainListModel(*Doc, this);
     StringGrid1->setModel(TrainList);
 
     int labelNumber = 1;
@@ -168,12 +169,11 @@ void TForm1::BuildWindow() {
 void TForm1::BuildEditor() {
     for (const EditorControl& control : EditorControls()) {
         const QString name = QString::fromLatin1(control.Name);
-        const QString start = QString::fromUtf8(control.StartValue);
         QWidget* widget = nullptr;
         switch (control.Kind) {
         case EditorKind::Edit:
         case EditorKind::NumberChange:
-            widget = MakeEdit(GroupBox1, control.Name, control.StartValue, control.Geometry);
+            widget = MakeEdit(GroupBox1, control.Name, "", control.Geometry);
             break;
         case EditorKind::Combo:
         case EditorKind::CategoryList: {
@@ -187,20 +187,14 @@ void TForm1::BuildEditor() {
             for (const char* item : control.Items)
                 combo->addItem(QString::fromUtf8(item));
             combo->setMaxVisibleItems(8);
-            if (control.Kind == EditorKind::CategoryList) {
-                combo->setCurrentIndex(kStartCategoryIndex);
-            } else {
-                // Enter would otherwise swap a typed text for an item that differs in case.
-                combo->setDuplicatesEnabled(true);
-                combo->setEditText(start);
-            }
+            // Enter would otherwise swap a typed text for an item that differs in case.
+            if (control.Kind != EditorKind::CategoryList) combo->setDuplicatesEnabled(true);
             widget = combo;
             break;
         }
         case EditorKind::Check:
         case EditorKind::Auto: {
             auto* check = new QCheckBox(QString::fromUtf8(control.Caption), GroupBox1);
-            check->setChecked(!start.isEmpty());
             widget = check;
             break;
         }
@@ -218,6 +212,10 @@ void TForm1::BuildEditor() {
     ComboBox1 = GroupBox1->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
     Edit23 = GroupBox1->findChild<QLineEdit*>(QStringLiteral("Edit23"));
     CheckBox4 = GroupBox1->findChild<QCheckBox*>(QStringLiteral("CheckBox4"));
+    FillEditor(StartUpTrain());
+    // At start-up typing goes on after the text, as in a box just filled.
+    for (QLineEdit* edit : GroupBox1->findChildren<QLineEdit*>())
+        edit->end(false);
 }
 
 } // namespace roz

@@ -9,40 +9,38 @@
 namespace roz {
 
 void TForm1::Button3Click() {
-    if (!IsTrainPosition(Trains, CurrentTrain)) return;
+    const auto& trains = Doc->Trains();
+    const int32_t current = Doc->CurrentTrain();
+    if (!IsTrainPosition(trains, current)) return;
     const QString question = QStringLiteral("Czy na pewno chcesz usunąć ") +
-                             FromCp1250(Trains[std::size_t(CurrentTrain)].Number) + QStringLiteral("?");
+                             FromCp1250(trains[std::size_t(current)].Number) + QStringLiteral("?");
     if (!Dialog.Question(question, QStringLiteral("Potwierdzenie"))) return;
-    const DeleteResult result = DeleteTrain(Trains, CurrentTrain);
-    if (!result.Deleted) return;
-    // With no train left nothing is shown: the editor keeps the deleted train's values.
-    AfterTrainsChanged(result.Show.value_or(-1), result.Show.has_value());
+    Doc->DeleteTrain();
 }
 
 void TForm1::Button7Click() {
-    if (const auto moved = MoveTrainUp(Trains, CurrentTrain)) AfterTrainsChanged(*moved, true);
+    Doc->MoveTrainUp();
 }
 
 void TForm1::Button8Click() {
-    if (const auto moved = MoveTrainDown(Trains, CurrentTrain)) AfterTrainsChanged(*moved, true);
+    Doc->MoveTrainDown();
 }
 
 // The sorts count as a change even when nothing moved; the position shown stays, so the
 // editor shows whichever train the sort put there.
 void TForm1::Button9Click() {
-    SortByRelation(Trains);
-    AfterTrainsChanged(CurrentTrain, true);
+    Doc->SortByRelation();
 }
 
 void TForm1::Button10Click() {
-    SortByTime(Trains);
-    AfterTrainsChanged(CurrentTrain, true);
+    Doc->SortByTime();
 }
 
 void TForm1::Button12Click() {
     // A character outside code page 1250 is in no train's number or name.
     const auto bytes = ToCp1250(Edit24->text());
-    const SearchResult result = bytes ? FindTrain(Trains, *bytes) : SearchResult{SearchOutcome::NotFound, -1};
+    const SearchResult result =
+        bytes ? FindTrain(Doc->Trains(), *bytes) : SearchResult{SearchOutcome::NotFound, -1};
     switch (result.Outcome) {
     case SearchOutcome::NothingToSearch:
         return;

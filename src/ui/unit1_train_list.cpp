@@ -11,7 +11,7 @@ void TForm1::RefreshTrainGrid() {
     const int selected = StringGrid1->SelectedRow();
     const int remembered = selected > 0 ? selected : LastSelectedRow;
     TrainList->Reset();
-    const int rowCount = int(Trains.size()) + 1;
+    const int rowCount = int(Doc->Trains().size()) + 1;
     if (remembered < rowCount) {
         StringGrid1->SelectRowQuietly(remembered);
         LastSelectedRow = remembered;

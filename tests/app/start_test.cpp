@@ -95,8 +95,8 @@ class StartTest : public QObject {
         OpenAtStart(form, copy);
 
         QVERIFY(fake.Log.empty());
-        QVERIFY(!form.Trains.empty());
-        QVERIFY(!form.Modified);
+        QVERIFY(!form.Doc->Trains().empty());
+        QVERIFY(!form.Doc->Modified());
         QCOMPARE(form.SaveDialog1.FileName, copy);
         QCOMPARE(form.OpenDialog1.FileName, copy);
         QCOMPARE(form.SaveDialog1.FilterIndex, 1);
@@ -114,7 +114,7 @@ class StartTest : public QObject {
         TForm1 form(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
         OpenAtStart(form, QStringLiteral("plan"));
         QDir::setCurrent(before);
-        QVERIFY(!form.Trains.empty());
+        QVERIFY(!form.Doc->Trains().empty());
         QCOMPARE(form.SaveDialog1.FileName,
                  QFileInfo(folder.filePath(QStringLiteral("plan"))).absoluteFilePath());
         QCOMPARE(form.SaveDialog1.FilterIndex, 2);
@@ -143,9 +143,9 @@ class StartTest : public QObject {
             QCOMPARE(fake.Log.size(), size_t(1));
             QCOMPARE(fake.Log.front().Kind, QStringLiteral("error"));
             if (!c.error.isEmpty()) QCOMPARE(fake.Log.front().Text, c.error);
-            QVERIFY(form.Trains.empty());
+            QVERIFY(form.Doc->Trains().empty());
             QVERIFY(form.SaveDialog1.FileName.isEmpty());
-            QVERIFY(!form.Modified);
+            QVERIFY(!form.Doc->Modified());
         }
     }
 };

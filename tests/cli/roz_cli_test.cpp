@@ -134,6 +134,17 @@ TEST_F(Roz, CheckTakesTheRouteDefinitionTheEditorWouldShow) {
     // No entry for Ab: the start-up text stays, whatever the entry for Tw says.
     PutRouteFile("Tw Xy,3\r\nKr Xy,3\r\n");
     EXPECT_EQ(Run({u"check"_s, warnings}).out, kSortedWarnings);
+
+    // Several header lines: the station box passes through each one, so a later station without
+    // an entry keeps the definition an earlier one found, as the route box does.
+    PutRouteFile("Tw Sl,5\r\nAb Xy,3\r\n");
+    QFile original(warnings);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QFile twoHeaders(Temp(u"dwa.roz"_s));
+    ASSERT_TRUE(twoHeaders.open(QIODevice::WriteOnly));
+    twoHeaders.write(original.readAll() + "info Zz 2014 none none\r\n");
+    twoHeaders.close();
+    EXPECT_EQ(Run({u"check"_s, Temp(u"dwa.roz"_s)}).out, withoutSl);
 }
 
 TEST_F(Roz, CheckOfSeveralFilesPrefixesNamesAndReturnsTheWorstStatus) {

@@ -140,8 +140,14 @@ TEST(ParallelReader, HeaderLinesApplyInFileOrderAcrossStretches) {
     bytes += "info B 2025 Inny none\r\n";
     for (int i = 0; i < 50; ++i)
         bytes += train + "\r\n";
+    bytes += "info B 2025 Inny none\r\ninfo C 2025 Inny none\r\n";
+    bytes += "info B 2025 Inny none\r\n";
     for (size_t pieces : {1, 2, 7, 40}) {
-        const Timetable timetable = ReadTimetable(bytes, ReadOptions{0, pieces});
+        std::vector<std::string> stations;
+        const Timetable timetable = ReadTimetable(bytes, ReadOptions{0, pieces, &stations});
+        // Every header line's station in file order, for the route box's lookups; a repeat
+        // of the one before is no change of the station box.
+        EXPECT_EQ(stations, (std::vector<std::string>{"A", "B", "C", "B"}));
         EXPECT_EQ(timetable.Header.Station, "B");
         EXPECT_EQ(timetable.Header.Year, "2025");
         EXPECT_EQ(timetable.Header.WeekStartDate, "01.02.2024"); // a year-form line keeps the date

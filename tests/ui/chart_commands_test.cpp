@@ -23,7 +23,7 @@ QStringList Errors(const FakeDialogs& fake) {
 }
 
 std::vector<TChartSegment> FreshSegments(const TForm1& form) {
-    return DrawChart(form.Trains, ToCp1250(form.Edit22->text()).value()).Segments;
+    return DrawChart(form.Doc->Trains(), ToCp1250(form.Edit22->text()).value()).Segments;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -57,8 +57,8 @@ void SaveIntoUnwritableFolder(const QString& folder) {
     f.Chart->Zapiszdopliku1->trigger();
     QCOMPARE(Errors(f.Fake).size(), 1);
     QVERIFY(Errors(f.Fake).front().contains(QStringLiteral("wykres.bmp")));
-    QVERIFY(!f.Form->Modified);
-    QCOMPARE(f.Form->Trains.size(), std::size_t(5));
+    QVERIFY(!f.Form->Doc->Modified());
+    QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(5));
 }
 
 } // namespace
@@ -90,7 +90,7 @@ void ChartCommandsTest::chartCommandShowsThePictureAndKeepsTheLines() {
     QCOMPARE(f.Chart->width(), 330);
     QCOMPARE(f.Form->ChartSegments, FreshSegments(*f.Form));
     QCOMPARE(f.Form->ChartSegments.size(), std::size_t(5));
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(!f.Form->Doc->Modified());
     QVERIFY(Errors(f.Fake).isEmpty());
 }
 
@@ -106,7 +106,7 @@ void ChartCommandsTest::aLengthThatIsNoNumberKeepsThePictureAndEmptiesTheLines()
     QCOMPARE(f.Chart->Picture().cacheKey(), picture);
     QVERIFY(f.Form->ChartSegments.empty());
     f.ClickChart(70, 3640); // on A's former line
-    QCOMPARE(f.Form->CurrentTrain, 0);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QCOMPARE(f.Edit("Edit2")->text(), QString());
 
     // A hidden window is not shown by a failed command, nor by a definition it cannot read.
@@ -147,9 +147,10 @@ void ChartCommandsTest::aClickChoosesTheTrainOfTheNearestLine() {
         f.Form->ShowTrain(4, true);
         f.ClickChart(c.x, c.y);
         const int expected = c.train < 0 ? 4 : c.train;
-        QVERIFY2(f.Form->CurrentTrain == expected, c.what);
+        QVERIFY2(f.Form->Doc->CurrentTrain() == expected, c.what);
         QVERIFY2(f.Form->StringGrid1->SelectedRow() == expected + 1, c.what);
-        QVERIFY2(f.Edit("Edit2")->text() == FromCp1250(f.Form->Trains[std::size_t(expected)].Number), c.what);
+        QVERIFY2(f.Edit("Edit2")->text() == FromCp1250(f.Form->Doc->Trains()[std::size_t(expected)].Number),
+                 c.what);
     }
 }
 
@@ -170,7 +171,7 @@ void ChartCommandsTest::aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowInto
     QVERIFY(!inView(51));
     f.Edit("Edit2")->setText(QStringLiteral("wpisane"));
     f.ClickChart(70, 3640);
-    QCOMPARE(f.Form->CurrentTrain, 50);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 50);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("wpisane"));
     QVERIFY(inView(51));
     QCOMPARE(grid->TopRow(), 51 - grid->VisibleRowCount() / 2);
@@ -179,7 +180,7 @@ void ChartCommandsTest::aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowInto
     const int top = grid->TopRow();
     const bool wasInView = inView(61);
     f.ClickChart(70, 3940);
-    QCOMPARE(f.Form->CurrentTrain, 60);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 60);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("60"));
     QVERIFY(inView(61));
     if (wasInView) QCOMPARE(grid->TopRow(), top);
@@ -191,7 +192,7 @@ void ChartCommandsTest::theRightButtonChoosesTheTrainAndOpensTheMenu() {
     f.Click("Button6");
     f.Form->ShowTrain(4, true);
     QTest::mousePress(f.Chart->Image1, Qt::RightButton, Qt::NoModifier, QPoint(70, 3640));
-    QCOMPARE(f.Form->CurrentTrain, 0);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QVERIFY(!f.Chart->PopupMenu1->isVisible());
     QTest::mouseRelease(f.Chart->Image1, Qt::RightButton, Qt::NoModifier, QPoint(70, 3640));
     QVERIFY(f.Chart->PopupMenu1->isVisible());
@@ -235,7 +236,7 @@ void ChartCommandsTest::aSaveIntoAMissingFolderShowsTheError() {
     QCOMPARE(Errors(f.Fake).size(), 1);
     QVERIFY(Errors(f.Fake).front().contains(QStringLiteral("wykres.bmp")));
     QVERIFY(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(!f.Form->Doc->Modified());
 }
 
 void ChartCommandsTest::aSaveIntoAnUnwritableFolderKeepsTheFormerFile() {
@@ -276,7 +277,7 @@ void ChartCommandsTest::everyChangeOfTheTrainsRedrawsOnlyAShownChart() {
             const auto lines = f.Form->ChartSegments;
             if (command.asks) f.Fake.QuestionAnswers.push_back(true);
             f.Click(command.button);
-            QVERIFY2(f.Form->Modified, command.button);
+            QVERIFY2(f.Form->Doc->Modified(), command.button);
             QVERIFY2(f.Chart->isVisible() == shown, command.button);
             if (shown) {
                 QVERIFY2(f.Chart->Picture().cacheKey() != picture, command.button);
@@ -297,7 +298,7 @@ void ChartCommandsTest::aLoadRedrawsOnlyAShownChart() {
         const qint64 picture = f.Chart->Picture().cacheKey();
         f.Fake.FileAnswers.push_back(FileDialogAnswer{QStringLiteral(ROZ_FIXTURES "/file_example.roz"), 1});
         f.Click("Button5");
-        QVERIFY(!f.Form->Trains.empty());
+        QVERIFY(!f.Form->Doc->Trains().empty());
         QVERIFY(Errors(f.Fake).isEmpty());
         QCOMPARE(f.Chart->Picture().cacheKey() != picture, shown);
         if (shown)
@@ -318,7 +319,7 @@ void ChartCommandsTest::theLinesFollowADelete() {
     QCOMPARE(f.Form->ChartSegments[0].TrainIndex, 0);
     QCOMPARE(f.Form->ChartSegments[1].TrainIndex, 1);
     f.ClickChart(70, 4240); // C's line, 14:02
-    QCOMPARE(f.Form->CurrentTrain, 1);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("C"));
 }
 
@@ -331,8 +332,8 @@ void ChartCommandsTest::aChartErrorInTheFollowUpStillMarksTheChange() {
     f.Form->Edit22->setText(QStringLiteral("Sl,5;Ls,4;B"));
     f.Fake.QuestionAnswers.push_back(true);
     f.Click("Button3");
-    QCOMPARE(f.Form->Trains.size(), std::size_t(1));
-    QVERIFY(f.Form->Modified);
+    QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
+    QVERIFY(f.Form->Doc->Modified());
     QCOMPARE(Errors(f.Fake).size(), 1);
     QVERIFY(f.Form->ChartSegments.empty());
 }

@@ -106,7 +106,7 @@ class FileCommandsTest : public QObject {
         QCOMPARE(open.FileName, QStringLiteral("rozklad.roz"));
         QCOMPARE(open.Filter, kFilter);
         QCOMPARE(open.FilterIndex, 1);
-        QVERIFY(!fx.Form->Modified);
+        QVERIFY(!fx.Form->Doc->Modified());
     }
 
     void rozExtensionRule_data() {
@@ -128,7 +128,7 @@ class FileCommandsTest : public QObject {
         QFETCH(QString, written);
         WindowFixture fx;
         QVERIFY(QDir(fx.Folder.path()).mkdir(QStringLiteral("stary.roz")));
-        fx.Form->Modified = true;
+        fx.SetModified(true);
         fx.Fake.FileAnswers = {FileDialogAnswer{fx.Folder.filePath(chosen), filterIndex}};
         fx.Click("Button11");
         // An empty timetable is the header line alone; no warning comes up for it.
@@ -137,7 +137,7 @@ class FileCommandsTest : public QObject {
                      QDir(fx.Folder.filePath(QStringLiteral("stary.roz"))).entryList(QDir::Files).size(),
                  1);
         QCOMPARE(Kinds(fx.Fake), QStringList{"save"});
-        QVERIFY(!fx.Form->Modified);
+        QVERIFY(!fx.Form->Doc->Modified());
         QCOMPARE(fx.Form->SaveDialog1.FileName, fx.Folder.filePath(written));
         QCOMPARE(fx.Form->SaveDialog1.FilterIndex, filterIndex);
         // The next "Zapisz" uses that name and, since the file exists now, asks first.
@@ -162,7 +162,7 @@ class FileCommandsTest : public QObject {
         fx.Edit("Edit42")->setText(QStringLiteral("Ab"));
         fx.Edit("Edit22")->setText(QStringLiteral("Tw,3;Xy,7"));
         fx.SetTrains({QuietTrain("101"), QuietTrain("102")});
-        fx.Form->Modified = true;
+        fx.SetModified(true);
         fx.Fake.FileAnswers = {FileDialogAnswer{target, 1}};
         fx.Fake.QuestionAnswers = {yes};
         fx.Click("Button11");
@@ -172,14 +172,14 @@ class FileCommandsTest : public QObject {
         QCOMPARE(fx.Form->SaveDialog1.FileName, target);
         if (yes) {
             const Timetable back = ReadTimetable(ReadBytes(target).toStdString());
-            QCOMPARE(back.Trains, fx.Form->Trains);
+            QCOMPARE(back.Trains, fx.Form->Doc->Trains());
             QCOMPARE(back.Header.Station, std::string("Ab"));
-            QVERIFY(!fx.Form->Modified);
+            QVERIFY(!fx.Form->Doc->Modified());
             // The station's route definition is remembered beside the executable.
             QCOMPARE(ReadBytes(routeFile), QByteArray("Tw Sl,5;Ls,4,Bk,5\r\nAb Tw,3;Xy,7\r\n"));
         } else {
             QCOMPARE(ReadBytes(target), QByteArray("stary plik\r\n"));
-            QVERIFY(fx.Form->Modified);
+            QVERIFY(fx.Form->Doc->Modified());
             QVERIFY(!QFile::exists(routeFile));
             QCOMPARE(fx.Form->Routes.Entries.size(), std::size_t(1));
         }
@@ -196,7 +196,7 @@ class FileCommandsTest : public QObject {
         const QString target = fx.Folder.filePath(QStringLiteral("plan.roz"));
         fx.Edit("Edit22")->setText(QString());
         fx.SetTrains(TrainsWithWarnings());
-        fx.Form->Modified = true;
+        fx.SetModified(true);
         fx.Fake.FileAnswers = {FileDialogAnswer{fx.Folder.filePath(QStringLiteral("plan")), 1}};
         fx.Fake.WarningsAnswers = {continueSave};
         fx.Click("Button11");
@@ -206,7 +206,7 @@ class FileCommandsTest : public QObject {
                               QStringLiteral("Pociąg 1 - max. wyprzedzenie lub opóźnienie nie powinno "
                                              "przekraczać 360 [min]")}));
         QCOMPARE(QFile::exists(target), continueSave);
-        QCOMPARE(fx.Form->Modified, !continueSave);
+        QCOMPARE(fx.Form->Doc->Modified(), !continueSave);
         QCOMPARE(fx.Form->SaveCancelled, !continueSave);
         // The name confirmed in the dialog stays the current one either way.
         QCOMPARE(fx.Form->SaveDialog1.FileName, target);
@@ -217,7 +217,7 @@ class FileCommandsTest : public QObject {
         fx.Click("Button4");
         QCOMPARE(Kinds(fx.Fake), (QStringList{"save", "warnings", "warnings"}));
         QVERIFY(QFile::exists(target));
-        QVERIFY(!fx.Form->Modified);
+        QVERIFY(!fx.Form->Doc->Modified());
         QVERIFY(fx.Form->SaveCancelled);
     }
 
@@ -234,7 +234,7 @@ class FileCommandsTest : public QObject {
         WindowFixture fx;
         const QString target = fx.Folder.filePath(QStringLiteral("plan.roz"));
         fx.SetTrains({QuietTrain("1")});
-        fx.Form->Modified = true;
+        fx.SetModified(true);
         fx.Form->SaveDialog1.FileName = target;
         fx.Get<QLineEdit>(box.toLatin1().constData())->setText(QStringLiteral("a→b"));
         fx.Click("Button4");
@@ -242,7 +242,7 @@ class FileCommandsTest : public QObject {
         const QString message = fx.Fake.Log[0].Text;
         QVERIFY2(message.contains(label) && message.contains(QStringLiteral("→")), qPrintable(message));
         QVERIFY(!QFile::exists(target));
-        QVERIFY(fx.Form->Modified);
+        QVERIFY(fx.Form->Doc->Modified());
     }
 
     void unwritableValueIsRefusedBeforeAsking() {
@@ -252,13 +252,13 @@ class FileCommandsTest : public QObject {
         TTrain train = QuietTrain("1");
         train.LineTracks = "info"; // would read back as a header line
         fx.SetTrains({train});
-        fx.Form->Modified = true;
+        fx.SetModified(true);
         fx.Form->SaveDialog1.FileName = target;
         fx.Click("Button4");
         QCOMPARE(Kinds(fx.Fake), QStringList{"error"});
         QVERIFY2(fx.Fake.Log[0].Text.contains(QStringLiteral("info")), qPrintable(fx.Fake.Log[0].Text));
         QCOMPARE(ReadBytes(target), QByteArray("stary\r\n"));
-        QVERIFY(fx.Form->Modified);
+        QVERIFY(fx.Form->Doc->Modified());
     }
 
     void closing_data() {
@@ -314,7 +314,7 @@ class FileCommandsTest : public QObject {
         const QString target = fx.Folder.filePath(currentName.isEmpty() ? dialogName : currentName);
         if (warnings) fx.Edit("Edit22")->setText(QString());
         fx.SetTrains(warnings ? TrainsWithWarnings() : std::vector<TTrain>{QuietTrain("1")});
-        fx.Form->Modified = modified;
+        fx.SetModified(modified);
         if (!currentName.isEmpty()) fx.Form->SaveDialog1.FileName = target;
         if (exists) WriteBytes(target, "stary\r\n");
         fx.Fake.QuestionAnswers = {saveAnswer, overwrite};
@@ -332,7 +332,7 @@ class FileCommandsTest : public QObject {
         if (asked.endsWith(QStringLiteral("error")))
             QVERIFY2(fx.Fake.Log.back().Text.contains(target), qPrintable(fx.Fake.Log.back().Text));
         // Every way the window stays open keeps the changes marked as unsaved.
-        if (!closes) QVERIFY(fx.Form->Modified);
+        if (!closes) QVERIFY(fx.Form->Doc->Modified());
         const QByteArray bytes = ReadBytes(target);
         QCOMPARE(!bytes.isEmpty() && bytes != "stary\r\n", written);
         QCOMPARE(fx.Form->SaveCancelled, warnings && !continueSave);
@@ -354,7 +354,7 @@ class FileCommandsTest : public QObject {
         QFETCH(bool, marks);
         WindowFixture fx;
         TypeText(fx.Get(box.toLatin1().constData()), QStringLiteral("ż"));
-        QCOMPARE(fx.Form->Modified, marks);
+        QCOMPARE(fx.Form->Doc->Modified(), marks);
         // So closing asks instead of losing the edit.
         fx.Fake.QuestionAnswers = {false};
         QVERIFY(fx.Form->close());
@@ -384,7 +384,7 @@ class FileCommandsTest : public QObject {
         const QString other = fx.Folder.filePath(QStringLiteral("inny.roz"));
         WriteBytes(other, kOtherFile);
         fx.SetTrains({QuietTrain("1")});
-        fx.Form->Modified = modified;
+        fx.SetModified(modified);
         fx.Fake.QuestionAnswers = {saveAnswer};
         if (saveAnswer)
             fx.Fake.FileAnswers.push_back(saveName.isEmpty()
@@ -400,8 +400,8 @@ class FileCommandsTest : public QObject {
         if (!saveName.isEmpty())
             QCOMPARE(ReadTimetable(ReadBytes(fx.Folder.filePath(saveName)).toStdString()).Trains.size(),
                      std::size_t(1));
-        QCOMPARE(fx.Form->Trains.size(), loaded ? std::size_t(2) : std::size_t(1));
-        QCOMPARE(fx.Form->Modified, !loaded);
+        QCOMPARE(fx.Form->Doc->Trains().size(), loaded ? std::size_t(2) : std::size_t(1));
+        QCOMPARE(fx.Form->Doc->Modified(), !loaded);
         QCOMPARE(fx.Edit("Edit42")->text(), loaded ? QStringLiteral("Ab") : QStringLiteral("Tw"));
         if (loaded) QCOMPARE(fx.Form->SaveDialog1.FileName, other);
     }
@@ -415,7 +415,7 @@ class FileCommandsTest : public QObject {
         QCOMPARE(HeaderBoxes(fx).mid(0, 5),
                  (QStringList{"Ab", "2016", "dd.mm.rrrr", "Autor pliku", "Opis pliku"}));
         QCOMPARE(fx.Form->TrainList->rowCount(), 2);
-        QVERIFY(!fx.Form->Modified);
+        QVERIFY(!fx.Form->Doc->Modified());
         // The save dialog takes the name and the filter entry the open dialog gave.
         QCOMPARE(fx.Form->SaveDialog1.FileName, other);
         QCOMPARE(fx.Form->SaveDialog1.FilterIndex, 2);
@@ -454,7 +454,7 @@ class FileCommandsTest : public QObject {
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
         fx.Click("Button5");
         fx.SetTrains({QuietTrain("101")});
-        fx.Form->Modified = true;
+        fx.SetModified(true);
 
         QByteArray onDisk = kOtherFile;
         if (change == u"same") {
@@ -486,17 +486,17 @@ class FileCommandsTest : public QObject {
                 QStringLiteral("Plik plan.roz został zmieniony na dysku przez inny program. Nadpisać go?"));
         if (asked && !yes) {
             QCOMPARE(ReadBytes(file), onDisk);
-            QVERIFY(fx.Form->Modified);
+            QVERIFY(fx.Form->Doc->Modified());
             return;
         }
-        QCOMPARE(ReadTimetable(ReadBytes(file).toStdString()).Trains, fx.Form->Trains);
-        QVERIFY(!fx.Form->Modified);
+        QCOMPARE(ReadTimetable(ReadBytes(file).toStdString()).Trains, fx.Form->Doc->Trains());
+        QVERIFY(!fx.Form->Doc->Modified());
         // What was just saved is the new reference: the next save asks only about the file existing.
-        fx.Form->Modified = true;
+        fx.SetModified(true);
         fx.Fake.QuestionAnswers = {true};
         fx.Click("Button4");
         QCOMPARE(Kinds(fx.Fake).size(), expected.size() + 1);
-        QVERIFY(!fx.Form->Modified);
+        QVERIFY(!fx.Form->Doc->Modified());
     }
 
     void failedLoadChangesNothing_data() {
@@ -529,8 +529,8 @@ class FileCommandsTest : public QObject {
         for (int i = 0; i < 6; ++i)
             fx.Edit(names[i])->setText(boxes[i]);
         fx.SetTrains({QuietTrain("1"), QuietTrain("2")});
-        const std::vector<TTrain> trains = fx.Form->Trains;
-        fx.Form->Modified = true;
+        const std::vector<TTrain> trains = fx.Form->Doc->Trains();
+        fx.SetModified(true);
         fx.Form->SaveDialog1.FileName = fx.Folder.filePath(QStringLiteral("poprzedni.roz"));
         fx.Form->SaveDialog1.FilterIndex = 1;
         const FileDialogRequest open = fx.Form->OpenDialog1;
@@ -543,10 +543,10 @@ class FileCommandsTest : public QObject {
             QVERIFY2(shown.contains(chosen), qPrintable(shown));
         else
             QCOMPARE(shown, error);
-        QCOMPARE(fx.Form->Trains, trains);
+        QCOMPARE(fx.Form->Doc->Trains(), trains);
         QCOMPARE(fx.Form->TrainList->rowCount(), 2);
         QCOMPARE(HeaderBoxes(fx), boxes);
-        QVERIFY(fx.Form->Modified);
+        QVERIFY(fx.Form->Doc->Modified());
         QCOMPARE(fx.Form->SaveDialog1.FileName, fx.Folder.filePath(QStringLiteral("poprzedni.roz")));
         QCOMPARE(fx.Form->SaveDialog1.FilterIndex, 1);
         QCOMPARE(fx.Form->OpenDialog1.FileName, open.FileName);
@@ -580,7 +580,7 @@ class FileCommandsTest : public QObject {
         WriteBytes(file, header + kOtherFile.mid(kOtherFile.indexOf('\n') + 1));
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
         fx.Click("Button5");
-        QCOMPARE(fx.Form->Trains.size(), std::size_t(2));
+        QCOMPARE(fx.Form->Doc->Trains().size(), std::size_t(2));
         QCOMPARE(fx.Edit("Edit22")->text(), route);
     }
 
@@ -626,7 +626,7 @@ class FileCommandsTest : public QObject {
         if (!target.isEmpty()) {
             WindowFixture fx;
             fx.SetTrains({QuietTrain("1")});
-            fx.Form->Modified = true;
+            fx.SetModified(true);
             fx.Form->SaveDialog1.FileName = QString::fromLocal8Bit(target);
             fx.Fake.QuestionAnswers = {true};
             // As in the editor's main(): Qt Test's own handlers of these signals are put away first.
@@ -698,12 +698,12 @@ class FileCommandsTest : public QObject {
             fx.Edit("Edit6")->setText(QStringLiteral("%1:20").arg(8 + i));
             fx.Click("Button1");
         }
-        QCOMPARE(fx.Form->Trains.size(), std::size_t(3));
-        QVERIFY(fx.Form->Modified);
+        QCOMPARE(fx.Form->Doc->Trains().size(), std::size_t(3));
+        QVERIFY(fx.Form->Doc->Modified());
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
         fx.Fake.WarningsAnswers = {true};
         fx.Click("Button11");
-        QVERIFY2(!fx.Form->Modified, qPrintable(Kinds(fx.Fake).join(QLatin1Char(','))));
+        QVERIFY2(!fx.Form->Doc->Modified(), qPrintable(Kinds(fx.Fake).join(QLatin1Char(','))));
         const QByteArray written = ReadBytes(file + QStringLiteral(".roz"));
         QVERIFY(written.startsWith("info Ab 06.01.2014 \xAF"
                                    "aneta_\xA3\xF3"
@@ -716,9 +716,9 @@ class FileCommandsTest : public QObject {
                                   FileDialogAnswer{file + QStringLiteral("2.roz"), 1}};
         again.Fake.WarningsAnswers = {true};
         again.Click("Button5");
-        QCOMPARE(again.Form->Trains, fx.Form->Trains);
+        QCOMPARE(again.Form->Doc->Trains(), fx.Form->Doc->Trains());
         QCOMPARE(HeaderBoxes(again), HeaderBoxes(fx));
-        QVERIFY(!again.Form->Modified);
+        QVERIFY(!again.Form->Doc->Modified());
         QCOMPARE(again.Form->TrainList->rowCount(), 3);
         again.Click("Button11");
         QCOMPARE(ReadBytes(file + QStringLiteral("2.roz")), written);
@@ -729,7 +729,7 @@ class FileCommandsTest : public QObject {
     void SaveIntoUnwritableFolder(const QString& folder) {
         WindowFixture fx;
         fx.SetTrains({QuietTrain("1")});
-        fx.Form->Modified = true;
+        fx.SetModified(true);
         fx.Form->SaveDialog1.FileName = folder + QStringLiteral("/rozklad.roz");
         fx.Fake.QuestionAnswers = {true, true};
         QVERIFY(!fx.Form->close());
@@ -738,7 +738,7 @@ class FileCommandsTest : public QObject {
         QVERIFY2(error.contains(QStringLiteral("rozklad.roz")) &&
                      error.contains(QStringLiteral("brak dostępu")),
                  qPrintable(error));
-        QVERIFY(fx.Form->Modified);
+        QVERIFY(fx.Form->Doc->Modified());
         QVERIFY(fx.Form->isVisible());
     }
 };

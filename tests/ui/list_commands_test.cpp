@@ -10,7 +10,7 @@ namespace {
 
 QStringList Numbers(const TForm1& form) {
     QStringList numbers;
-    for (const TTrain& train : form.Trains)
+    for (const TTrain& train : form.Doc->Trains())
         numbers << FromCp1250(train.Number);
     return numbers;
 }
@@ -51,12 +51,12 @@ void ListCommandsTest::deleteAsksAndOnlyYesDeletes() {
     QCOMPARE(f.Fake.Log[0].Text, QStringLiteral("Czy na pewno chcesz usunąć 102?"));
     QCOMPARE(f.Fake.Log[0].Caption, QStringLiteral("Potwierdzenie"));
     QCOMPARE(Numbers(*f.Form), (QStringList{"101", "102", "103"}));
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(!f.Form->Doc->Modified());
 
     f.Fake.QuestionAnswers.push_back(true);
     f.Click("Button3");
     QCOMPARE(Numbers(*f.Form), (QStringList{"101", "103"}));
-    QVERIFY(f.Form->Modified);
+    QVERIFY(f.Form->Doc->Modified());
 }
 
 void ListCommandsTest::deleteShowsTheFollowingOrTheNewLastTrain() {
@@ -73,7 +73,7 @@ void ListCommandsTest::deleteShowsTheFollowingOrTheNewLastTrain() {
         f.Fake.QuestionAnswers.push_back(true);
         f.Click("Button3");
         QCOMPARE(Numbers(*f.Form), c.left);
-        QCOMPARE(f.Form->CurrentTrain, c.shown);
+        QCOMPARE(f.Form->Doc->CurrentTrain(), c.shown);
         QCOMPARE(f.Form->StringGrid1->SelectedRow(), c.shown + 1);
         QCOMPARE(f.Edit("Edit2")->text(), c.left[c.shown]);
         QCOMPARE(f.Edit("Edit27")->text(), QString());
@@ -87,10 +87,10 @@ void ListCommandsTest::deletingTheOnlyTrainKeepsTheEditor() {
     f.Form->ShowTrain(0, true);
     f.Fake.QuestionAnswers.push_back(true);
     f.Click("Button3");
-    QVERIFY(f.Form->Trains.empty());
+    QVERIFY(f.Form->Doc->Trains().empty());
     QCOMPARE(f.Form->TrainList->rowCount(), 0);
-    QVERIFY(f.Form->Modified);
-    QCOMPARE(f.Form->CurrentTrain, 0);
+    QVERIFY(f.Form->Doc->Modified());
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("7"));
     QVERIFY(f.Fake.Messages().isEmpty());
     f.Click("Button3"); // nothing left to delete: no question
@@ -105,13 +105,13 @@ void ListCommandsTest::movesAtTheEndsChangeNothing() {
     f.Form->ShowTrain(1, true);
     f.Click("Button8");
     QCOMPARE(Numbers(*f.Form), (QStringList{"101", "102"}));
-    QVERIFY(!f.Form->Modified);
-    QCOMPARE(f.Form->CurrentTrain, 1);
+    QVERIFY(!f.Form->Doc->Modified());
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
 
     f.SetTrains({});
     f.Click("Button7");
     f.Click("Button8");
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(!f.Form->Doc->Modified());
 }
 
 void ListCommandsTest::movesCarryTheCurrentTrain() {
@@ -120,39 +120,39 @@ void ListCommandsTest::movesCarryTheCurrentTrain() {
     f.Form->ShowTrain(1, true);
     f.Click("Button7");
     QCOMPARE(Numbers(*f.Form), (QStringList{"102", "101", "103"}));
-    QCOMPARE(f.Form->CurrentTrain, 0);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QCOMPARE(f.Form->StringGrid1->SelectedRow(), 1);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("102"));
-    QVERIFY(f.Form->Modified);
+    QVERIFY(f.Form->Doc->Modified());
 
-    f.Form->Modified = false;
+    f.SetModified(false);
     f.Click("Button8");
     f.Click("Button8");
     QCOMPARE(Numbers(*f.Form), (QStringList{"101", "103", "102"}));
-    QCOMPARE(f.Form->CurrentTrain, 2);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("102"));
-    QVERIFY(f.Form->Modified);
+    QVERIFY(f.Form->Doc->Modified());
 }
 
 void ListCommandsTest::sortsAlwaysMarkAChangeAndShowTheTrainAtTheSamePlace() {
     for (const char* button : {"Button9", "Button10"}) {
         WindowFixture f;
         f.Click(button); // an empty list
-        QVERIFY2(f.Form->Modified, button);
+        QVERIFY2(f.Form->Doc->Modified(), button);
 
         // Times decide both sorts here: the relation keys are equal.
         f.SetTrains({MakeTrain("1", "12:00"), MakeTrain("2", "bez"), MakeTrain("3", "08:00")});
         f.Form->ShowTrain(0, true);
-        f.Form->Modified = false;
+        f.SetModified(false);
         f.Click(button);
         QVERIFY2(Numbers(*f.Form) == (QStringList{"2", "3", "1"}), button);
-        QCOMPARE(f.Form->CurrentTrain, 0);
+        QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
         QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("2"));
-        QVERIFY2(f.Form->Modified, button);
+        QVERIFY2(f.Form->Doc->Modified(), button);
 
-        f.Form->Modified = false;
+        f.SetModified(false);
         f.Click(button); // already in order
-        QVERIFY2(f.Form->Modified, button);
+        QVERIFY2(f.Form->Doc->Modified(), button);
     }
 }
 
@@ -173,18 +173,18 @@ void ListCommandsTest::searchFindsShowsAndScrolls() {
         grid->SetTopRow(1);
         f.Edit("Edit24")->setText(QString::fromUtf8(c.text));
         f.Click("Button12");
-        QVERIFY2(f.Form->CurrentTrain == c.found, c.text);
+        QVERIFY2(f.Form->Doc->CurrentTrain() == c.found, c.text);
         QVERIFY2(grid->SelectedRow() == c.found + 1, c.text);
         QVERIFY2(grid->TopRow() == c.found + 1 - grid->VisibleRowCount() / 2, c.text);
     }
     QVERIFY(f.Fake.Log.empty());
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(!f.Form->Doc->Modified());
 
     // The found train already current: the editor keeps what was typed, the row stays in view.
     f.Edit("Edit2")->setText(QStringLiteral("wpisane"));
     const int top = grid->TopRow();
     f.Click("Button12");
-    QCOMPARE(f.Form->CurrentTrain, 70);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 70);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("wpisane"));
     QCOMPARE(grid->TopRow(), top);
 
@@ -192,7 +192,7 @@ void ListCommandsTest::searchFindsShowsAndScrolls() {
     f.Edit("Edit24")->clear();
     TypeText(f.Edit("Edit24"), QStringLiteral("12"));
     QTest::keyClick(f.Edit("Edit24"), Qt::Key_Return);
-    QCOMPARE(f.Form->CurrentTrain, 60);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 60);
     QCOMPARE(grid->TopRow(), 61 - grid->VisibleRowCount() / 2);
     QVERIFY(f.Fake.Log.empty());
 }
@@ -217,9 +217,9 @@ void ListCommandsTest::searchWithoutAnythingToSearchOrFindSaysSoOrNothing() {
             c.message ? QStringList{QStringLiteral("Brak pociągu o pasującym numerze lub nazwie.")}
                       : QStringList{};
         QCOMPARE(f.Fake.Messages(), expected);
-        QCOMPARE(f.Form->CurrentTrain, 1);
+        QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
     }
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(!f.Form->Doc->Modified());
 }
 
 QTEST_MAIN(ListCommandsTest)

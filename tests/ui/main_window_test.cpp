@@ -143,9 +143,9 @@ void MainWindowTest::startUpValues() {
     for (const char* check : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5"})
         QVERIFY(!f.Check(check)->isChecked());
     QCOMPARE(f.Form->Image1->Color(), 0);
-    QVERIFY(f.Form->Trains.empty());
-    QCOMPARE(f.Form->CurrentTrain, 0);
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(f.Form->Doc->Trains().empty());
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
+    QVERIFY(!f.Form->Doc->Modified());
     QCOMPARE(f.Form->StringGrid1->model()->rowCount(), 0);
     QCOMPARE(f.Form->focusWidget(), f.Edit("Edit42"));
     QCOMPARE(f.Form->OpenDialog1.FileName, QStringLiteral("rozklad.roz"));
@@ -236,7 +236,7 @@ void MainWindowTest::startsWithOneRouteDefinitionWithoutFile() {
     QCOMPARE(f.Form->Routes.Entries[0].Station, std::string("Tw"));
     QCOMPARE(f.Form->Routes.Entries[0].Definition, std::string("Sl,5;Ls,4,Bk,5"));
     QVERIFY(f.Form->Routes.RouteFileWritable);
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(!f.Form->Doc->Modified());
 }
 
 void MainWindowTest::stationChangeLooksUpRouteDefinition() {

@@ -81,9 +81,9 @@ void TrainEditorTest::showTrainFillsEveryControl() {
     const auto read = f.Form->ReadEditor();
     QVERIFY(read.has_value());
     QVERIFY(*read == train);
-    QCOMPARE(f.Form->CurrentTrain, 1);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
     QCOMPARE(f.Form->StringGrid1->SelectedRow(), 2);
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(!f.Form->Doc->Modified());
 }
 
 void TrainEditorTest::showTrainGuardAndForce() {
@@ -95,7 +95,7 @@ void TrainEditorTest::showTrainGuardAndForce() {
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("typed"));
     for (const int outside : {-1, 2, 1000}) {
         f.Form->ShowTrain(outside, true);
-        QCOMPARE(f.Form->CurrentTrain, 0);
+        QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
         QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("typed"));
     }
     f.Form->ShowTrain(0, true);
@@ -121,26 +121,31 @@ void TrainEditorTest::addPlacesTheTrainAfterTheCurrentOne() {
         f.Form->ShowTrain(c.current, true);
         f.FillValidTrain("new");
         f.Click("Button1");
-        QCOMPARE(int(f.Form->Trains.size()), c.count + 1);
-        QCOMPARE(f.Form->Trains[std::size_t(c.expected)].Number, std::string("new"));
+        QCOMPARE(int(f.Form->Doc->Trains().size()), c.count + 1);
+        QCOMPARE(f.Form->Doc->Trains()[std::size_t(c.expected)].Number, std::string("new"));
         for (int i = 0; i < c.count; ++i) // the others keep their order around it
-            QCOMPARE(f.Form->Trains[std::size_t(i < c.expected ? i : i + 1)].Number, std::to_string(i));
-        QCOMPARE(f.Form->CurrentTrain, c.expected);
+            QCOMPARE(f.Form->Doc->Trains()[std::size_t(i < c.expected ? i : i + 1)].Number,
+                     std::to_string(i));
+        QCOMPARE(f.Form->Doc->CurrentTrain(), c.expected);
         QCOMPARE(f.Form->StringGrid1->SelectedRow(), c.expected + 1);
         QCOMPARE(f.Form->StringGrid1->model()->rowCount(), c.count + 1);
-        QVERIFY(f.Form->Modified);
+        QVERIFY(f.Form->Doc->Modified());
     }
-    // CurrentTrain beyond the end (the only train was deleted, then one was loaded): appended.
+    // The current train beyond the end (a file without trains was opened while train 7 was
+    // current): appended.
     WindowFixture f;
-    f.SetTrains({MakeTrain("a"), MakeTrain("b"), MakeTrain("c")});
-    f.Form->ShowTrain(2, true);
-    f.SetTrains({MakeTrain("x")});
-    f.Form->CurrentTrain = 7;
+    std::vector<TTrain> eight;
+    for (int i = 0; i < 8; ++i)
+        eight.push_back(MakeTrain(std::to_string(i)));
+    f.SetTrains(eight);
+    f.Form->ShowTrain(7, true);
+    f.SetTrains({});
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 7);
     f.FillValidTrain("new");
     f.Click("Button1");
-    QCOMPARE(f.Form->Trains.size(), std::size_t(2));
-    QCOMPARE(f.Form->Trains[1].Number, std::string("new"));
-    QCOMPARE(f.Form->CurrentTrain, 1);
+    QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
+    QCOMPARE(f.Form->Doc->Trains()[0].Number, std::string("new"));
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
 }
 
 void TrainEditorTest::addTwiceAddsTwoEqualTrains() {
@@ -150,18 +155,18 @@ void TrainEditorTest::addTwiceAddsTwoEqualTrains() {
     f.FillValidTrain("n");
     f.Click("Button1");
     f.Click("Button1");
-    QCOMPARE(f.Form->Trains.size(), std::size_t(4));
-    QCOMPARE(f.Form->Trains[1].Number, std::string("n"));
-    QVERIFY(f.Form->Trains[1] == f.Form->Trains[2]);
-    QCOMPARE(f.Form->Trains[3].Number, std::string("b"));
-    QCOMPARE(f.Form->CurrentTrain, 2);
+    QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(4));
+    QCOMPARE(f.Form->Doc->Trains()[1].Number, std::string("n"));
+    QVERIFY(f.Form->Doc->Trains()[1] == f.Form->Doc->Trains()[2]);
+    QCOMPARE(f.Form->Doc->Trains()[3].Number, std::string("b"));
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
 }
 
 void TrainEditorTest::addStoresTheStartUpValues() {
     WindowFixture f;
     f.FillValidTrain("n");
     f.Click("Button1");
-    QCOMPARE(f.Form->Trains.size(), std::size_t(1));
+    QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
     TTrain expected; // the start-up value of every field, with the two typed ones
     expected.Category = "ROPJr";
     expected.Number = "n";
@@ -182,7 +187,7 @@ void TrainEditorTest::addStoresTheStartUpValues() {
     expected.MaxDelay = "120";
     expected.ChartCategory = 4;
     expected.Consist = "EN57,13,2";
-    QVERIFY(f.Form->Trains[0] == expected);
+    QVERIFY(f.Form->Doc->Trains()[0] == expected);
 }
 
 void TrainEditorTest::updateOverwritesTheCurrentTrain() {
@@ -196,7 +201,7 @@ void TrainEditorTest::updateOverwritesTheCurrentTrain() {
     f.Edit("Edit23")->setText(QStringLiteral("-12"));
     f.Click("Button2");
     QVERIFY(f.Fake.Log.empty());
-    const TTrain& stored = f.Form->Trains[1];
+    const TTrain& stored = f.Form->Doc->Trains()[1];
     QCOMPARE(stored.Number, std::string(" "));
     QCOMPARE(stored.Arrival, std::string("abc"));
     QCOMPARE(stored.MaxEarly, std::string("-5"));
@@ -206,29 +211,31 @@ void TrainEditorTest::updateOverwritesTheCurrentTrain() {
     // No ShowTrain: the editor stays as typed.
     QCOMPARE(f.Edit("Edit23")->text(), QStringLiteral("-12"));
     QVERIFY(!f.Check("CheckBox4")->isChecked());
-    QCOMPARE(f.Form->CurrentTrain, 1);
-    QCOMPARE(f.Form->Trains.size(), std::size_t(3));
-    QVERIFY(f.Form->Modified);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
+    QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(3));
+    QVERIFY(f.Form->Doc->Modified());
     QCOMPARE(f.Form->StringGrid1->model()->index(1, 4).data().toString(), QStringLiteral("abc"));
 
     // Without any change it still rebuilds and marks the document changed.
-    f.Form->Modified = false;
+    f.SetModified(false);
     f.Click("Button2");
-    QVERIFY(f.Form->Modified);
+    QVERIFY(f.Form->Doc->Modified());
 }
 
 void TrainEditorTest::updateWithoutTrainSaysSo() {
     WindowFixture f;
     f.Click("Button2"); // empty list, and the editor would fail the validation too
     QCOMPARE(f.Fake.Messages(), QStringList{QStringLiteral("Brak pociągu.")});
-    f.SetTrains({MakeTrain("1")});
-    f.Form->CurrentTrain = 3;
+    // The current train beyond the end: a file without trains opened while train 3 was current.
+    f.SetTrains({MakeTrain("0"), MakeTrain("1"), MakeTrain("2"), MakeTrain("3")});
+    f.Form->ShowTrain(3, true);
+    f.SetTrains({});
     f.FillValidTrain("x");
     f.Click("Button2");
     QCOMPARE(f.Fake.Messages().size(), 2);
     QCOMPARE(f.Fake.Messages().last(), QStringLiteral("Brak pociągu."));
-    QCOMPARE(f.Form->Trains[0].Number, std::string("1"));
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(f.Form->Doc->Trains().empty());
+    QVERIFY(!f.Form->Doc->Modified());
 }
 
 void TrainEditorTest::validationMessagesInOrder() {
@@ -264,13 +271,13 @@ void TrainEditorTest::validationMessagesInOrder() {
             const QString message = QString::fromUtf8(c.message);
             if (message.isEmpty()) {
                 QVERIFY(f.Fake.Log.empty());
-                QVERIFY(f.Form->Modified);
+                QVERIFY(f.Form->Doc->Modified());
             } else {
                 QCOMPARE(f.Fake.Messages(), QStringList{message});
-                QCOMPARE(f.Form->Trains.size(), std::size_t(1));
-                QCOMPARE(f.Form->Trains[0].Number, std::string("old"));
-                QCOMPARE(f.Form->CurrentTrain, 0);
-                QVERIFY(!f.Form->Modified);
+                QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
+                QCOMPARE(f.Form->Doc->Trains()[0].Number, std::string("old"));
+                QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
+                QVERIFY(!f.Form->Doc->Modified());
             }
         }
     }
@@ -294,7 +301,7 @@ void TrainEditorTest::autoBoxAndNumberChange() {
         f.Check("CheckBox4")->setChecked(c.autoTicked);
         f.Edit("Edit23")->setText(QString::fromUtf8(c.typed));
         f.Click("Button1"); // "Dodaj" shows the stored train again
-        QCOMPARE(f.Form->Trains.at(0).NumberChange, std::string(c.stored));
+        QCOMPARE(f.Form->Doc->Trains().at(0).NumberChange, std::string(c.stored));
         QCOMPARE(f.Edit("Edit23")->text(), QString::fromUtf8(c.shownBox));
         QCOMPARE(f.Check("CheckBox4")->isChecked(), c.shownAuto);
     }
@@ -310,7 +317,7 @@ void TrainEditorTest::categoryList() {
     QCOMPARE(list->currentIndex(), -1);
     QCOMPARE(list->currentText(), QString());
     f.Click("Button2");
-    QCOMPARE(f.Form->Trains[1].ChartCategory, -1);
+    QCOMPARE(f.Form->Doc->Trains()[1].ChartCategory, -1);
 
     // Typed text that is none of the items becomes "osobowy"; an item's text selects it.
     TypeText(list->lineEdit(), QStringLiteral("xyz"));
@@ -322,11 +329,13 @@ void TrainEditorTest::categoryList() {
     QCOMPARE(list->currentIndex(), 4);
     list->setCurrentIndex(0);
     f.Click("Button2");
-    QCOMPARE(f.Form->Trains[1].ChartCategory, 0);
+    QCOMPARE(f.Form->Doc->Trains()[1].ChartCategory, 0);
     // ShowTrain leaves a list without selection as it is: no change event.
     f.Form->ShowTrain(0, false);
-    f.Form->Trains[1].ChartCategory = -3;
-    f.Form->ShowTrain(1, false);
+    std::vector<TTrain> trains = f.Form->Doc->Trains();
+    trains[1].ChartCategory = -3;
+    f.SetTrains(trains);
+    f.Form->ShowTrain(1, true);
     QCOMPARE(list->currentIndex(), -1);
 }
 
@@ -336,7 +345,7 @@ void TrainEditorTest::swatchAndColourDialog() {
     red.Color = 0x0000FF;
     f.SetTrains({red});
     f.Form->ShowTrain(0, true);
-    f.Form->Modified = false;
+    f.SetModified(false);
     auto* swatch = f.Get<ColorSwatch>("Image1");
     QCOMPARE(swatch->Color(), 0x0000FF);
     QCOMPARE(swatch->grab().toImage().pixelColor(9, 9), QColor(255, 0, 0));
@@ -351,11 +360,11 @@ void TrainEditorTest::swatchAndColourDialog() {
     QTest::mouseClick(swatch, Qt::LeftButton);
     QCOMPARE(swatch->Color(), 0x00FF00);
     QCOMPARE(swatch->grab().toImage().pixelColor(9, 9), QColor(0, 255, 0));
-    QCOMPARE(f.Form->Trains[0].Color, 0x0000FF); // no train changes by choosing
-    QVERIFY(!f.Form->Modified);
+    QCOMPARE(f.Form->Doc->Trains()[0].Color, 0x0000FF); // no train changes by choosing
+    QVERIFY(!f.Form->Doc->Modified());
 
     f.Click("Button2");
-    QCOMPARE(f.Form->Trains[0].Color, 0x00FF00);
+    QCOMPARE(f.Form->Doc->Trains()[0].Color, 0x00FF00);
 }
 
 void TrainEditorTest::polishLettersAreStoredAsTheirBytes() {
@@ -366,7 +375,7 @@ void TrainEditorTest::polishLettersAreStoredAsTheirBytes() {
     TypeText(f.Combo("ComboBox2")->lineEdit(), QStringLiteral("ż"));
     f.Click("Button1");
     QVERIFY(f.Fake.Log.empty());
-    const TTrain& stored = f.Form->Trains.at(0);
+    const TTrain& stored = f.Form->Doc->Trains().at(0);
     QCOMPARE(stored.RelationFrom, std::string("\xA3\xF3"
                                               "d\x9F Kaliska \x96 \x84\x80\x85\x94"));
     QCOMPARE(stored.Cargo, std::string("\xAF\xD3\xA3W\xA0\xB9\xEA\x9C\xE6\xF1"));
@@ -387,8 +396,8 @@ void TrainEditorTest::comboBoxesStoreTypedTextExactly() {
     TypeText(kind->lineEdit(), QStringLiteral("roczny "));
     QTest::keyClick(kind->lineEdit(), Qt::Key_Return);
     f.Click("Button1");
-    QCOMPARE(f.Form->Trains.at(0).StopType, std::string("PH"));
-    QCOMPARE(f.Form->Trains.at(0).TimetableKind, std::string("roczny "));
+    QCOMPARE(f.Form->Doc->Trains().at(0).StopType, std::string("PH"));
+    QCOMPARE(f.Form->Doc->Trains().at(0).TimetableKind, std::string("roczny "));
     QCOMPARE(stopType->count(), 6); // nothing typed becomes an item
 }
 
@@ -420,9 +429,9 @@ void TrainEditorTest::characterOutsideCodePageIsRefused() {
             QVERIFY2(messages[0].contains(QStringLiteral("„%1”").arg(QString::fromUtf8(c.label))),
                      qPrintable(messages[0]));
             QVERIFY2(messages[0].contains(QString::fromUtf8(c.character)), qPrintable(messages[0]));
-            QCOMPARE(f.Form->Trains.size(), std::size_t(1));
-            QCOMPARE(f.Form->Trains[0].Number, std::string("old"));
-            QVERIFY(!f.Form->Modified);
+            QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
+            QCOMPARE(f.Form->Doc->Trains()[0].Number, std::string("old"));
+            QVERIFY(!f.Form->Doc->Modified());
             QCOMPARE(box->text(), QString::fromUtf8(c.typed)); // the typing is left to mend
         }
     }
@@ -435,7 +444,7 @@ void TrainEditorTest::characterOutsideCodePageIsRefused() {
     f.Click("Button1");
     QCOMPARE(f.Fake.Messages().size(), 1);
     QVERIFY(f.Fake.Messages()[0].contains(QStringLiteral("„typ p.:”")));
-    QVERIFY(f.Form->Trains.empty());
+    QVERIFY(f.Form->Doc->Trains().empty());
 }
 
 // A line break inside a field would split its train line in the saved file, which could then
@@ -473,7 +482,7 @@ void TrainEditorTest::pastedLineBreakEndsThePaste() {
     kind->paste();
     f.FillValidTrain("1");
     f.Click("Button1");
-    QCOMPARE(f.Form->Trains.at(0).TimetableKind, std::string("Dodatkowy"));
+    QCOMPARE(f.Form->Doc->Trains().at(0).TimetableKind, std::string("Dodatkowy"));
 }
 
 // A quote that is not closed within its value makes the reader take everything up to the next
@@ -495,7 +504,7 @@ void TrainEditorTest::valuesTheFileCouldNotGiveBackAreRefused() {
             WindowFixture f;
             f.SetTrains({MakeTrain("1")});
             f.Form->ShowTrain(0, true);
-            f.Form->Modified = false;
+            f.SetModified(false);
             QWidget* control = f.Get(c.control);
             const QString typed = QString::fromUtf8(c.typed);
             if (auto* combo = qobject_cast<QComboBox*>(control))
@@ -505,10 +514,11 @@ void TrainEditorTest::valuesTheFileCouldNotGiveBackAreRefused() {
             f.Click(button);
             const QString what = QStringLiteral("%1 %2 %3").arg(button, c.control, typed);
             QVERIFY2(f.Fake.Messages().size() == (c.refused ? 1 : 0), qPrintable(what));
-            QVERIFY2(f.Form->Modified == !c.refused, qPrintable(what));
-            QVERIFY2(f.Form->Trains.size() == (c.refused || button == std::string("Button2") ? 1u : 2u),
+            QVERIFY2(f.Form->Doc->Modified() == !c.refused, qPrintable(what));
+            QVERIFY2(f.Form->Doc->Trains().size() ==
+                         (c.refused || button == std::string("Button2") ? 1u : 2u),
                      qPrintable(what));
-            if (c.refused) QVERIFY2(f.Form->Trains[0] == MakeTrain("1"), qPrintable(what));
+            if (c.refused) QVERIFY2(f.Form->Doc->Trains()[0] == MakeTrain("1"), qPrintable(what));
         }
     }
     // The header line is read the same way.

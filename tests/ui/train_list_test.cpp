@@ -107,7 +107,7 @@ void TrainListTest::clickChoosesTrainAndHeaderDoesNothing() {
     f.SetTrains({MakeTrain("1"), MakeTrain("2"), MakeTrain("3")});
     auto* grid = f.Form->StringGrid1;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 2, 3).center());
-    QCOMPARE(f.Form->CurrentTrain, 2);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(grid->SelectedRow(), 3);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("3"));
 
@@ -118,17 +118,17 @@ void TrainListTest::clickChoosesTrainAndHeaderDoesNothing() {
 
     // Below the last row: nothing changes either.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, grid->viewport()->height() - 3));
-    QCOMPARE(f.Form->CurrentTrain, 2);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(grid->SelectedRow(), 3);
 
     // The header row: nothing changes.
     QHeaderView* header = grid->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(1) + 5, 5));
-    QCOMPARE(f.Form->CurrentTrain, 2);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(grid->SelectedRow(), 3);
     QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
     QVERIFY(!f.Form->StringGrid1SelectCell(0, 0));
-    QCOMPARE(f.Form->CurrentTrain, 2);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(grid->SelectedRow(), 3);
 }
 
@@ -137,14 +137,14 @@ void TrainListTest::keyboardMovesTheChoice() {
     f.SetTrains({MakeTrain("1"), MakeTrain("2"), MakeTrain("3")});
     auto* grid = f.Form->StringGrid1;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 0, 0).center());
-    QCOMPARE(f.Form->CurrentTrain, 0);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QTest::keyClick(grid, Qt::Key_Down);
-    QCOMPARE(f.Form->CurrentTrain, 1);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("2"));
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(f.Form->CurrentTrain, 2);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(grid->SelectedRow(), 3);
-    QVERIFY(!f.Form->Modified);
+    QVERIFY(!f.Form->Doc->Modified());
 }
 
 void TrainListTest::homeAndEndChooseTheFirstAndLastTrain() {
@@ -155,14 +155,14 @@ void TrainListTest::homeAndEndChooseTheFirstAndLastTrain() {
     f.SetTrains(trains);
     auto* grid = f.Form->StringGrid1;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 3, 0).center());
-    QCOMPARE(f.Form->CurrentTrain, 3);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 3);
     QTest::keyClick(grid, Qt::Key_End);
-    QCOMPARE(f.Form->CurrentTrain, 39);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 39);
     QCOMPARE(grid->SelectedRow(), 40);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("39"));
     QVERIFY(grid->TopRow() > 1); // the chosen row is in view
     QTest::keyClick(grid, Qt::Key_Home);
-    QCOMPARE(f.Form->CurrentTrain, 0);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QCOMPARE(grid->SelectedRow(), 1);
     QCOMPARE(grid->TopRow(), 1);
 }
@@ -189,12 +189,12 @@ void TrainListTest::onlyAChoiceMovesTheSelection() {
         f.SetTrains(trains);
         auto* grid = f.Form->StringGrid1;
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 2, 0).center());
-        QCOMPARE(f.Form->CurrentTrain, 2);
+        QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
         c.act(grid, CellRect(f, 7, 0).center());
         QVERIFY2(grid->SelectedRow() == 3, c.what);
-        QVERIFY2(f.Form->CurrentTrain == 2, c.what);
+        QVERIFY2(f.Form->Doc->CurrentTrain() == 2, c.what);
         QTest::keyClick(grid, Qt::Key_Down);
-        QVERIFY2(f.Form->CurrentTrain == 3, c.what);
+        QVERIFY2(f.Form->Doc->CurrentTrain() == 3, c.what);
     }
 }
 
@@ -212,19 +212,19 @@ void TrainListTest::shorterListMovesSelectionToTheLastRow() {
     // Shorter than the selected row: the new last row is chosen as by the user.
     f.SetTrains({MakeTrain("a"), MakeTrain("b")});
     QCOMPARE(f.Form->StringGrid1->SelectedRow(), 2);
-    QCOMPARE(f.Form->CurrentTrain, 1);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("b"));
     // Down to the header alone: no train row is selected and nothing else changes.
     f.SetTrains({});
     QCOMPARE(f.Form->StringGrid1->SelectedRow(), 0);
-    QCOMPARE(f.Form->CurrentTrain, 1);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("b"));
     QVERIFY(f.Fake.Log.empty());
     // A first train afterwards is shown by "Dodaj" and selected again.
     f.FillValidTrain("c");
     f.Click("Button1");
-    QCOMPARE(f.Form->Trains.size(), std::size_t(1));
-    QCOMPARE(f.Form->CurrentTrain, 0);
+    QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QCOMPARE(f.Form->StringGrid1->SelectedRow(), 1);
 }
 

@@ -42,10 +42,18 @@ struct WindowFixture {
         Edit("Edit4")->setText(QString::fromUtf8(arrival));
     }
 
-    // Replaces the document's trains and rebuilds the list, as a load does.
+    // Replaces the document's trains, keeping its header, as a load does.
     void SetTrains(std::vector<TTrain> trains) const {
-        Form->Trains = std::move(trains);
-        Form->RefreshTrainGrid();
+        Form->Doc->Load({Form->Doc->Header(), std::move(trains)}, Form->Doc->FileName());
+    }
+
+    // Unsaved changes or none, without changing the data: the history is marked as away from
+    // its saved state, or its present state becomes the saved one.
+    void SetModified(bool modified) const {
+        if (modified)
+            Form->Doc->History().resetClean();
+        else
+            Form->Doc->History().setClean();
     }
 };
 
