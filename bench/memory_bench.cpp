@@ -1,6 +1,7 @@
 // The memory a timetable of 100 000 trains takes in the document: what stays held once a file is
 // loaded, and the peak while loading it, in bytes per train.
 #include "bench/bench_files.h"
+#include "document/document.h"
 #include "file/timetable_reader.h"
 
 #include <benchmark/benchmark.h>
@@ -83,6 +84,33 @@ void DocumentMemory(benchmark::State& state) {
 }
 
 BENCHMARK(DocumentMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What the history holds after 100 sorts (by relation and by time in turn) and 1 000 updates of
+// trains spread over the list: every byte allocated while they ran and still held, less what
+// the document itself grew by.
+void HistoryMemory(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    double held = 0, estimate = 0;
+    for (auto _ : state) {
+        Document document;
+        document.Load(LoadTimetableFile(SharedTimetableFile(count)), QString());
+        const size_t before = liveBytes.load();
+        for (int i = 0; i < 100; ++i)
+            i % 2 ? document.SortByTime() : document.SortByRelation();
+        for (int i = 0; i < 1000; ++i) {
+            document.SetCurrentTrain(int32_t((int64_t(i) * 7919) % count));
+            TTrain train = document.Trains()[size_t(document.CurrentTrain())];
+            train.Arrival = train.Arrival == "12:00" ? "12:01" : "12:00"; // same size as before
+            document.UpdateTrain(std::move(train));
+        }
+        held = static_cast<double>(liveBytes.load() - before);
+        estimate = static_cast<double>(document.HistoryBytes());
+    }
+    state.counters["history_MB"] = held / 1e6;
+    state.counters["history_estimate_MB"] = estimate / 1e6;
+}
+
+BENCHMARK(HistoryMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace roz::bench

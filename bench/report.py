@@ -129,6 +129,16 @@ def main():
         if cpu is not None:
             goals.append(("recovery file: no event over 16 ms at 100 000 (thread CPU)",
                           f"{cpu:.1f} ms (wall {wall:.1f} ms)", cpu < 16))
+    for name in sorted(n for n in results if split(n)[0].startswith("History_")):
+        family, args = split(name)
+        for counter in ("undo_ms", "redo_ms"):
+            value = results[name].get(counter)
+            goals.append((f"{family.removeprefix('History_')} {counter[:4]} {args} < 50 ms",
+                          fmt_ms(value) if value is not None else "not measured", value is not None and value < 50))
+    history = results.get("HistoryMemory/100000/iterations:1")
+    if history:
+        goals.append(("history of 100 sorts + 1 000 updates < 40 MB (100 000)",
+                      f"{history.get('history_MB', 0):.1f} MB", history.get("history_MB", 1e9) < 40))
     memory = results.get("DocumentMemory/100000/iterations:1")
     if memory:
         worst = max(memory.get("held_bytes_per_train", 0), memory.get("malloc_bytes_per_train", 0))

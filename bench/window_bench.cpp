@@ -10,10 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QSettings>
+#include <QUndoStack>
 #include <QWindow>
 #include <filesystem>
 #include <memory>
@@ -324,6 +329,71 @@ void CommandsWithAndWithoutChart(benchmark::internal::Benchmark* b) {
         b->Args({trains, 0});
 }
 
+// --- the history ---------------------------------------------------------------------------
+
+// Undo and redo of one command, again and again, each until the list (and a shown chart) is up
+// to date: the milliseconds of one undo and of one redo are the counters undo_ms and redo_ms.
+void UndoRedo(benchmark::State& state, const std::function<void(TForm1&)>& command) {
+    ShownWindow window(state);
+    command(*window.Form);
+    QCoreApplication::processEvents();
+    QUndoStack& history = window.Form->Doc->History();
+    if (history.count() != 1) {
+        state.SkipWithError("the command made no step");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration undo{}, redo{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        history.undo();
+        QCoreApplication::processEvents();
+        const auto middle = Clock::now();
+        history.redo();
+        QCoreApplication::processEvents();
+        undo += middle - start;
+        redo += Clock::now() - middle;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["undo_ms"] = std::chrono::duration<double, std::milli>(undo).count() / runs;
+    state.counters["redo_ms"] = std::chrono::duration<double, std::milli>(redo).count() / runs;
+    window.Check(state);
+}
+
+void History_Add(benchmark::State& state) {
+    UndoRedo(state, [](TForm1& form) { form.Button1Click(); });
+}
+void History_Update(benchmark::State& state) {
+    UndoRedo(state, [](TForm1& form) {
+        form.Edit24->setText(QStringLiteral("zmiana")); // not an editor field: the record is the same
+        form.Button2Click();
+    });
+}
+void History_Delete(benchmark::State& state) {
+    UndoRedo(state, [](TForm1& form) { form.Button3Click(); });
+}
+void History_MoveUp(benchmark::State& state) {
+    UndoRedo(state, [](TForm1& form) { form.Button7Click(); });
+}
+void History_MoveDown(benchmark::State& state) {
+    UndoRedo(state, [](TForm1& form) { form.Button8Click(); });
+}
+void History_SortRelation(benchmark::State& state) {
+    UndoRedo(state, [](TForm1& form) { form.Button9Click(); });
+}
+void History_SortTime(benchmark::State& state) {
+    UndoRedo(state, [](TForm1& form) { form.Button10Click(); });
+}
+void History_Header(benchmark::State& state) {
+    UndoRedo(state, [](TForm1& form) { form.Doc->SetHeaderValue(HeaderField::Author, "Autor"); });
+}
+
+void HistorySizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"trains", "chart"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Args({100000, 0});
+    b->Args({10000, 1});
+}
+
 BENCHMARK(Window_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_Startup_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_StartupOneLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -345,6 +415,14 @@ BENCHMARK(Window_Load)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(Window_Open)->Apply(Commands);
+BENCHMARK(History_Add)->Apply(HistorySizes);
+BENCHMARK(History_Update)->Apply(HistorySizes);
+BENCHMARK(History_Delete)->Apply(HistorySizes);
+BENCHMARK(History_MoveUp)->Apply(HistorySizes);
+BENCHMARK(History_MoveDown)->Apply(HistorySizes);
+BENCHMARK(History_SortRelation)->Apply(HistorySizes);
+BENCHMARK(History_SortTime)->Apply(HistorySizes);
+BENCHMARK(History_Header)->Apply(HistorySizes);
 
 } // namespace
 
@@ -364,6 +442,9 @@ int main(int argc, char** argv) {
         return roz::bench::StartupChild(argc, argv, std::string(argv[1]).substr(16));
     roz::bench::selfPath = std::filesystem::canonical("/proc/self/exe").string();
     QApplication app(argc, argv);
+    // Opened files go to the recent files of a settings folder of the benchmarks' own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString((roz::bench::BenchFolder() / "settings").string()));
     // Fonts, styles and the platform are loaded once by whichever window comes first; neither
     // start-up benchmark should pay for them alone.
     {

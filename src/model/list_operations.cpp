@@ -132,4 +132,19 @@ SearchResult FindTrain(const std::vector<TTrain>& trains, std::string_view text)
     return {SearchOutcome::NotFound, -1};
 }
 
+SearchResult FindNextTrain(const std::vector<TTrain>& trains, std::string_view text, int32_t after) {
+    if (text.empty() || text == kSearchPrompt) return {};
+    const std::string foldedText = FoldPolish(text);
+    const size_t count = trains.size();
+    const size_t start = IsTrainPosition(trains, after) ? size_t(after) + 1 : 0;
+    for (size_t step = 0; step < count; ++step) {
+        const size_t i = (start + step) % count;
+        const TTrain& train = trains[i];
+        if (train.Number.find(text) != std::string::npos ||
+            FoldPolish(train.TrainName).find(foldedText) != std::string::npos)
+            return {SearchOutcome::Found, static_cast<int32_t>(i)};
+    }
+    return {SearchOutcome::NotFound, -1};
+}
+
 } // namespace roz

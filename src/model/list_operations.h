@@ -69,4 +69,9 @@ struct SearchResult {
 // first whose folded TrainName contains the folded text. The text is taken as it is, untrimmed.
 SearchResult FindTrain(const std::vector<TTrain>& trains, std::string_view text);
 
+// The next match after the train at `after` (from the first train when it names none, round to
+// the first past the last): a train whose Number contains the text or whose folded TrainName
+// contains the folded text.
+SearchResult FindNextTrain(const std::vector<TTrain>& trains, std::string_view text, int32_t after);
+
 } // namespace roz

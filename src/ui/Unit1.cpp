@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "file/route_file.h"
 #include "model/row_texts.h"
@@ -48,18 +50,28 @@ std::filesystem::path ToPath(const QString& file) {
 TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
     : QWidget(parent), Dialog(dialogs) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Edytor rozkładu jazdy dla ZEVO (wersja 2014.05.11)"));
+    setWindowTitle(WindowTitleFor(QString()));
     setFont(WindowFont());
     RouteFile = routeFile.isEmpty() ? RouteFileLocation() : routeFile;
     Doc = new Document(this);
+    Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("ClientArea"));
     BuildWindow();
-    setMinimumSize(kStartClientWidth, kMinClientHeight);
-    resize(kStartClientWidth, kStartClientHeight);
+    BuildMenu();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MenuBar);
+    layout->addWidget(Client);
+    Client->setMinimumSize(kStartClientWidth, kMinClientHeight);
+    Client->installEventFilter(this);
+    const int menuHeight = MenuBar->sizeHint().height();
+    resize(kStartClientWidth, kStartClientHeight + menuHeight);
     Guarded([this] { FormCreate(); });
     ConnectHandlers();
     if (QScreen* display = screen()) {
         // Centred by the outer size, frame and title bar included.
-        const QSize outer(kStartClientWidth + 8, kStartClientHeight + 27);
+        const QSize outer(kStartClientWidth + 8, kStartClientHeight + menuHeight + 27);
         move(display->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
     Edit42->setFocus();
@@ -89,16 +101,17 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormResize() {
-    const int listHeight = height() - 416;
-    StringGrid1->setGeometry(8, 8, width() - 16, listHeight);
+    const int listHeight = Client->height() - 416;
+    StringGrid1->setGeometry(8, 8, Client->width() - 16, listHeight);
     // The last column follows the list's client width through the header's stretch.
     for (const auto& [widget, startTop] : FollowList)
         widget->move(widget->x(), listHeight + startTop - kStartListHeight);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Guarded([this] { FormResize(); });
+// The resize rule follows the client area, which the layout sizes below the menu bar.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Client && event->type() == QEvent::Resize) Guarded([this] { FormResize(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

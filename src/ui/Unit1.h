@@ -2,7 +2,10 @@
 // bottom row of header fields and commands, and the one guard around every handler.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <exception>
@@ -17,11 +20,14 @@
 #include "model/train.h"
 #include "ui/dialogs.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 
 namespace roz {
@@ -37,6 +43,11 @@ class TForm1 : public QWidget {
     // `routeFile` is szlaki.tmp; empty means the program's own (RouteFileLocation).
     explicit TForm1(Dialogs& dialogs, const QString& routeFile = {}, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The client area: every control at the place it had before the window had a menu bar,
+    // which is above it and adds to the window's height.
+    QWidget* Client = nullptr;
+    QMenuBar* MenuBar = nullptr;
 
     // The timetable being edited; this window is a view of it.
     Document* Doc = nullptr;
@@ -98,10 +109,12 @@ class TForm1 : public QWidget {
     void Button5Click();  // Wczytaj...
     void Button11Click(); // Zapisz jako...
     // What "Wczytaj..." does once a file is chosen: the missing file's error, the load, then the
-    // file dialogs take the name and the filter entry (1: "*.roz", 2: all files).
+    // file dialogs and the recent files take the name and the filter entry (1: "*.roz", 2: all).
     void OpenTimetable(const QString& fileName, int filterIndex);
     // Replaces the document by the file's; a file that cannot be read changes nothing.
     void LoadTimetable(const QString& fileName);
+    // The question before another file replaces unsaved changes; false when they must stay.
+    bool AskToSaveBeforeOpening();
     // Checks, warnings, the overwrite question, the write, then szlaki.tmp.
     void SaveTimetable(const QString& fileName);
     // Whether the name is the file the document was loaded from or last saved to.
@@ -134,6 +147,18 @@ class TForm1 : public QWidget {
 
     Dialogs& Dialog;
 
+    // Menu commands without a button.
+    void ShowHistory(); // "Historia zmian", built on first use
+    void FocusSearch(); // Ctrl+F
+    void SearchNext();  // F3: the next match after the current train
+    void ShowShortcuts();
+    void ShowAbout();
+    // The recently opened files, newest first, at most eight (QSettings).
+    QStringList RecentFiles() const;
+    void RememberRecentFile(const QString& fileName);
+    void OpenRecentFile(const QString& fileName);
+    QWidget* HistoryWindow = nullptr;
+
     // Controls used beyond the editor's table.
     TrainGridView* StringGrid1 = nullptr;
     TrainListModel* TrainList = nullptr;
@@ -156,11 +181,16 @@ class TForm1 : public QWidget {
     QPushButton* Button11 = nullptr;
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void BuildWindow();
+    void BuildMenu();
+    void FillRecentMenu();
+    QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& keys,
+                       void (TForm1::*handler)() = nullptr);
+    QMenu* RecentMenu = nullptr;
     void BuildEditor();
     void ConnectHandlers();
     void ConnectHeaderEdits();
@@ -179,6 +209,10 @@ class TForm1 : public QWidget {
 inline constexpr int kStartClientWidth = 553;
 inline constexpr int kStartClientHeight = 689;
 inline constexpr int kMinClientHeight = 473;
+
+// The window title: the file's name with the mark of unsaved changes, then the program's title;
+// the program's title alone while no file is open.
+QString WindowTitleFor(const QString& fileName);
 
 // The message for a field holding a character that code page 1250 cannot store.
 QString OutsideCp1250Message(const QString& label, const QString& character);

@@ -80,18 +80,14 @@ void TForm1::LoadTimetable(const QString& fileName) {
     Doc->Load(std::move(loaded), fileName);
 }
 
-void TForm1::Button5Click() {
-    if (Doc->Modified()) {
-        if (Dialog.Question(
-                QStringLiteral("Dokonano zmian, czy zapisać rozkład przed wczytaniem innego pliku?"),
-                QStringLiteral("Potwierdzenie"))) {
-            Button4Click();
-            if (Doc->Modified()) return; // the save did not complete; the changes stay
-        }
+bool TForm1::AskToSaveBeforeOpening() {
+    if (!Doc->Modified()) return true;
+    if (Dialog.Question(QStringLiteral("Dokonano zmian, czy zapisać rozkład przed wczytaniem innego pliku?"),
+                        QStringLiteral("Potwierdzenie"))) {
+        Button4Click();
+        if (Doc->Modified()) return false; // the save did not complete; the changes stay
     }
-    const auto answer = Dialog.OpenFile(OpenDialog1);
-    if (!answer || answer->FileName.isEmpty()) return;
-    OpenTimetable(answer->FileName, answer->FilterIndex);
+    return true;
 }
 
 void TForm1::OpenTimetable(const QString& fileName, int filterIndex) {
@@ -103,6 +99,14 @@ void TForm1::OpenTimetable(const QString& fileName, int filterIndex) {
     OpenDialog1.FilterIndex = filterIndex;
     SaveDialog1.FilterIndex = filterIndex;
     SaveDialog1.FileName = fileName;
+    RememberRecentFile(fileName);
+}
+
+void TForm1::Button5Click() {
+    if (!AskToSaveBeforeOpening()) return;
+    const auto answer = Dialog.OpenFile(OpenDialog1);
+    if (!answer || answer->FileName.isEmpty()) return;
+    OpenTimetable(answer->FileName, answer->FilterIndex);
 }
 
 void TForm1::Button4Click() {
@@ -160,6 +164,7 @@ void TForm1::SaveTimetable(const QString& fileName) {
     DocumentFile = IdentityOfContent(FilePath(fileName), text);
     DocumentFileName = fileName;
     Doc->MarkSaved(fileName);
+    RememberRecentFile(fileName);
     SaveRouteDefinitions(Routes, FilePath(RouteFile), document.Header.Station, *route);
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <limits>
 
+#include "model/list_operations.h"
 #include "model/train_entry.h"
 #include "ui/Unit1.h"
 #include "ui/color_swatch.h"
@@ -114,24 +115,28 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 
 void TForm1::BuildWindow() {
     // The bottom row, in tab order.
-    Edit42 = MakeEdit(this, "Edit42", "Tw", QRect(40, 632, 25, kEditHeight));
-    Edit39 = MakeEdit(this, "Edit39", "2014", QRect(96, 632, 33, kEditHeight));
-    Edit43 = MakeEdit(this, "Edit43", "dd.mm.rrrr", QRect(192, 632, 65, kEditHeight));
-    Edit40 = MakeEdit(this, "Edit40", "", QRect(296, 632, 105, kEditHeight));
-    Edit41 = MakeEdit(this, "Edit41", "", QRect(432, 632, 113, kEditHeight));
-    Edit24 = MakeEdit(this, "Edit24", "numer", QRect(8, 656, 57, kEditHeight));
-    Button12 = MakeButton(this, "Button12", "Szukaj", QRect(64, 656, 65, kButtonHeight));
-    Edit22 = MakeEdit(this, "Edit22", "Sl,5;Ls,4,Bk,5", QRect(136, 656, 89, kEditHeight));
-    Button6 = MakeButton(this, "Button6", "Wykres ruchu", QRect(224, 656, 81, kButtonHeight));
-    Button5 = MakeButton(this, "Button5", "Wczytaj...", QRect(320, 656, 73, kButtonHeight));
-    Button4 = MakeButton(this, "Button4", "Zapisz", QRect(400, 656, 73, kButtonHeight));
-    Button11 = MakeButton(this, "Button11", "Zapisz jako...", QRect(472, 656, 73, kButtonHeight));
+    Edit42 = MakeEdit(Client, "Edit42", "", QRect(40, 632, 25, kEditHeight));
+    Edit39 = MakeEdit(Client, "Edit39", "", QRect(96, 632, 33, kEditHeight));
+    Edit43 = MakeEdit(Client, "Edit43", "", QRect(192, 632, 65, kEditHeight));
+    Edit40 = MakeEdit(Client, "Edit40", "", QRect(296, 632, 105, kEditHeight));
+    Edit41 = MakeEdit(Client, "Edit41", "", QRect(432, 632, 113, kEditHeight));
+    Edit24 = MakeEdit(Client, "Edit24", kSearchPrompt.data(), QRect(8, 656, 57, kEditHeight));
+    Button12 = MakeButton(Client, "Button12", "Szukaj", QRect(64, 656, 65, kButtonHeight));
+    Edit22 = MakeEdit(Client, "Edit22", kStartRouteDefinition.data(), QRect(136, 656, 89, kEditHeight));
+    Button6 = MakeButton(Client, "Button6", "Wykres ruchu", QRect(224, 656, 81, kButtonHeight));
+    Button5 = MakeButton(Client, "Button5", "Wczytaj...", QRect(320, 656, 73, kButtonHeight));
+    Button4 = MakeButton(Client, "Button4", "Zapisz", QRect(400, 656, 73, kButtonHeight));
+    Button11 = MakeButton(Client, "Button11", "Zapisz jako...", QRect(472, 656, 73, kButtonHeight));
+    // The header boxes start with the document's header; typing goes on after the text.
+    SetHeader(Doc->Header());
+    for (QLineEdit* box : {Edit42, Edit39, Edit43, Edit40, Edit41})
+        box->end(false);
 
-    GroupBox1 = new FramedGroupBox(QStringLiteral("Parametry pociągu"), this);
+    GroupBox1 = new FramedGroupBox(QStringLiteral("Parametry pociągu"), Client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 288, 537, 337);
 
-    StringGrid1 = new TrainGridView(this);
+    StringGrid1 = new TrainGridView(Client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(8, 8, 537, 273);
     TrainList = new TrainListModel(*Doc, this);
@@ -139,7 +144,7 @@ void TForm1::BuildWindow() {
 
     int labelNumber = 1;
     for (const LabelPlace& place : kWindowLabels) {
-        QLabel* label = MakeLabel(this, place, labelNumber++);
+        QLabel* label = MakeLabel(Client, place, labelNumber++);
         FollowList.emplace_back(label, label->y());
     }
     for (QWidget* widget :

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <stdexcept>
@@ -72,12 +73,13 @@ class MainWindowTest : public QObject {
 void MainWindowTest::captionSizeAndEveryControlInPlace() {
     WindowFixture f;
     QCOMPARE(f.Form->windowTitle(), QStringLiteral("Edytor rozkładu jazdy dla ZEVO (wersja 2014.05.11)"));
-    QCOMPARE(f.Form->size(), QSize(553, 689));
-    QCOMPARE(f.Form->minimumSize(), QSize(553, 473));
+    // The client area; the menu bar above it adds to the window's height.
+    QCOMPARE(f.Form->Client->size(), QSize(553, 689));
+    QCOMPARE(f.Form->Client->minimumSize(), QSize(553, 473));
     for (const Place& place : kWindowPlaces) {
         QWidget* widget = f.Get(place.Name);
         QVERIFY2(widget, place.Name);
-        QVERIFY2(widget->parentWidget() == f.Form.get(), place.Name);
+        QVERIFY2(widget->parentWidget() == f.Form->Client, place.Name);
         QCOMPARE(widget->geometry(), place.Rect);
     }
     auto* group = f.Get<QGroupBox>("GroupBox1");
@@ -192,9 +194,9 @@ void MainWindowTest::resizeMovesEverythingBelowTheList() {
     WindowFixture f;
     auto* grid = f.Form->StringGrid1;
     for (const auto& size : sizes) {
-        f.Form->resize(size.client);
+        f.Form->resize(size.client + QSize(0, f.Form->MenuBar->height()));
         const int g = size.listHeight;
-        QCOMPARE(f.Form->size(), size.client);
+        QCOMPARE(f.Form->Client->size(), size.client);
         QCOMPARE(grid->geometry(), QRect(8, 8, size.client.width() - 16, g));
         QCOMPARE(f.Get("GroupBox1")->geometry(), QRect(8, g + 15, 537, 337));
         for (const char* edit : {"Edit39", "Edit40", "Edit41", "Edit42", "Edit43"}) {
@@ -215,12 +217,12 @@ void MainWindowTest::resizeMovesEverythingBelowTheList() {
 void MainWindowTest::labelsMoveWithTheirBoxes() {
     WindowFixture f;
     auto labelTop = [&](const QString& text) {
-        for (QLabel* label : f.Form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        for (QLabel* label : f.Form->Client->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (label->text() == text) return label->y();
         return -1;
     };
     for (const int g : {273, 57, 400}) {
-        f.Form->resize(553, g + 416);
+        f.Form->resize(553, g + 416 + f.Form->MenuBar->height());
         QCOMPARE(labelTop("post.:"), g + 362);
         QCOMPARE(labelTop("rok:"), g + 362);
         QCOMPARE(labelTop("autor:"), g + 362);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -23,6 +24,8 @@ struct WindowFixture {
     std::unique_ptr<TForm1> Form;
 
     WindowFixture() {
+        // The recent files go to this test's folder, never to the user's configuration.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder.path());
         Form = std::make_unique<TForm1>(Fake, Folder.filePath(QStringLiteral("szlaki.tmp")));
         Form->show();
         (void)QTest::qWaitForWindowExposed(Form.get());

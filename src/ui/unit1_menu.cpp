@@ -1,0 +1,222 @@
+// The main window's menu bar: its commands and their shortcuts, the recently opened files, the
+// history window and the window title naming the file.
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QUndoView>
+#include <QVBoxLayout>
+
+#include "model/list_operations.h"
+#include "qtcore/cp1250.h"
+#include "ui/Unit1.h"
+#include "ui/train_list_model.h"
+
+namespace roz {
+
+namespace {
+
+constexpr int kRecentFiles = 8;
+const char* const kRecentKey = "OstatnioOtwierane";
+const char* const kProgramTitle = "Edytor rozkładu jazdy dla ZEVO (wersja 2014.05.11)";
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("zevo-rozklad"), QStringLiteral("zevo-rozklad"));
+}
+
+} // namespace
+
+QString WindowTitleFor(const QString& fileName) {
+    const QString program = QString::fromUtf8(kProgramTitle);
+    if (fileName.isEmpty()) return program;
+    // "[*]" is where Qt puts the mark of unsaved changes.
+    return QFileInfo(fileName).fileName() + QStringLiteral("[*] – ") + program;
+}
+
+QAction* TForm1::AddAction(QMenu* menu, const char* name, const QString& text,
+                           const QList<QKeySequence>& keys, void (TForm1::*handler)()) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(keys);
+    menu->addAction(action);
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    return action;
+}
+
+void TForm1::BuildMenu() {
+    MenuBar = new QMenuBar(this);
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+
+    QMenu* file = MenuBar->addMenu(QStringLiteral("&Plik"));
+    AddAction(file, "Wczytaj1", QStringLiteral("&Wczytaj..."), {QKeySequence(Qt::CTRL | Qt::Key_O)},
+              &TForm1::Button5Click);
+    RecentMenu = file->addMenu(QStringLiteral("&Ostatnio otwierane"));
+    RecentMenu->setObjectName(QStringLiteral("Ostatniootwierane1"));
+    // Read when it is opened: the settings cost nothing at start-up.
+    connect(RecentMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+    file->addSeparator();
+    AddAction(file, "Zapisz1", QStringLiteral("&Zapisz"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+              &TForm1::Button4Click);
+    AddAction(file, "Zapiszjako1", QStringLiteral("Zapisz &jako..."),
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &TForm1::Button11Click);
+    file->addSeparator();
+    QAction* quit =
+        AddAction(file, "Zakoncz1", QStringLiteral("Za&kończ"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = MenuBar->addMenu(QStringLiteral("&Edycja"));
+    QUndoStack& history = Doc->History();
+    // The step's name follows: "Cofnij Usuń 64012".
+    QAction* undo = history.createUndoAction(this, QStringLiteral("&Cofnij"));
+    undo->setObjectName(QStringLiteral("Cofnij1"));
+    undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    edit->addAction(undo);
+    QAction* redo = history.createRedoAction(this, QStringLiteral("&Ponów"));
+    redo->setObjectName(QStringLiteral("Ponow1"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(redo);
+    AddAction(edit, "Historiazmian1", QStringLiteral("&Historia zmian"), {}, &TForm1::ShowHistory);
+    edit->addSeparator();
+    // These three act on the list's current train; their keys work while the list has the focus,
+    // where Delete and Alt+arrows do not mean typing.
+    for (QAction* action : {AddAction(edit, "Usun1", QStringLiteral("&Usuń pociąg"),
+                                      {QKeySequence(Qt::Key_Delete)}, &TForm1::Button3Click),
+                            AddAction(edit, "Dogory1", QStringLiteral("Do &góry"),
+                                      {QKeySequence(Qt::ALT | Qt::Key_Up)}, &TForm1::Button7Click),
+                            AddAction(edit, "Nadol1", QStringLiteral("Na &dół"),
+                                      {QKeySequence(Qt::ALT | Qt::Key_Down)}, &TForm1::Button8Click)}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        StringGrid1->addAction(action);
+    }
+    edit->addSeparator();
+    AddAction(edit, "Szukaj1", QStringLiteral("&Szukaj"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
+              &TForm1::FocusSearch);
+    AddAction(edit, "Szukajdalej1", QStringLiteral("Szukaj &dalej"), {QKeySequence(Qt::Key_F3)},
+              &TForm1::SearchNext);
+
+    QMenu* view = MenuBar->addMenu(QStringLiteral("&Widok"));
+    AddAction(view, "Wykresruchu1", QStringLiteral("&Wykres ruchu"), {}, &TForm1::Button6Click);
+
+    QMenu* help = MenuBar->addMenu(QStringLiteral("P&omoc"));
+    AddAction(help, "Skrotyklawiszowe1", QStringLiteral("&Skróty klawiszowe"), {}, &TForm1::ShowShortcuts);
+    AddAction(help, "Oprogramie1", QStringLiteral("&O programie"), {}, &TForm1::ShowAbout);
+
+    // Without a file the title is the program's alone, with no place for the mark.
+    connect(Doc, &Document::ModifiedChanged, this, [this](bool modified) {
+        if (!Doc->FileName().isEmpty()) setWindowModified(modified);
+    });
+    connect(Doc, &Document::FileNameChanged, this, [this](const QString& name) {
+        setWindowTitle(WindowTitleFor(name));
+        setWindowModified(!name.isEmpty() && Doc->Modified());
+    });
+}
+
+void TForm1::ShowHistory() {
+    if (!HistoryWindow) {
+        // Built on first use: nothing of it costs the start-up.
+        HistoryWindow = new QWidget(this, Qt::Tool);
+        HistoryWindow->setObjectName(QStringLiteral("HistoryWindow"));
+        HistoryWindow->setWindowTitle(QStringLiteral("Historia zmian"));
+        auto* steps = new QUndoView(&Doc->History(), HistoryWindow);
+        steps->setObjectName(QStringLiteral("UndoView1"));
+        steps->setEmptyLabel(QStringLiteral("(stan po wczytaniu)"));
+        auto* layout = new QVBoxLayout(HistoryWindow);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(steps);
+        HistoryWindow->resize(260, 320);
+    }
+    HistoryWindow->show();
+    HistoryWindow->raise();
+}
+
+void TForm1::FocusSearch() {
+    Edit24->setFocus(Qt::ShortcutFocusReason);
+    Edit24->selectAll();
+}
+
+void TForm1::SearchNext() {
+    const auto bytes = ToCp1250(Edit24->text());
+    const SearchResult result = bytes ? FindNextTrain(Doc->Trains(), *bytes, Doc->CurrentTrain())
+                                      : SearchResult{SearchOutcome::NotFound, -1};
+    switch (result.Outcome) {
+    case SearchOutcome::NothingToSearch:
+        FocusSearch();
+        return;
+    case SearchOutcome::NotFound:
+        Dialog.Message(QStringLiteral("Brak pociągu o pasującym numerze lub nazwie."));
+        return;
+    case SearchOutcome::Found:
+        ShowTrain(result.Position, false);
+        BringRowIntoView();
+        return;
+    }
+}
+
+void TForm1::ShowShortcuts() {
+    Dialog.Message(QStringLiteral("Ctrl+O – Wczytaj...\n"
+                                  "Ctrl+S – Zapisz\n"
+                                  "Ctrl+Shift+S – Zapisz jako...\n"
+                                  "Ctrl+Q – Zakończ\n"
+                                  "Ctrl+Z – Cofnij (w polu tekstowym: cofnij pisanie w tym polu)\n"
+                                  "Ctrl+Shift+Z, Ctrl+Y – Ponów\n"
+                                  "Ctrl+F – pole szukania\n"
+                                  "F3 – następny pasujący pociąg po bieżącym\n"
+                                  "Delete (na liście) – Usuń\n"
+                                  "Alt+↑, Alt+↓ (na liście) – Do góry, Na dół"));
+}
+
+void TForm1::ShowAbout() {
+    Dialog.Message(
+        QStringLiteral("%1\n\nQt %2").arg(QString::fromUtf8(kProgramTitle), QString::fromLatin1(qVersion())));
+}
+
+QStringList TForm1::RecentFiles() const {
+    return Settings().value(QString::fromLatin1(kRecentKey)).toStringList();
+}
+
+void TForm1::RememberRecentFile(const QString& fileName) {
+    QStringList files = RecentFiles();
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kRecentFiles)
+        files.removeLast();
+    Settings().setValue(QString::fromLatin1(kRecentKey), files);
+}
+
+void TForm1::FillRecentMenu() {
+    RecentMenu->clear();
+    const QStringList files = RecentFiles();
+    if (files.isEmpty()) {
+        RecentMenu->addAction(QStringLiteral("(brak)"))->setEnabled(false);
+        return;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        // "&" in a name would be taken for a mnemonic.
+        QString shown = files[i];
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = RecentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        const QString file = files[i];
+        connect(action, &QAction::triggered, this, [this, file] { Guarded([&] { OpenRecentFile(file); }); });
+    }
+}
+
+void TForm1::OpenRecentFile(const QString& fileName) {
+    if (!AskToSaveBeforeOpening()) return;
+    if (!QFileInfo::exists(fileName)) {
+        QStringList files = RecentFiles();
+        files.removeAll(fileName);
+        Settings().setValue(QString::fromLatin1(kRecentKey), files);
+        Dialog.Message(QStringLiteral("Nie znaleziono pliku „%1”. Usunięto go z listy ostatnio otwieranych.")
+                           .arg(fileName));
+        return;
+    }
+    OpenTimetable(fileName, OpenDialog1.FilterIndex);
+}
+
+} // namespace roz
