@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("zevo-rozklad"));
     QApplication::setOrganizationName(QStringLiteral("zevo-rozklad"));
     QApplication::setApplicationVersion(QStringLiteral(ROZ_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("zevo-rozklad"));
+    QApplication::setDesktopFileName(QStringLiteral("pl.zevo.rozklad"));
 
     const roz::StartArguments start = roz::ParseStartArguments(QApplication::arguments().mid(1));
     if (!start.Error.isEmpty()) {
