@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
 #include "app/start.h"
+#include "app/window_size.h"
 #include "file/atomic_file.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -69,8 +71,13 @@ int main(int argc, char* argv[]) {
     form3.setAttribute(Qt::WA_QuitOnClose, false);
     dialogs.SetWarningsWindow(&form3);
 
+    // Settings live in the user's configuration folder (~/.config/zevo-rozklad/).
+    QSettings settings;
+    roz::RestoreWindowSize(form1, settings);
     form1.show();
     // Opened once the loop runs, so that an error box stands over the shown window.
     if (!start.File.isEmpty()) QTimer::singleShot(0, &form1, [&] { roz::OpenAtStart(form1, start.File); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    roz::RememberWindowSize(form1, settings);
+    return status;
 }

@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/start.h"
+#include "app/window_size.h"
 #include "fake_dialogs.h"
 #include "ui/Unit1.h"
 
@@ -146,6 +149,39 @@ class StartTest : public QObject {
             QVERIFY(form.Doc->Trains().empty());
             QVERIFY(form.SaveDialog1.FileName.isEmpty());
             QVERIFY(!form.Doc->Modified());
+        }
+    }
+
+    // The size the user left the main window at comes back at the next start, within the
+    // smallest size and the screen; without a stored size the start-up size stays.
+    void WindowSizeTable() {
+        QTemporaryDir folder;
+        FakeDialogs fake;
+        const QSize screen =
+            TForm1(fake, folder.filePath(QStringLiteral("szlaki.tmp"))).screen()->availableGeometry().size();
+        const struct {
+            const char* name;
+            QSize left; // the size at the end of the last run, invalid for a first start
+            QSize expected;
+        } cases[] = {
+            {"first start", QSize(), QSize(kStartClientWidth, kStartClientHeight)},
+            {"chosen size", QSize(640, 520), QSize(640, 520)},
+            {"below the smallest", QSize(300, 200), QSize(kStartClientWidth, kMinClientHeight)},
+            {"beyond the screen", screen + QSize(500, 500), screen},
+        };
+        for (const auto& c : cases) {
+            QSettings settings(folder.filePath(QStringLiteral("%1.conf").arg(QLatin1String(c.name))),
+                               QSettings::IniFormat);
+            if (c.left.isValid()) {
+                TForm1 last(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
+                last.setMinimumSize(1, 1); // as if the settings came from elsewhere
+                last.resize(c.left);
+                RememberWindowSize(last, settings);
+            }
+            TForm1 next(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
+            RestoreWindowSize(next, settings);
+            QVERIFY2(next.size() == c.expected, c.name);
+            QVERIFY2(!next.isMaximized(), c.name);
         }
     }
 };

@@ -33,8 +33,9 @@ expect() { # the command line typed so far (completion at its end), the expected
   fi
 }
 
-expect "roz " "--help --version chart check list resave"
+expect "roz " "--help --version chart check diff list resave"
 expect "roz ch" "chart check"
+expect "roz diff stary.roz " "STARY.ROZ katalog plan.roz"
 expect "roz check -" "--help --route --unsorted"
 expect "roz chart --s" "--segments"
 expect "roz list -" "--help"
