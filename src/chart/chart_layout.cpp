@@ -45,7 +45,8 @@ std::string WidthOutOfRangeText(int64_t width) {
            std::to_string(kChartMaxWidth) + "; sprawd\x9F d\xB3ugo\x9C\x63i odcink\xF3w w definicji szlaku.";
 }
 
-// Step 3: the lengths, each converted where first used, left sections before right ones.
+// The section lengths as integers, left sections before right ones. A length that is no integer
+// refuses the chart with the conversion message naming that item, before anything is drawn.
 std::vector<Section> ReadSections(const std::vector<RouteSection>& raw) {
     std::vector<Section> sections;
     sections.reserve(raw.size());
@@ -96,7 +97,8 @@ class Builder {
 
     int32_t Width(std::string_view text) const { return textWidth_(text); }
 
-    // Step 6.2 / 7.2: one line per minute of the day, including 24:00.
+    // The grid of one side: a horizontal line for every minute of the day, 24:00 included, across
+    // its m sections; hours and tens of minutes are darker so that times can be read off.
     void MinuteLines(int32_t r, int32_t m) {
         for (int32_t j = 0; j <= 1440; ++j) {
             const ChartRgb color = j % 60 == 0   ? kChartHourGrey

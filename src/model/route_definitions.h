@@ -47,8 +47,9 @@ std::vector<RouteDefinition> ParseRouteDefinitionsText(std::string_view bytes);
 // The text of szlaki.tmp for the entries: "Station Definition" CR LF per entry.
 std::string FormatRouteDefinitionsText(const std::vector<RouteDefinition>& entries);
 
-// Step 1 of saving: appends (station, definition) without spaces when both are non-empty and
-// the lookup for that station would not already give exactly that definition.
+// Called by every save before szlaki.tmp is written: appends (station, definition) without
+// spaces when both are non-empty and the lookup for that station would not already give exactly
+// that definition, so that the next load of this station fills the route box with it.
 // Returns whether an entry was appended.
 bool RememberRouteDefinition(RouteDefinitions& routes, std::string_view station, std::string_view definition);
 

@@ -411,7 +411,7 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
     const struct {
         QStringList arguments;
         int exitCode;
-        QString outStart; // the beginning of standard output
+        QString outStart; // the beginning of standard output; empty: nothing may be written there
         QString err;      // standard error equals it
     } cases[] = {
         {{u"--help"_s}, 0, u"Użycie: roz KOMENDA"_s, u""_s},
@@ -450,7 +450,10 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         const Result result = Run(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_EQ(result.out.left(c.outStart.size()), c.outStart);
+        if (c.outStart.isEmpty())
+            EXPECT_EQ(result.out, u""_s); // a mistake writes nothing that a script could take for output
+        else
+            EXPECT_TRUE(result.out.startsWith(c.outStart)) << result.out.toStdString();
         EXPECT_EQ(result.err, c.err);
     }
 }

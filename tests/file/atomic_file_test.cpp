@@ -585,6 +585,7 @@ TEST_F(AtomicFile, TargetsThatCannotBeWritten) {
         {throughFile, "część ścieżki nie jest folderem"},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.Path.string());
         EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(row.Path, "x"); }),
                   Cp("Nie można zapisać pliku \"" + row.Path.string() + "\": " + row.Reason));
     }

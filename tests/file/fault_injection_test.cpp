@@ -214,6 +214,22 @@ TEST(KilledWhileWriting, TargetIsWholeAndFolderClean) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_TRUE(ReadBytes(out) == bytes);
 
+    // Whether the child holds a file of the folder open for writing other than in.roz and out.roz:
+    // its temporary file, unnamed ("#inode (deleted)") or hidden. That is the write in progress.
+    const fs::path folder = fs::canonical(scratch.Path());
+    auto writing = [&](pid_t child) {
+        std::error_code error;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", error)) {
+            const fs::path target = fs::read_symlink(fd.path(), error);
+            if (error) continue;
+            const std::string name = target.filename().string();
+            if (target.parent_path() == folder && name != "in.roz" && name != "out.roz") return true;
+        }
+        return false;
+    };
+
+    // Even runs kill at a random moment of the span; odd runs as soon as the temporary file is
+    // open, so that kills certainly land during the write and not only before or after it.
     std::mt19937 random(20261217);
     std::uniform_int_distribution<int64_t> moment(
         0, std::chrono::duration_cast<std::chrono::microseconds>(span).count());
@@ -223,18 +239,29 @@ TEST(KilledWhileWriting, TargetIsWholeAndFolderClean) {
         SCOPED_TRACE("run " + std::to_string(run));
         WriteBytes(out, kFormer);
         const pid_t child = start();
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        bool duringWrite = false;
+        if (run % 2 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            duringWrite = writing(child);
+        } else {
+            // Polled without a pause: writing and syncing megabytes takes far longer than a look.
+            const auto deadline = std::chrono::steady_clock::now() + 10 * span + std::chrono::seconds(5);
+            while (!(duringWrite = writing(child)) && ::waitpid(child, &status, WNOHANG) == 0 &&
+                   std::chrono::steady_clock::now() < deadline) {
+            }
+        }
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         const std::string now = ReadBytes(out);
         if (now == kFormer) {
-            ++killedMidway;
+            if (duringWrite) ++killedMidway;
         } else {
             EXPECT_TRUE(now == bytes) << "the target is neither the former file nor the new one";
         }
         EXPECT_EQ(FolderNames(scratch.Path()), (std::vector<std::string>{"in.roz", "out.roz"}));
     }
-    std::printf("killed before the new file was in place: %d of %d runs\n", killedMidway, runs);
+    // A test whose kills all fell before or after the write would prove nothing.
+    EXPECT_GT(killedMidway, 0) << "no kill landed while the new file was being written";
 }
 
 // roz ended by SIGINT, SIGTERM or SIGHUP while its temporary file has a name (the whole write

@@ -271,6 +271,7 @@ TEST(HostileFiles, ResaveKeepsEveryByte) {
         kHeader + Repeat("\x81_", 5 << 20) + kTrain.substr(1) + "\r\n",
     };
     for (const std::string& bytes : files) {
+        SCOPED_TRACE("file of " + std::to_string(bytes.size()) + " bytes");
         const fs::path in = scratch / "in.roz", out = scratch / "out.roz";
         WriteBytes(in, bytes);
         const ProcessResult result =

@@ -186,6 +186,7 @@ TEST(Reader, OptionalAndExtraTokens) {
         const char* StopType;
     } rows[] = {{47, "", ""}, {48, "2,5", ""}, {49, "2,5", "ph"}};
     for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.Count) + " tokens");
         Timetable timetable = ReadTimetable(ExampleLineWith(47, "2,5", row.Count));
         ASSERT_EQ(timetable.Trains.size(), 1u);
         EXPECT_EQ(timetable.Trains[0].PlannedStop, row.PlannedStop) << row.Count;
@@ -214,6 +215,7 @@ TEST(Reader, MaxEarlyIsReadAsItsAbsoluteValue) {
         {"1,5", "1,5"},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.Token);
         Timetable timetable = ReadTimetable(ExampleLineWith(8, row.Token));
         ASSERT_EQ(timetable.Trains.size(), 1u);
         EXPECT_EQ(timetable.Trains[0].MaxEarly, row.MaxEarly) << row.Token;

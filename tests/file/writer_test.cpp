@@ -78,6 +78,7 @@ TEST(Writer, HeaderForms) {
         {{"Tw", "abcdefghij", "dd.mm.rrrr", "", ""}, "info Tw abcdefghij none none", "ghij"},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.Line);
         EXPECT_EQ(BuildHeaderLine(row.Header), row.Line);
         Timetable timetable;
         timetable.Header = row.Header;
@@ -168,6 +169,7 @@ TEST(Writer, RefusesValuesThatWouldNotReadBack) {
         {[](Timetable& t) { t.Header.Description = "a\nb"; }, header + "\"opis:\"" + cannot + lineEnd},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.Message);
         Timetable timetable;
         timetable.Trains = {StartUpTrain(), StartUpTrain()};
         timetable.Trains[0].Number = "1";

@@ -138,6 +138,7 @@ TEST(ParseTime, ReadsValidTimes) {
         {"11:59 PM", 1439}, {"1 AM", 60},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE('"' + c.text + '"');
         const auto value = ParseTime(c.text);
         ASSERT_TRUE(value.has_value()) << '"' << c.text << '"';
         EXPECT_EQ(std::lround(*value * 1440), c.minute) << '"' << c.text << '"';
