@@ -247,14 +247,19 @@ TEST(HostileFiles, FolderMissingAndUnreadableFilesNameFileAndReason) {
         EXPECT_NE(message.find(row.Reason), std::string::npos) << message;
     }
 
-    // roz as nobody, so that the locked file is locked for it too.
+    // roz as nobody, so that the locked file is locked for it too. Nobody may not reach the
+    // build folder when the clone lives in a private home folder: it runs a copy in the scratch.
     const fs::path output = scratch / "out";
     fs::create_directory(output);
     fs::permissions(output, fs::perms::all);
+    const fs::path roz = scratch / "roz";
+    fs::copy_file(ROZ_EXECUTABLE, roz);
+    fs::permissions(roz, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.File.string());
         const std::string errors = RunUnprivileged([&] {
-            const ProcessResult result = RunProgram({ROZ_EXECUTABLE, "check", row.File.string()}, output);
+            const ProcessResult result = RunProgram({roz.string(), "check", row.File.string()}, output);
             return std::to_string(result.ExitCode) + " " + result.Errors;
         });
         EXPECT_TRUE(errors.starts_with("2 ")) << errors;

@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace roz {
@@ -115,14 +117,27 @@ TEST(ParseDecimal, ZeroHasNoSign) {
 }
 
 TEST(ParseDecimal, IgnoresTheCLocale) {
-    // Under a locale with a decimal comma, "." must still be the decimal point.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "pl_PL.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    // Under a locale with a decimal comma, "." must still be the decimal point. The build
+    // compiles pl_PL.UTF-8 into its own folder, where LOCPATH sends the C library first.
+    struct Restore {
+        std::string Numeric = std::setlocale(LC_NUMERIC, nullptr);
+        std::optional<std::string> LocPath;
+        Restore() {
+            if (const char* path = std::getenv("LOCPATH")) LocPath = path;
+        }
+        ~Restore() {
+            std::setlocale(LC_NUMERIC, Numeric.c_str());
+            if (LocPath)
+                ::setenv("LOCPATH", LocPath->c_str(), 1);
+            else
+                ::unsetenv("LOCPATH");
+        }
+    } restore;
+    ::setenv("LOCPATH", ROZ_TEST_LOCALES, 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "pl_PL.UTF-8"), nullptr) << "no pl_PL.UTF-8 in " ROZ_TEST_LOCALES;
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(ParseDecimal("1.5", -1), 1.5f);
     EXPECT_EQ(ParseDecimal("1,5", -1), 1.5f);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(ParseTime, ReadsValidTimes) {

@@ -32,7 +32,8 @@ struct UnprivilegedOutcome {
 
 // Runs the save with the folder unwritable for it: in this process with the folder made
 // read-only when not root, else in a child as nobody (parentFolder and folder are opened for
-// reading to it). testName is the test function the child runs.
+// reading to it, and a copy of this program is put into parentFolder). testName is the test
+// function the child runs.
 inline UnprivilegedOutcome SaveAsUnprivileged(const QString& parentFolder, const QString& folder,
                                               const char* testName, const SaveInto& save) {
     UnprivilegedOutcome outcome;
@@ -47,6 +48,14 @@ inline UnprivilegedOutcome SaveAsUnprivileged(const QString& parentFolder, const
                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     QFile::setPermissions(parentFolder, open);
     QFile::setPermissions(folder, open);
+    // Nobody may not reach the build folder when the clone lives in a private home folder: the
+    // child is a copy of this program beside the folder.
+    const QString program = parentFolder + QStringLiteral("/unprivileged-test");
+    QFile::remove(program);
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), program) ||
+        !QFile::setPermissions(program, open)) {
+        return {false, false, "cannot copy the test program for nobody"};
+    }
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ROZ_UNWRITABLE_FOLDER"), folder);
@@ -57,8 +66,7 @@ inline UnprivilegedOutcome SaveAsUnprivileged(const QString& parentFolder, const
     child.setWorkingDirectory(QStringLiteral("/"));
     child.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                 QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                 QString::fromLatin1(testName)});
+                 QStringLiteral("--clear-groups"), program, QString::fromLatin1(testName)});
     if (!child.waitForStarted()) return {true, false, "setpriv cannot be started"};
     const bool finished = child.waitForFinished(60000);
     outcome.Output = child.readAllStandardOutput() + child.readAllStandardError();
