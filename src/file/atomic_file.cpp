@@ -454,20 +454,30 @@ std::string ReadWholeFile(const fs::path& path) {
     if (S_ISDIR(info.st_mode)) ThrowFileError(kCannotOpen, path, SystemErrorText(EISDIR));
     if (!S_ISREG(info.st_mode)) ThrowFileError(kCannotOpen, path, kNotRegular);
 
+    // Read into room of exactly the file's size: growing the text as it fills would double
+    // its room at the end, and a file of gigabytes would need twice its size in memory.
     std::string bytes;
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536); // the file may have grown
-        ssize_t n = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowFileError(kCannotRead, path, SystemErrorText(errno));
+    auto readInto = [&](char* data, size_t size) {
+        for (;;) {
+            const ssize_t n = ::read(file.fd, data, size);
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) ThrowFileError(kCannotRead, path, SystemErrorText(errno));
         }
-        if (n == 0) break;
-        filled += static_cast<size_t>(n);
+    };
+    while (filled < bytes.size()) {
+        const size_t n = readInto(bytes.data() + filled, bytes.size() - filled);
+        if (n == 0) break; // the file has shrunk
+        filled += n;
     }
     bytes.resize(filled);
+    // The file may have grown since its size was taken: the rest is appended as it comes.
+    if (filled == static_cast<size_t>(info.st_size)) {
+        std::string more(65536, '\0');
+        while (const size_t n = readInto(more.data(), more.size()))
+            bytes.append(more, 0, n);
+    }
     return bytes;
 }
 

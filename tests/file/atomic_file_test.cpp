@@ -2,6 +2,7 @@
 // and nothing stray in the folder; the messages name the file and the reason in Polish.
 #include "file/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -651,6 +652,21 @@ TEST_F(AtomicFile, ReadErrorsNameTheFileAndTheReason) {
     EXPECT_EQ(AsUnprivilegedUser([&] { return ErrorOf([&] { ReadWholeFile(locked); }); }),
               open + locked.string() + Cp("\": brak dostępu"));
     EXPECT_EQ(LoadTimetableFile(locked).Header.Description, "b");
+}
+
+// A file is read into room of its own size: a gigabyte file must not take two gigabytes. The
+// room is what the memory of a read is made of, so its size is checked, not a time.
+TEST_F(AtomicFile, ReadsAFileIntoRoomOfItsSize) {
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{65536}, size_t{3} << 20}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        std::string content(size, 'x');
+        for (size_t i = 0; i < size; i += 4099)
+            content[i] = static_cast<char>('a' + i % 26);
+        test::WriteBytes(dir_ / "sized.roz", content);
+        const std::string bytes = ReadWholeFile(dir_ / "sized.roz");
+        EXPECT_TRUE(bytes == content);
+        EXPECT_LE(bytes.capacity(), std::max<size_t>(size, 64) + 64);
+    }
 }
 
 } // namespace
