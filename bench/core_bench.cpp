@@ -102,15 +102,53 @@ void Check(benchmark::State& state) {
 }
 
 // One pass that reads every text of every train.
+size_t ReadEveryCheckedText(const Timetable& timetable) {
+    size_t sum = 0;
+    for (const TTrain& t : timetable.Trains)
+        for (const std::string* s :
+             {&t.Number, &t.PrevStationDeparture, &t.Arrival, &t.Departure, &t.NextStationArrival,
+              &t.FromPost, &t.ToPost, &t.MaxEarly, &t.MaxDelay, &t.Consist, &t.StockFromNumber})
+            sum += s->size() + (s->empty() ? 0 : static_cast<unsigned char>(s->front()));
+    return sum;
+}
+
 void Check_Floor(benchmark::State& state) {
     const Timetable& timetable = SharedTimetable(Count(state));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadEveryCheckedText(timetable));
+    SetTrains(state);
+}
+
+// A route definition of 100 KB: some ten thousand posts of a long line, the timetable's own
+// posts last. Every save checks every train's posts against it.
+const std::string& LongRoute() {
+    static const std::string route = [] {
+        std::string left, right;
+        for (int i = 0; left.size() < 50000; ++i)
+            left += "P" + std::to_string(100000 + i) + ",5,";
+        for (int i = 0; right.size() < 50000; ++i)
+            right += "R" + std::to_string(100000 + i) + ",5,";
+        return left + "Sl,5,Kr,6;" + right + "Ls,4,Bk,5";
+    }();
+    return route;
+}
+
+void CheckLongRoute(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
     for (auto _ : state) {
-        size_t sum = 0;
-        for (const TTrain& t : timetable.Trains)
-            for (const std::string* s :
-                 {&t.Number, &t.PrevStationDeparture, &t.Arrival, &t.Departure, &t.NextStationArrival,
-                  &t.FromPost, &t.ToPost, &t.MaxEarly, &t.MaxDelay, &t.Consist, &t.StockFromNumber})
-                sum += s->size() + (s->empty() ? 0 : static_cast<unsigned char>(s->front()));
+        auto warnings = CheckTimetable(timetable, LongRoute(), ',');
+        benchmark::DoNotOptimize(warnings.data());
+    }
+    SetTrains(state);
+}
+
+// The texts of every train read once, and the definition once.
+void CheckLongRoute_Floor(benchmark::State& state) {
+    const Timetable& timetable = SharedTimetable(Count(state));
+    for (auto _ : state) {
+        size_t sum = ReadEveryCheckedText(timetable);
+        for (char c : LongRoute())
+            sum += c == ',';
         benchmark::DoNotOptimize(sum);
     }
     SetTrains(state);
@@ -361,6 +399,8 @@ BENCHMARK(Write)->Apply(IoSizes);
 BENCHMARK(Write_Floor)->Apply(IoSizes);
 BENCHMARK(Check)->Apply(Sizes);
 BENCHMARK(Check_Floor)->Apply(Sizes);
+BENCHMARK(CheckLongRoute)->Apply(Sizes);
+BENCHMARK(CheckLongRoute_Floor)->Apply(Sizes);
 BENCHMARK(RowTexts)->Apply(Sizes);
 BENCHMARK(RowTexts_Floor)->Apply(Sizes);
 BENCHMARK(SortByRelationBench)->Name("SortByRelation")->Apply(Sizes);

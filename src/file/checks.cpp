@@ -183,14 +183,45 @@ void AddMissing(const TTrain& train, const std::string& missing, Warnings& out) 
     out.push_back(kTrain + train.Number + " -" + missing.substr(1));
 }
 
+// The posts of the chart: the items of the route definition, folded, with ";" taken for ",".
+// A post is on the chart when ",post," stands in ",definition,". The definition is cut into
+// its items once: searching its text for every train cost trains x its length (minutes for a
+// long definition and a large timetable).
+class ChartPosts {
+  public:
+    explicit ChartPosts(std::string_view definition) : route_("," + FoldPolish(definition) + ",") {
+        for (char& c : route_)
+            if (c == ';') c = ',';
+        const std::string_view route = route_;
+        for (size_t start = 1, comma; (comma = route.find(',', start)) != std::string_view::npos;
+             start = comma + 1)
+            items_.insert(route.substr(start, comma - start));
+    }
+    ChartPosts(const ChartPosts&) = delete; // the items are views into route_
+    ChartPosts& operator=(const ChartPosts&) = delete;
+
+    bool Empty() const { return route_ == ",,"; }
+
+    bool Contains(const std::string& post) {
+        const std::string folded = FoldPolish(post);
+        if (folded.find(',') == std::string::npos) return items_.contains(folded);
+        // A post holding a comma can only stand as several items in a row: searched in the
+        // text, once for each such post.
+        auto [it, inserted] = spans_.try_emplace(folded, false);
+        if (inserted) it->second = route_.find("," + folded + ",") != std::string::npos;
+        return it->second;
+    }
+
+  private:
+    std::string route_;
+    std::unordered_set<std::string_view> items_;
+    std::unordered_map<std::string, bool> spans_;
+};
+
 void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinition, Warnings& out) {
-    std::string route = "," + FoldPolish(routeDefinition) + ",";
-    if (route == ",,") return;
-    for (char& c : route)
-        if (c == ';') c = ',';
-    auto onChart = [&](const std::string& post) {
-        return route.find("," + FoldPolish(post) + ",") != std::string::npos;
-    };
+    ChartPosts posts(routeDefinition);
+    if (posts.Empty()) return;
+    auto onChart = [&](const std::string& post) { return posts.Contains(post); };
     const char* const notFound = "Nie znaleziono skr\xF3tu na wykresie ruchu - ";
     for (const TTrain& t : trains) {
         if (Given(t.FromPost) && !onChart(t.FromPost)) {

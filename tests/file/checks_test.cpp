@@ -448,6 +448,46 @@ TEST(CheckTimetable, PostsAreFoldedWithPolishLetters) {
     EXPECT_EQ(Check(Of({train}), "Lodz,7").size(), 1u);
 }
 
+// A post is on the chart when it is a whole item of the definition, ";" counting as ",", or
+// several items in a row with their commas; the definition is cut into items once for all
+// trains, and the answer must be that of searching ",post," in ",definition,".
+TEST(CheckTimetable, PostsStandAsWholeItemsOfTheDefinition) {
+    const struct {
+        const char* definition;
+        const char* post;
+        bool onChart;
+    } rows[] = {
+        {"Sl,5;Ls,4,Bk,5", "Ls", true},
+        {"Sl,5;Ls,4,Bk,5", "Bk", true},
+        {"Sl,5;Ls,4,Bk,5", "sl", true},
+        {"Sl,5;Ls,4,Bk,5", "S", false},
+        {"Sl,5;Ls,4,Bk,5", "l", false},
+        {"Sl,5;Ls,4,Bk,5", "Sl,5", true},
+        {"Sl,5;Ls,4,Bk,5", "5,Ls", true},
+        {"Sl,5;Ls,4,Bk,5", "5;Ls", false},
+        {"Sl,5;Ls,4,Bk,5", "Ls,5", false},
+        {"Sl,5;Ls,4,Bk,5", "Sl,5;Ls,4,Bk,5", false},
+        {"Sl,5;Ls,4,Bk,5", "sl,5,ls,4,bk,5", true},
+        {"Sl,,Kr", "Sl,,Kr", true},
+        {"Sl,,Kr", "Kr,", false},
+        {";", "Kr", false},
+        {"Kr;", "Kr", true},
+        {" Sl ,5", " Sl ", true},
+        {" Sl ,5", "Sl", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.definition) + " / " + row.post);
+        auto edit = [&](TTrain& t) {
+            t.ToPost = row.post;
+            t.Departure = "1:00";
+            t.NextStationArrival = "1:10";
+        };
+        // The same post twice: a post with a comma is looked up once and then remembered.
+        const auto warnings = Check(Of({Train("1", edit), Train("2", edit)}), row.definition);
+        EXPECT_EQ(warnings.size(), row.onChart ? 0u : 2u);
+    }
+}
+
 TEST(CheckTimetable, EmptyRouteSkipsThePostCheck) {
     const Timetable timetable = Of({
         Train("1", [](TTrain& t) { t.Consist = "EN57,13,2"; }),
