@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <stdexcept>
 
@@ -175,6 +176,9 @@ void PaintPages(QPainter& painter, QPagedPaintDevice& device, const ExportPictur
 }
 
 QString SaveExport(const QByteArray& bytes, const QString& chosen, ExportFormat format) {
+    // "dir/" would otherwise become the hidden file "dir/.png", as for the bitmap.
+    const std::filesystem::path chosenPath(QFile::encodeName(chosen).toStdString());
+    if (NamesAFolder(chosenPath)) ThrowWriteError(chosenPath, EISDIR);
     const QString name = ExportFileName(chosen, format);
     WriteFileAtomically(std::filesystem::path(QFile::encodeName(name).toStdString()),
                         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
