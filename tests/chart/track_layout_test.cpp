@@ -69,7 +69,8 @@ TEST(TrackLayout, BarsInTheirColourAndOverlapsInRed) {
     ASSERT_EQ(image.size(), QSize(layout.Width, layout.Height));
     // The outline of 103's bar is in its colour (blue); the overlap of 101 and 102 is framed in red.
     EXPECT_EQ(image.pixel(TrackX(740), TrackRowTop(1) + 3), 0xFF0000FFu);
-    EXPECT_EQ(image.pixel(TrackX(5) + 1, TrackRowTop(0) + kTrackRowHeight / 2), 0xFF000000u | kTrackConflictRed);
+    EXPECT_EQ(image.pixel(TrackX(5) + 1, TrackRowTop(0) + kTrackRowHeight / 2),
+              0xFF000000u | kTrackConflictRed);
     EXPECT_EQ(image.pixel(TrackX(7), TrackRowTop(0) + 2), 0xFF000000u | kTrackConflictRed);
     // No bar where nothing stands.
     EXPECT_EQ(image.pixel(TrackX(605), TrackRowTop(0) + kTrackRowHeight / 2), 0xFFFFFFFFu);

@@ -276,6 +276,8 @@ TEST_F(Roz, ChartImageNamedAsAFolderIsRefused) {
         EXPECT_TRUE(QDir(Temp(u"obrazy"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         EXPECT_FALSE(QFile::exists(Temp(u"..bmp"_s)));
     }
+}
+
 TEST_F(Roz, ChartAndTracksWriteEveryFormatNamedByItsExtensionRule) {
     const struct {
         QString command;
