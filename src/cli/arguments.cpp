@@ -16,10 +16,11 @@ struct CommandInfo {
     int maxFiles; // -1: no limit
 };
 
-constexpr std::array<CommandInfo, 5> kCommands = {{
+constexpr std::array<CommandInfo, 6> kCommands = {{
     {Command::Check, "check", 1, -1},
     {Command::List, "list", 1, 1},
     {Command::Chart, "chart", 1, 1},
+    {Command::Tracks, "tracks", 1, 1},
     {Command::Resave, "resave", 2, 2},
     {Command::Diff, "diff", 2, 2},
 }};
@@ -37,7 +38,9 @@ const CommandInfo& InfoOf(Command command) {
 bool Accepts(Command command, const QString& option) {
     if (option == u"--route") return command == Command::Check || command == Command::Chart;
     if (option == u"--unsorted") return command == Command::Check;
-    if (option == u"--segments" || option == u"-o") return command == Command::Chart;
+    if (option == u"--segments") return command == Command::Chart;
+    if (option == u"-o" || option == u"--format" || option == u"--pages")
+        return command == Command::Chart || command == Command::Tracks;
     return false;
 }
 
@@ -92,12 +95,13 @@ Options ParseArguments(const QStringList& arguments) {
             argument.truncate(equals);
         }
         const bool known = argument == u"--route" || argument == u"--unsorted" || argument == u"--segments" ||
-                           argument == u"-o";
+                           argument == u"-o" || argument == u"--format" || argument == u"--pages";
         if (!known) Fail(u"Nieznana opcja: %1"_s.arg(argument));
         if (!Accepts(*options.command, argument))
             Fail(u"Opcja %1 nie dotyczy komendy %2."_s.arg(argument,
                                                            QLatin1String(InfoOf(*options.command).name)));
-        const bool takesValue = argument == u"--route" || argument == u"-o";
+        const bool takesValue =
+            argument == u"--route" || argument == u"-o" || argument == u"--format" || argument == u"--pages";
         if (!takesValue) {
             if (inlineValue) Fail(u"Opcja %1 nie przyjmuje wartości."_s.arg(argument));
             (argument == u"--unsorted" ? options.unsorted : options.segments) = true;
@@ -107,14 +111,34 @@ Options ParseArguments(const QStringList& arguments) {
             if (i + 1 >= arguments.size()) Fail(u"Opcja %1 wymaga wartości."_s.arg(argument));
             inlineValue = arguments[++i];
         }
-        (argument == u"--route" ? options.route : options.image) = *inlineValue;
+        if (argument == u"--route")
+            options.route = *inlineValue;
+        else if (argument == u"-o")
+            options.image = *inlineValue;
+        else if (argument == u"--format")
+            options.format = *inlineValue;
+        else
+            options.pages = *inlineValue;
     }
-    if (!options.command) Fail(u"Podaj komendę: check, list, chart, resave lub diff."_s);
+    if (!options.command) Fail(u"Podaj komendę: check, list, chart, tracks, resave lub diff."_s);
     const CommandInfo& info = InfoOf(*options.command);
     const auto count = options.files.size();
     if (count < info.minFiles || (info.maxFiles >= 0 && count > info.maxFiles)) Fail(FilesMessage(info));
     if (options.command == Command::Chart && !options.segments && !options.image)
         Fail(u"Komenda chart wymaga opcji --segments lub -o OBRAZ."_s);
+    if (options.format) {
+        const QString format = options.format->toLower();
+        if (format != u"bmp" && format != u"png" && format != u"svg" && format != u"pdf")
+            Fail(u"Nieznany format: %1 (do wyboru: bmp, png, svg, pdf)."_s.arg(*options.format));
+        if (!options.image) Fail(u"Opcja --format wymaga opcji -o PLIK."_s);
+    }
+    if (options.pages) {
+        const QString pages = options.pages->toLower();
+        if (pages != u"a4" && pages != u"a3" && pages != u"jedna")
+            Fail(u"Nieznany podział na strony: %1 (do wyboru: a4, a3, jedna)."_s.arg(*options.pages));
+        if (!options.format || options.format->toLower() != u"pdf")
+            Fail(u"Opcja --pages dotyczy tylko formatu pdf."_s);
+    }
     return options;
 }
 
@@ -125,7 +149,8 @@ QString GeneralHelp() {
            "Komendy:\n"
            "  check   sprawdza rozkłady tak jak edytor przed zapisem i wypisuje ostrzeżenia\n"
            "  list    wypisuje listę pociągów\n"
-           "  chart   rysuje wykres ruchu (odcinki lub obraz BMP)\n"
+           "  chart   rysuje wykres ruchu (odcinki lub obraz BMP, PNG, SVG, PDF)\n"
+           "  tracks  rysuje zajętość torów stacji (lista postojów lub obraz)\n"
            "  resave  wczytuje rozkład i zapisuje go tak jak edytor\n"
            "  diff    wypisuje różnice między dwoma rozkładami\n"
            "\n"
@@ -153,7 +178,7 @@ QString CommandHelp(Command command) {
                "wiersz na pociąg, dziesięć kolumn rozdzielonych tabulatorem.\n"
                "Kod wyjścia: 0 powodzenie, 2 błąd.\n"_s;
     case Command::Chart:
-        return u"Użycie: roz chart [--route DEFINICJA] [--segments] [-o OBRAZ] PLIK\n"
+        return u"Użycie: roz chart [--route DEFINICJA] [--segments] [-o OBRAZ [--format FORMAT]] PLIK\n"
                "Rysuje wykres ruchu tak jak przycisk \"Wykres ruchu\" edytora.\n"
                "\n"
                "  --route DEFINICJA  definicja szlaku; bez niej ta, którą edytor pokazałby\n"
@@ -162,8 +187,24 @@ QString CommandHelp(Command command) {
                "                     (pozycja pociągu w rozkładzie, od 0)\n"
                "  -o OBRAZ           zapisuje obraz jako 24-bitowy BMP; bez \".bmp\" w nazwie\n"
                "                     dopisuje \".bmp\"\n"
+               "  --format FORMAT    bmp (domyślnie), png, svg albo pdf; bez rozszerzenia\n"
+               "                     w nazwie dopisuje je\n"
+               "  --pages PODZIAŁ    dla pdf: a4 (domyślnie), a3 albo jedna (jedna wysoka\n"
+               "                     strona); nazwy posterunków i godziny na każdej stronie\n"
                "\n"
                "Działa bez ekranu (platforma offscreen, gdy QT_QPA_PLATFORM nie jest ustawione).\n"
+               "Kod wyjścia: 0 powodzenie, 2 błąd.\n"_s;
+    case Command::Tracks:
+        return u"Użycie: roz tracks [-o OBRAZ] [--format FORMAT] [--pages PODZIAŁ] PLIK\n"
+               "Zajętość torów stacji: jeden wiersz na tor, jeden pasek na pociąg od przyjazdu\n"
+               "do odjazdu, nakładające się postoje na czerwono.\n"
+               "\n"
+               "Bez -o wypisuje postoje: tor, numer pociągu, pozycja pociągu (od 0), od, do,\n"
+               "rozdzielone tabulatorem; konflikty w wierszach zaczynających się od \"konflikt\".\n"
+               "  -o OBRAZ           zapisuje obraz; bez rozszerzenia w nazwie dopisuje je\n"
+               "  --format FORMAT    png (domyślnie), bmp, svg albo pdf\n"
+               "  --pages PODZIAŁ    dla pdf: a4 (domyślnie), a3 albo jedna\n"
+               "\n"
                "Kod wyjścia: 0 powodzenie, 2 błąd.\n"_s;
     case Command::Resave:
         return u"Użycie: roz resave WEJŚCIE WYJŚCIE\n"

@@ -8,7 +8,7 @@
 
 namespace roz::cli {
 
-enum class Command { Check, List, Chart, Resave, Diff };
+enum class Command { Check, List, Chart, Tracks, Resave, Diff };
 
 struct Options {
     std::optional<Command> command; // none only for "roz --help"
@@ -18,6 +18,8 @@ struct Options {
     bool unsorted = false;
     bool segments = false;
     std::optional<QString> image;
+    std::optional<QString> format; // --format as given
+    std::optional<QString> pages;  // --pages as given
     QStringList files;
 };
 

@@ -19,6 +19,7 @@ int RunList(const Options& options);
 int RunResave(const Options& options);
 int RunChart(const Options& options);
 int RunDiff(const Options& options);
+int RunTracks(const Options& options);
 
 // The --route text in code page 1250, or nothing without --route. Throws when it has a
 // character that code page 1250 cannot hold.

@@ -1,4 +1,4 @@
-// roz: batch work on ZEVO timetables (check, list, chart, resave, diff) with the editor's own logic.
+// roz: batch work on ZEVO timetables (check, list, chart, tracks, resave, diff) with the editor's own logic.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>
@@ -28,6 +28,8 @@ int Dispatch(const Options& options) {
         return RunList(options);
     case Command::Chart:
         return RunChart(options);
+    case Command::Tracks:
+        return RunTracks(options);
     case Command::Resave:
         return RunResave(options);
     case Command::Diff:
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
     // the chart picks the display-less one unless the user has chosen a platform.
     qInstallMessageHandler(QtMessages);
     std::unique_ptr<QCoreApplication> application;
-    if (*options.command == Command::Chart) {
+    if (*options.command == Command::Chart || *options.command == Command::Tracks) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QGuiApplication>(argc, argv);
     } else {

@@ -278,6 +278,69 @@ TEST_F(Roz, ChartImageNamedAsAFolderIsRefused) {
     }
 }
 
+TEST_F(Roz, ChartAndTracksWriteEveryFormatNamedByItsExtensionRule) {
+    const struct {
+        QString command;
+        QString format;
+        QString chosen;
+        QString written;
+        QByteArray start;
+    } cases[] = {
+        {u"chart"_s, u"png"_s, u"wykres"_s, u"wykres.png"_s, "\x89PNG"},
+        {u"chart"_s, u"SVG"_s, u"wykres"_s, u"wykres.svg"_s, "<?xml"},
+        {u"chart"_s, u"pdf"_s, u"Wykres.PDF"_s, u"Wykres.PDF"_s, "%PDF-"},
+        {u"chart"_s, u"bmp"_s, u"w2"_s, u"w2.bmp"_s, "BM"},
+        {u"tracks"_s, u""_s, u"tory"_s, u"tory.png"_s, "\x89PNG"},
+        {u"tracks"_s, u"svg"_s, u"tory"_s, u"tory.svg"_s, "<?xml"},
+        {u"tracks"_s, u"pdf"_s, u"tory"_s, u"tory.pdf"_s, "%PDF-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.command + u' ' + c.format).toStdString());
+        QStringList arguments{c.command, u"-o"_s, Temp(c.chosen)};
+        if (!c.format.isEmpty()) arguments << u"--format"_s << c.format;
+        const Result result = Run(arguments << Fixture(u"tracks.roz"_s));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out, u""_s);
+        EXPECT_TRUE(ReadBytes(Temp(c.written)).startsWith(c.start));
+    }
+    // Nothing but the files asked for: no temporary file stays beside them.
+    EXPECT_EQ(QDir(Temp(u""_s)).entryList(QDir::Files).size(), qsizetype{8}); // roz itself and 7 pictures
+}
+
+TEST_F(Roz, PicturesAreWrittenWholeOrNotAtAll) {
+    const QString existing = Temp(u"wykres.svg"_s);
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("poprzedni");
+    }
+    // A failing chart leaves the former file; a folder that does not exist is an error.
+    const Result bad = Run({u"chart"_s, u"--format"_s, u"svg"_s, u"-o"_s, existing, u"--route"_s, u"Sl,x"_s,
+                            Fixture(u"chart.roz"_s)});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(ReadBytes(existing), "poprzedni");
+    const Result noFolder = Run({u"tracks"_s, u"-o"_s, Temp(u"brak/tory.png"_s), Fixture(u"tracks.roz"_s)});
+    EXPECT_EQ(noFolder.exitCode, 2);
+    EXPECT_FALSE(noFolder.err.isEmpty());
+    // A good one replaces it.
+    const Result good =
+        Run({u"chart"_s, u"--format"_s, u"svg"_s, u"-o"_s, existing, Fixture(u"chart.roz"_s)});
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_TRUE(ReadBytes(existing).startsWith("<?xml"));
+}
+
+TEST_F(Roz, TracksListsTheStaysAndTheirConflicts) {
+    const Result result = Run({u"tracks"_s, Fixture(u"tracks.roz"_s)});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, u"1\t101\t0\t00:00\t00:10\n"
+                          "1\t102\t1\t00:05\t00:20\n"
+                          "1\t101\t0\t23:50\t24:00\n"
+                          "2\t103\t2\t12:00\t12:30\n"
+                          "2\t106\t5\t12:40\t12:50\n"
+                          "10\t104\t3\t06:00\t06:02\n"
+                          "konflikt\t1\t0\t1\t00:05\t00:10\n"_s);
+}
+
 TEST_F(Roz, ResaveNormalisesSpacingAndMaxEarly) {
     const QString output = Temp(u"wynik.roz"_s);
     const Result result = Run({u"resave"_s, Fixture(u"spacing.roz"_s), output});
@@ -421,7 +484,7 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
          u"Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK..."_s,
          u""_s},
         {{u"resave"_s, u"-h"_s}, 0, u"Użycie: roz resave WEJŚCIE WYJŚCIE"_s, u""_s},
-        {{}, 2, u""_s, u"Podaj komendę: check, list, chart, resave lub diff.\nPomoc: roz --help\n"_s},
+        {{}, 2, u""_s, u"Podaj komendę: check, list, chart, tracks, resave lub diff.\nPomoc: roz --help\n"_s},
         {{u"sprawdz"_s}, 2, u""_s, u"Nieznana komenda: sprawdz\nPomoc: roz --help\n"_s},
         {{u"list"_s}, 2, u""_s, u"Komenda list wymaga dokładnie jednego pliku.\nPomoc: roz --help\n"_s},
         {{u"resave"_s, u"a.roz"_s},
@@ -445,6 +508,23 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
          2,
          u""_s,
          u"Komenda chart wymaga opcji --segments lub -o OBRAZ.\nPomoc: roz --help\n"_s},
+        {{u"chart"_s, u"--format"_s, u"jpg"_s, u"-o"_s, u"x"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Nieznany format: jpg (do wyboru: bmp, png, svg, pdf).\nPomoc: roz --help\n"_s},
+        {{u"tracks"_s, u"--format"_s, u"svg"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Opcja --format wymaga opcji -o PLIK.\nPomoc: roz --help\n"_s},
+        {{u"chart"_s, u"--pages"_s, u"a4"_s, u"--format"_s, u"svg"_s, u"-o"_s, u"x"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Opcja --pages dotyczy tylko formatu pdf.\nPomoc: roz --help\n"_s},
+        {{u"tracks"_s, u"--segments"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Opcja --segments nie dotyczy komendy tracks.\nPomoc: roz --help\n"_s},
+        {{u"tracks"_s, u"--help"_s}, 0, u"Użycie: roz tracks [-o OBRAZ]"_s, u""_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());

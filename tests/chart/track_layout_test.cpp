@@ -1,0 +1,80 @@
+// The station track diagram: rows, bars (a stay over midnight at both ends), overlaps, the pick,
+// and a few painted pixels where colour matters.
+#include "chart/track_layout.h"
+#include "chart/track_painter.h"
+#include "file/timetable_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace roz {
+namespace {
+
+TrackLayout FixtureLayout() {
+    return LayoutTracks(LoadTimetableFile(std::string(ROZ_FIXTURES) + "/cli/tracks.roz").Trains);
+}
+
+TEST(TrackLayout, BarsPerTrackWithAStayOverMidnightAtBothEnds) {
+    const TrackLayout layout = FixtureLayout();
+    // Numbers in their numeric order; the train without a track has no row.
+    EXPECT_EQ(layout.Tracks, (std::vector<std::string>{"1", "2", "10"}));
+    const struct {
+        int32_t Row, Train, From, To;
+        bool FromDayBefore, ToNextDay;
+    } expected[] = {
+        {0, 0, 0, 10, true, false},      // 101: 23:50 to 0:10, the morning end
+        {0, 1, 5, 20, false, false},     // 102
+        {0, 0, 1430, 1440, false, true}, // 101, the evening end
+        {1, 2, 720, 750, false, false},  // 103
+        {1, 5, 760, 770, false, false},  // 106
+        {2, 3, 360, 362, false, false},  // 104 only departs: a short bar
+    };
+    ASSERT_EQ(layout.Bars.size(), std::size(expected));
+    for (size_t i = 0; i < layout.Bars.size(); ++i) {
+        const TrackBar& bar = layout.Bars[i];
+        const auto& e = expected[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bar.Row, e.Row);
+        EXPECT_EQ(bar.TrainIndex, e.Train);
+        EXPECT_EQ(bar.From, e.From);
+        EXPECT_EQ(bar.To, e.To);
+        EXPECT_EQ(bar.ContinuesFromDayBefore, e.FromDayBefore);
+        EXPECT_EQ(bar.ContinuesToNextDay, e.ToNextDay);
+    }
+    EXPECT_EQ(layout.Bars[0].Color, 0xFF0000u); // Color 255 is red in the lowest byte
+    EXPECT_EQ(layout.Bars[1].Number, "102");
+    // Only 102 against the morning end of 101; 103 and 106 follow each other on track 2.
+    EXPECT_EQ(layout.Conflicts, (std::vector<TrackConflict>{{0, 0, 1, 5, 10}}));
+    EXPECT_EQ(layout.Height, TrackRowTop(3) + 10);
+}
+
+TEST(TrackLayout, AClickOnABarPicksItsTrain) {
+    const TrackLayout layout = FixtureLayout();
+    const int row0 = TrackRowTop(0) + kTrackRowHeight / 2;
+    const int row1 = TrackRowTop(1) + kTrackRowHeight / 2;
+    const struct {
+        int X, Y, Train;
+    } cases[] = {
+        {TrackX(1435), row0, 0}, {TrackX(2), row0, 0},    {TrackX(15), row0, 1},
+        {TrackX(7), row0, 1}, // drawn last
+        {TrackX(725), row1, 2},  {TrackX(755), row1, -1}, {TrackX(725), row0, -1},
+        {TrackX(725), 5, -1},    {TrackX(770), row1, -1}, // a bar ends before its last minute's edge
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PickTrackBar(layout, c.X, c.Y), c.Train) << c.X << ", " << c.Y;
+}
+
+TEST(TrackLayout, BarsInTheirColourAndOverlapsInRed) {
+    const TrackLayout layout = FixtureLayout();
+    const QImage image = PaintTracksImage(layout, ChartFont::Shared());
+    ASSERT_EQ(image.size(), QSize(layout.Width, layout.Height));
+    // The outline of 103's bar is in its colour (blue); the overlap of 101 and 102 is framed in red.
+    EXPECT_EQ(image.pixel(TrackX(740), TrackRowTop(1) + 3), 0xFF0000FFu);
+    EXPECT_EQ(image.pixel(TrackX(5) + 1, TrackRowTop(0) + kTrackRowHeight / 2),
+              0xFF000000u | kTrackConflictRed);
+    EXPECT_EQ(image.pixel(TrackX(7), TrackRowTop(0) + 2), 0xFF000000u | kTrackConflictRed);
+    // No bar where nothing stands.
+    EXPECT_EQ(image.pixel(TrackX(605), TrackRowTop(0) + kTrackRowHeight / 2), 0xFFFFFFFFu);
+}
+
+} // namespace
+} // namespace roz
