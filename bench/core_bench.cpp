@@ -368,6 +368,10 @@ void LargeSizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000000);
 }
 // Files and disks: the wall clock is what the user waits for.
+void IoSizes(benchmark::internal::Benchmark* b) {
+    Sizes(b);
+    b->UseRealTime();
+}
 void LargeIoSizes(benchmark::internal::Benchmark* b) {
     LargeSizes(b);
     b->UseRealTime();
