@@ -208,9 +208,9 @@ TEST_F(WriterFile, RefusalLeavesTheFormerFile) {
 // Thousands of trains are built in stretches on several threads: the bytes are those of the
 // lines one after another, and the first line in file order that would not read back is the one
 // named, with the former file left whole.
-TEST_F(WriterFile, LargeTimetableInPieces) {
+TEST_F(WriterFile, LargeTimetableInStretches) {
     Timetable timetable;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 20000; ++i) { // several stretches, one a thread
         TTrain& train = timetable.Trains.emplace_back(StartUpTrain());
         train.Number = std::to_string(10000 + i);
         train.TrainName = i % 7 == 0 ? "" : "Orze\xB3 " + std::to_string(i);
@@ -223,9 +223,9 @@ TEST_F(WriterFile, LargeTimetableInPieces) {
     WriteTimetableFile(file, timetable);
     EXPECT_EQ(test::ReadBytes(file), expected);
 
-    timetable.Trains[4500].Cargo = "a'b";
-    timetable.Trains[2100].TrainName = "c\"d";
-    EXPECT_EQ(RefusalOf(timetable), Cp("Pociąg 12100: pole \"nazwa:\" zawiera wartość, której plik rozkładu "
+    timetable.Trains[16500].Cargo = "a'b";
+    timetable.Trains[9100].TrainName = "c\"d";
+    EXPECT_EQ(RefusalOf(timetable), Cp("Pociąg 19100: pole \"nazwa:\" zawiera wartość, której plik rozkładu "
                                        "nie może zapisać (apostrof albo cudzysłów bez pary)."));
     EXPECT_THROW(WriteTimetableFile(file, timetable), std::runtime_error);
     EXPECT_EQ(test::ReadBytes(file), expected);
