@@ -40,6 +40,18 @@ void Chart(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(segments);
 }
 
+// The first drawing in a font: nothing measured or stamped yet.
+void ChartFirst(benchmark::State& state) {
+    const auto& trains = ChartTrains(state);
+    const char* route = RouteOf(state);
+    for (auto _ : state) {
+        const ChartFont font;
+        const ChartLayout layout = LayoutChart(trains, route, font.WidthFunction());
+        const QImage image = PaintChart(layout, font);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 // What any painter of this chart must do: fill the image and draw every line and text of it.
 // The drawing list is taken from the layout once, outside the measurement.
 void Chart_Floor(benchmark::State& state) {
@@ -78,10 +90,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
     for (int sections : {4, 10})
         for (int trains : {1000, 10000, 100000})
             b->Args({trains, sections});
+    b->Args({1000000, 4});
 }
 
 BENCHMARK(Chart)->Apply(Sizes);
 BENCHMARK(Chart_Floor)->Apply(Sizes);
+BENCHMARK(ChartFirst)->Apply(Sizes); // read against Chart_Floor
 
 } // namespace
 } // namespace roz::bench

@@ -1,5 +1,6 @@
-// Benchmarks of the Qt-free core at 1 000, 10 000 and 100 000 trains, each beside its floor:
-// the least work any implementation of the same task must do on this machine.
+// Benchmarks of the Qt-free core at 1 000, 10 000 and 100 000 trains (reading, writing and the
+// checks also at 1 000 000), each beside its floor: the least work any implementation of the
+// same task must do on this machine.
 #include "bench/bench_files.h"
 #include "bench/generator.h"
 #include "file/atomic_file.h"
@@ -72,6 +73,15 @@ void Write(benchmark::State& state) {
     SetTrains(state);
 }
 
+// Of writing, the atomic write alone: the text made beforehand.
+void AtomicWrite(benchmark::State& state) {
+    const std::string& bytes = SharedTimetableText(Count(state));
+    const auto path = BenchFolder() / "written.roz";
+    for (auto _ : state)
+        WriteFileAtomically(path, bytes);
+    SetTrains(state);
+}
+
 // The same number of bytes written to a file in the same folder and flushed to the disk.
 void Write_Floor(benchmark::State& state) {
     const std::string& bytes = SharedTimetableText(Count(state));
@@ -88,6 +98,9 @@ void Write_Floor(benchmark::State& state) {
         ::close(fd);
     }
     SetTrains(state);
+}
+void AtomicWrite_Floor(benchmark::State& state) {
+    Write_Floor(state);
 }
 
 // --- checks --------------------------------------------------------------------------------
@@ -387,18 +400,29 @@ void DiffFiles_Floor(benchmark::State& state) {
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
+// The stages whose cost must grow no faster than their floor's are measured at a million too.
+void LargeSizes(benchmark::internal::Benchmark* b) {
+    Sizes(b);
+    b->Arg(1000000);
+}
 // Files and disks: the wall clock is what the user waits for.
 void IoSizes(benchmark::internal::Benchmark* b) {
     Sizes(b);
     b->UseRealTime();
 }
+void LargeIoSizes(benchmark::internal::Benchmark* b) {
+    LargeSizes(b);
+    b->UseRealTime();
+}
 
-BENCHMARK(Read)->Apply(IoSizes);
-BENCHMARK(Read_Floor)->Apply(IoSizes);
-BENCHMARK(Write)->Apply(IoSizes);
-BENCHMARK(Write_Floor)->Apply(IoSizes);
-BENCHMARK(Check)->Apply(Sizes);
-BENCHMARK(Check_Floor)->Apply(Sizes);
+BENCHMARK(Read)->Apply(LargeIoSizes);
+BENCHMARK(Read_Floor)->Apply(LargeIoSizes);
+BENCHMARK(Write)->Apply(LargeIoSizes);
+BENCHMARK(Write_Floor)->Apply(LargeIoSizes);
+BENCHMARK(AtomicWrite)->Apply(LargeIoSizes);
+BENCHMARK(AtomicWrite_Floor)->Apply(LargeIoSizes);
+BENCHMARK(Check)->Apply(LargeSizes);
+BENCHMARK(Check_Floor)->Apply(LargeSizes);
 BENCHMARK(CheckLongRoute)->Apply(Sizes);
 BENCHMARK(CheckLongRoute_Floor)->Apply(Sizes);
 BENCHMARK(RowTexts)->Apply(Sizes);

@@ -1,10 +1,15 @@
 // The memory a timetable of 100 000 trains takes in the document: what stays held once a file is
-// loaded, and the peak while loading it, in bytes per train.
+// loaded, and the peak while loading it, in bytes per train; and the memory the chart of up to a
+// million trains takes beyond its picture while it is drawn.
 #include "bench/bench_files.h"
+#include "bench/generator.h"
+#include "chart/chart.h"
 #include "document/document.h"
 #include "file/timetable_reader.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 
 #include <atomic>
 #include <cstdlib>
@@ -83,7 +88,24 @@ void DocumentMemory(benchmark::State& state) {
     state.counters["sizeof_TTrain"] = sizeof(TTrain);
 }
 
+// The peak of what the chart's layout and painting allocate, the picture aside (a QImage takes
+// its pixels from malloc, not from operator new), in bytes per train.
+void ChartMemory(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<TTrain> trains = GenerateTimetable(count, PostsOf(kRoute4)).Trains;
+    double peak = 0;
+    for (auto _ : state) {
+        const size_t liveBefore = liveBytes.load();
+        peakBytes = liveBefore;
+        ChartResult chart = DrawChart(trains, kRoute4);
+        peak = static_cast<double>(peakBytes.load() - liveBefore) / count;
+        benchmark::DoNotOptimize(chart.Image.constBits());
+    }
+    state.counters["peak_bytes_per_train"] = peak;
+}
+
 BENCHMARK(DocumentMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartMemory)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the history holds after 100 sorts (by relation and by time in turn) and 1 000 updates of
 // trains spread over the list: every byte allocated while they ran and still held, less what
@@ -115,4 +137,13 @@ BENCHMARK(HistoryMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMilliseco
 } // namespace
 } // namespace roz::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The chart needs a QGuiApplication, never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

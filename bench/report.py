@@ -48,9 +48,54 @@ def split(name):
     return family, args
 
 
+# Benchmarks that share the floor of another family.
+SHARED_FLOORS = {"ChartFirst": "Chart", "AtomicWrite": "Write"}
+
+
 def floor_of(name):
     family, args = split(name)
+    family = SHARED_FLOORS.get(family, family)
     return f"{family}_Floor/{args}" if args else f"{family}_Floor"
+
+
+def trains_of(args):
+    """The number of trains of a benchmark's arguments: the first number, or trains:N."""
+    for a in args.split("/"):
+        if a.startswith("trains:"):
+            return int(a.split(":")[1])
+    first = args.split("/")[0]
+    return int(first) if first.isdigit() else None
+
+
+def growth_table(results):
+    """For every family measured at several sizes: its time at each size, and for every step of
+    10x more trains how much its time and its floor's time grew."""
+    rows = defaultdict(dict)  # (family, other arguments) -> trains -> name
+    for name in results:
+        family, args = split(name)
+        if "_Floor" in family:
+            continue
+        trains = trains_of(args)
+        if trains is None:
+            continue
+        rest = "/".join(a for a in args.split("/") if not a.startswith("trains:") and a != str(trains))
+        rows[(family, rest)][trains] = name
+    lines = []
+    for (family, rest), by_size in sorted(rows.items()):
+        sizes = sorted(by_size)
+        if len(sizes) < 2:
+            continue
+        cells = []
+        for small, big in zip(sizes, sizes[1:]):
+            a, b = results[by_size[small]]["ms"], results[by_size[big]]["ms"]
+            fa, fb = results.get(floor_of(by_size[small])), results.get(floor_of(by_size[big]))
+            cell = f"{b / a:.1f}x"
+            if fa and fb:
+                cell += f" (floor {fb['ms'] / fa['ms']:.1f}x)"
+            cells.append(f"{small:>7} -> {big:<7} {cell}")
+        label = family + (f" [{rest}]" if rest else "")
+        lines.append(f"{label:36} " + "   ".join(cells))
+    return lines
 
 
 def fmt_ms(ms):
@@ -92,13 +137,20 @@ def main():
         met = value is not None and (value < limit_ms if strict else value <= limit_ms)
         goals.append((label, fmt_ms(value) if value is not None else "not measured", met))
 
-    goal_ratio("reading <= 6x floor at 100 000", "Read/100000", 6)
-    goal_ratio("writing <= 4x floor at 100 000", "Write/100000", 4)
+    for size in (1000, 10000, 100000, 1000000):
+        goal_ratio(f"reading <= 2.5x floor at {size}", f"Read/{size}", 2.5)
+    for size in (1000, 10000, 100000, 1000000):
+        goal_ratio(f"writing <= 2x floor at {size}", f"Write/{size}", 2)
     goal_time("CheckTimetable < 0.2 s at 100 000", "Check/100000", 200)
     goal_time("diff of two files of 100 000 trains (read + compare) < 0.5 s", "DiffFiles/100000", 500)
     goal_time("diff of two documents of 100 000 trains, edits < 0.1 s", "Diff/100000/0", 100)
     goal_time("diff of two documents of 100 000 trains, sorted < 0.1 s", "Diff/100000/1", 100)
     goal_time("CheckTimetable, 100 KB route, < 0.2 s at 100 000", "CheckLongRoute/100000", 200)
+    goal_time("CheckTimetable < 1 s at 1 000 000", "Check/1000000", 1000)
+    for small, big in ((1000, 10000), (10000, 100000), (100000, 1000000)):
+        a, b = ms(f"Check/{small}"), ms(f"Check/{big}")
+        if a and b:
+            goals.append((f"CheckTimetable growth {small} -> {big} <= 11x", f"{b / a:.1f}x", b / a <= 11))
     # Linear: 10x from 10 000 to 100 000, n log n allowed for the sorts (12.5x); the floor's own
     # growth shows what caches and memory add on this machine.
     for family in ("Read", "Write", "Check", "CheckLongRoute", "RowTexts", "SortByRelation", "SortByTime", "Search"):
@@ -110,8 +162,8 @@ def main():
             allowed = max(12.5, 1.25 * floor_growth) if floor_growth else 12.5
             shown = f"{growth:.1f}x" + (f" (floor {floor_growth:.1f}x)" if floor_growth else "")
             goals.append((f"{family} growth 10 000 -> 100 000 linear", shown, growth <= allowed))
-    for name in sorted(n for n in results if split(n)[0] == "Chart"):
-        goal_ratio(f"chart {split(name)[1]} <= 1.5x bare QPainter", name, 1.5)
+    for name in sorted(n for n in results if split(n)[0] in ("Chart", "ChartFirst")):
+        goal_ratio(f"{split(name)[0].lower()} {split(name)[1]} <= 1.5x bare QPainter", name, 1.5)
     for sections in (4, 10):
         goal_time(f"chart of 1 000 trains, {sections} sections, <= 0.06 s (10x the 0.6 s export)",
                   f"Chart/trains:1000/sections:{sections}", 60, strict=False)
@@ -140,10 +192,22 @@ def main():
     if history:
         goals.append(("history of 100 sorts + 1 000 updates < 40 MB (100 000)",
                       f"{history.get('history_MB', 0):.1f} MB", history.get("history_MB", 1e9) < 40))
+    for name in sorted(n for n in results if split(n)[0] == "ChartMemory"):
+        value = results[name].get("peak_bytes_per_train")
+        if value is not None:
+            goals.append((f"chart memory beyond the picture < 300 B per train ({trains_of(split(name)[1])})",
+                          f"{value:.0f} B", value < 300))
     memory = results.get("DocumentMemory/100000/iterations:1")
     if memory:
         worst = max(memory.get("held_bytes_per_train", 0), memory.get("malloc_bytes_per_train", 0))
         goals.append(("document < 2 KiB per train (100 000 held)", f"{worst:.0f} B", worst < 2048))
+
+    growth = growth_table(results)
+    if growth:
+        print()
+        print("growth of time for each 10x more trains (a cost that grows faster than its floor shows here)")
+        for line in growth:
+            print(line)
 
     print()
     print(f"{'goal':58} {'measured':>24}  met")

@@ -9,9 +9,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace roz {
 namespace {
@@ -51,7 +54,6 @@ class PixelLines {
 
     // The spans of a stamp at (x, y), clipped to the picture.
     void Stamp(const ChartTextStamp& stamp, int x, int y, QRgb color) {
-        const QRgb* pixels = stamp.Pixels(color);
         for (const ChartTextStamp::Span& span : stamp.Spans) {
             const int row = y + span.Dy;
             if (row < top_ || row >= bottom_) continue;
@@ -59,8 +61,19 @@ class PixelLines {
             const int from = std::max(left, 0);
             const int to = std::min(left + span.Length, width_);
             if (from >= to) continue;
-            const QRgb* source = pixels + span.Offset + (from - left);
-            std::copy(source, source + (to - from), Row(row) + from);
+            const uint8_t* glyph = stamp.Glyph.data() + span.Offset + (from - left);
+            QRgb* out = Row(row) + from;
+            for (int k = 0; k < to - from; ++k)
+                out[k] = glyph[k] ? color : 0xFFFFFFFFu;
+        }
+    }
+
+    // A text that the font Composes, as its characters' stamps side by side.
+    void Compose(const ChartFont& font, std::string_view text, int x, int y, QRgb color) {
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            Stamp(font.Glyph(byte), x, y, color);
+            x += font.Advance(byte);
         }
     }
 
@@ -233,15 +246,18 @@ namespace {
 
 // The picture is painted band by band of rows, each band taking every primitive that reaches
 // into it in drawing order: a band stays in the cache while its grid, runs and labels go in,
-// where a whole chart's train lines and labels would visit rows all over its megabytes.
-// Needs every text stamped; false, with nothing painted, when one is not.
-bool PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& lines, int height) {
+// where a whole chart's train lines and labels would visit rows all over its megabytes. A text
+// neither composed nor stamped is drawn by QPainter clipped to each band it reaches, which
+// gives the pixels of one unclipped drawing.
+void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& lines, QImage& image) {
     constexpr int kBandRows = 128;
+    const int height = image.height();
     const int bands = (height + kBandRows - 1) / kBandRows;
     const auto bandOf = [&](int64_t y) {
         return static_cast<int>(std::clamp<int64_t>(y, 0, height - 1) / kBandRows);
     };
-    std::vector<const ChartTextStamp*> stamps(layout.Primitives.size(), nullptr);
+    // Rows a text drawn by QPainter may reach, overhanging glyphs included.
+    const int lineHeight = font.Metrics().height();
     std::vector<std::vector<uint32_t>> members(static_cast<size_t>(bands));
     for (size_t i = 0; i < layout.Primitives.size(); ++i) {
         const ChartPrimitive& p = layout.Primitives[i];
@@ -250,42 +266,86 @@ bool PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
         if (p.Type == ChartPrimitive::Kind::Text) {
             const std::string& text = layout.Texts[p.Text];
             if (text.empty()) continue;
-            const ChartTextStamp& stamp = font.Stamp(text);
-            if (stamp.Direct) return false;
-            if (stamp.Spans.empty()) continue;
-            stamps[i] = &stamp;
-            top = int64_t{p.Y1} + stamp.Top;
-            bottom = int64_t{p.Y1} + stamp.Bottom;
+            if (font.Composes(text)) {
+                int first = INT_MAX;
+                int last = INT_MIN;
+                for (const char c : text) {
+                    const ChartTextStamp& glyph = font.Glyph(static_cast<unsigned char>(c));
+                    first = std::min(first, glyph.Top);
+                    last = std::max(last, glyph.Bottom);
+                }
+                top = int64_t{p.Y1} + first;
+                bottom = int64_t{p.Y1} + last;
+            } else if (const ChartTextStamp* stamp = font.StampIfRoom(text); stamp && !stamp->Direct) {
+                if (stamp->Spans.empty()) continue;
+                top = int64_t{p.Y1} + stamp->Top;
+                bottom = int64_t{p.Y1} + stamp->Bottom;
+            } else {
+                top = int64_t{p.Y1} - 2 * lineHeight;
+                bottom = int64_t{p.Y1} + 3 * lineHeight;
+            }
         }
         if (bottom < 0 || top >= height) continue;
         for (int band = bandOf(top); band <= bandOf(bottom); ++band)
             members[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
     }
+    std::optional<QPainter> painter;
+    int painterBand = -1;
     for (int band = 0; band < bands; ++band) {
-        lines.ClipRows(band * kBandRows, std::min(height, (band + 1) * kBandRows));
+        const int bandTop = band * kBandRows;
+        const int bandRows = std::min(height, bandTop + kBandRows) - bandTop;
+        lines.ClipRows(bandTop, bandTop + bandRows);
         for (const uint32_t i : members[static_cast<size_t>(band)]) {
             const ChartPrimitive& p = layout.Primitives[i];
-            if (stamps[i])
-                lines.Stamp(*stamps[i], p.X1, p.Y1, 0xFF000000u | p.Color);
-            else
+            if (p.Type == ChartPrimitive::Kind::Line) {
                 lines.Draw(p);
+                continue;
+            }
+            const std::string& text = layout.Texts[p.Text];
+            const QRgb color = 0xFF000000u | p.Color;
+            if (font.Composes(text)) {
+                lines.Compose(font, text, p.X1, p.Y1, color);
+            } else if (const ChartTextStamp* stamp = font.FindStamp(text); stamp && !stamp->Direct) {
+                lines.Stamp(*stamp, p.X1, p.Y1, color);
+            } else {
+                if (!painter) {
+                    painter.emplace(&image);
+                    PrepareTextPainter(*painter, font.Font());
+                }
+                if (painterBand != band) {
+                    painter->setClipRect(QRect(0, bandTop, image.width(), bandRows));
+                    painterBand = band;
+                }
+                painter->setPen(QColor::fromRgb(color));
+                painter->drawText(QPoint(p.X1, p.Y1 + font.Metrics().ascent()), FromCp1250(text));
+            }
         }
     }
+    if (painter) painter->end();
     lines.ClipRows(0, height);
-    return true;
+}
+
+// The plain way, against which the other is checked: every text through QPainter, in order.
+void PaintInOrder(const ChartLayout& layout, const ChartFont& font, PixelLines& lines, QImage& image) {
+    std::optional<QPainter> painter;
+    for (const ChartPrimitive& p : layout.Primitives) {
+        if (p.Type == ChartPrimitive::Kind::Line) {
+            lines.Draw(p);
+            continue;
+        }
+        const std::string& text = layout.Texts[p.Text];
+        if (text.empty()) continue;
+        if (!painter) {
+            painter.emplace(&image);
+            PrepareTextPainter(*painter, font.Font());
+        }
+        painter->setPen(QColor::fromRgb(0xFF000000u | p.Color));
+        painter->drawText(QPoint(p.X1, p.Y1 + font.Metrics().ascent()), FromCp1250(text));
+    }
+    if (painter) painter->end();
 }
 
 } // namespace
-
-const uint32_t* ChartTextStamp::Pixels(uint32_t color) const {
-    if (pixels_.size() != Glyph.size() || pixelsColor_ != color) {
-        pixels_.resize(Glyph.size());
-        for (size_t i = 0; i < Glyph.size(); ++i)
-            pixels_[i] = Glyph[i] ? color : 0xFFFFFFFFu;
-        pixelsColor_ = color;
-    }
-    return pixels_.data();
-}
 
 ChartFont::ChartFont() : ChartFont(PickChartFont()) {}
 
@@ -303,12 +363,27 @@ const ChartFont& ChartFont::Shared() {
     return *font;
 }
 
+ChartStampCanvas& ChartFont::Canvas() const {
+    if (!canvas_) canvas_ = std::make_shared<ChartStampCanvas>(font_, metrics_);
+    return *canvas_;
+}
+
 const ChartTextStamp& ChartFont::Stamp(std::string_view cp1250) const {
     if (const auto known = stamps_.find(cp1250); known != stamps_.end()) return known->second;
-    if (!canvas_) canvas_ = std::make_shared<ChartStampCanvas>(font_, metrics_);
-    ChartTextStamp stamp = canvas_->Make(FromCp1250(cp1250), TextWidth(cp1250));
+    const int advance = TextWidth(cp1250);
+    ChartTextStamp stamp = Canvas().Make(FromCp1250(cp1250), advance);
     stampPixels_ += stamp.Glyph.size() + 16;
     return stamps_.emplace(cp1250, std::move(stamp)).first->second;
+}
+
+const ChartTextStamp* ChartFont::FindStamp(std::string_view cp1250) const {
+    const auto known = stamps_.find(cp1250);
+    return known == stamps_.end() ? nullptr : &known->second;
+}
+
+const ChartTextStamp* ChartFont::StampIfRoom(std::string_view cp1250) const {
+    if (stampPixels_ > kMostStampPixels) return FindStamp(cp1250);
+    return &Stamp(cp1250);
 }
 
 void ChartFont::ForgetStampsIfMany() const {
@@ -317,9 +392,79 @@ void ChartFont::ForgetStampsIfMany() const {
     stampPixels_ = 0;
 }
 
+namespace {
+
+// The pixels of a stamp placed dx to the right, as (row, column, glyph), in order.
+using StampPixels = std::vector<std::tuple<int, int, bool>>;
+
+void AddPixels(const ChartTextStamp& stamp, int dx, StampPixels& pixels) {
+    for (const ChartTextStamp::Span& span : stamp.Spans)
+        for (int k = 0; k < span.Length; ++k)
+            pixels.emplace_back(span.Dy, span.Dx + dx + k, stamp.Glyph[span.Offset + k] != 0);
+}
+
+} // namespace
+
+bool ChartFont::Admit(unsigned char byte) const {
+    const auto text = [](std::initializer_list<unsigned char> bytes) {
+        const std::string cp1250(bytes.begin(), bytes.end());
+        return FromCp1250(cp1250);
+    };
+    const QString alone = text({byte});
+    const int advance = metrics_.horizontalAdvance(alone);
+    // A fraction of a pixel would add up over a text to a width no sum of whole pixels gives.
+    if (alone.size() != 1 || advance <= 0 || advance > kWidestStamp ||
+        QFontMetricsF(font_).horizontalAdvance(alone) != advance)
+        return false;
+    ChartTextStamp glyph = Canvas().Make(alone, advance);
+    if (glyph.Direct || glyph.Spans.empty()) return false;
+    for (const ChartTextStamp::Span& span : glyph.Spans)
+        if (span.Dx < 0 || span.Dx + span.Length > advance) return false; // overhangs a neighbour
+    glyphs_[byte] = std::move(glyph);
+    advances_[byte] = advance;
+
+    const auto pairComposes = [&](unsigned char a, unsigned char b) {
+        const QString pair = text({a, b});
+        const int width = advances_[a] + advances_[b];
+        if (metrics_.horizontalAdvance(pair) != width) return false; // kerning
+        const ChartTextStamp rendered = Canvas().Make(pair, width);
+        if (rendered.Direct) return false;
+        StampPixels expected;
+        StampPixels actual;
+        AddPixels(glyphs_[a], 0, expected);
+        AddPixels(glyphs_[b], advances_[a], expected);
+        AddPixels(rendered, 0, actual);
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        return expected == actual;
+    };
+    if (!pairComposes(byte, byte)) return false;
+    for (const unsigned char other : admitted_)
+        if (!pairComposes(other, byte) || !pairComposes(byte, other)) return false;
+    admitted_.push_back(byte);
+    return true;
+}
+
+bool ChartFont::Composes(std::string_view cp1250) const {
+    if (cp1250.empty()) return false;
+    for (const char c : cp1250) {
+        const auto byte = static_cast<unsigned char>(c);
+        Composing& state = composing_[byte];
+        if (state == Composing::Unknown) state = Admit(byte) ? Composing::Yes : Composing::No;
+        if (state == Composing::No) return false;
+    }
+    return true;
+}
+
 ChartFont::ChartFont(const QFont& font) : font_(font), metrics_(font_) {}
 
 int ChartFont::TextWidth(std::string_view cp1250) const {
+    if (Composes(cp1250)) {
+        int width = 0;
+        for (const char c : cp1250)
+            width += advances_[static_cast<unsigned char>(c)];
+        return width;
+    }
     if (const auto known = widths_.find(cp1250); known != widths_.end()) return known->second;
     const int width = metrics_.horizontalAdvance(FromCp1250(cp1250));
     if (widths_.size() > kMostWidths) widths_.clear();
@@ -345,33 +490,10 @@ QImage PaintChart(const ChartLayout& layout, const ChartFont& font, ChartTexts t
 
     PixelLines lines(image); // takes the pixel buffer before any painter shares the image
     font.ForgetStampsIfMany();
-    if (texts == ChartTexts::Stamped && PaintInBands(layout, font, lines, image.height())) return image;
-
-    // Only for texts no stamp can reproduce.
-    std::optional<QPainter> painter;
-    for (const ChartPrimitive& p : layout.Primitives) {
-        if (p.Type == ChartPrimitive::Kind::Line) {
-            lines.Draw(p);
-            continue;
-        }
-        const std::string& text = layout.Texts[p.Text];
-        if (text.empty()) continue;
-        const QRgb color = 0xFF000000u | p.Color;
-        if (texts == ChartTexts::Stamped) {
-            const ChartTextStamp& stamp = font.Stamp(text);
-            if (!stamp.Direct) {
-                lines.Stamp(stamp, p.X1, p.Y1, color);
-                continue;
-            }
-        }
-        if (!painter) {
-            painter.emplace(&image);
-            PrepareTextPainter(*painter, font.Font());
-        }
-        painter->setPen(QColor::fromRgb(color));
-        painter->drawText(QPoint(p.X1, p.Y1 + font.Metrics().ascent()), FromCp1250(text));
-    }
-    if (painter) painter->end();
+    if (texts == ChartTexts::Stamped)
+        PaintInBands(layout, font, lines, image);
+    else
+        PaintInOrder(layout, font, lines, image);
     return image;
 }
 

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,27 +22,18 @@ namespace roz {
 // glyphs), relative to the text's top left corner, and which of their pixels are glyph.
 // Direct when the rendering is more than box and solid glyph (an antialiased or oversized
 // text): such a text is then drawn by QPainter every time.
-class ChartTextStamp {
-  public:
+struct ChartTextStamp {
     struct Span {
         int16_t Dx = 0;
         int16_t Dy = 0;
         int16_t Length = 0;
-        uint32_t Offset = 0; // of its first pixel in Glyph and in the coloured pixels
+        uint32_t Offset = 0; // of its first pixel in Glyph
     };
     std::vector<Span> Spans;
     std::vector<uint8_t> Glyph; // 1 for a glyph pixel, 0 for the white box
     int Top = 0;                // the rows the spans take, relative to the text's top
     int Bottom = -1;
     bool Direct = false;
-
-    // The spans' pixels in this glyph colour; a train's number keeps its train's colour from
-    // one redraw to the next, so they are coloured again only when it changes.
-    const uint32_t* Pixels(uint32_t color) const;
-
-  private:
-    mutable std::vector<uint32_t> pixels_;
-    mutable uint32_t pixelsColor_ = 0;
 };
 
 class ChartStampCanvas;
@@ -66,8 +58,24 @@ class ChartFont {
     // How the text is written by PaintChart; made on first use and kept at least until the next
     // ForgetStampsIfMany.
     const ChartTextStamp& Stamp(std::string_view cp1250) const;
+    // The same while the kept stamps have room, else the kept stamp or nullptr: a text met once
+    // costs more to stamp than to draw, so a picture of more distinct texts than the stamps
+    // hold has the rest drawn by QPainter instead of forgetting stamps it will meet again.
+    const ChartTextStamp* StampIfRoom(std::string_view cp1250) const;
+    // The kept stamp, or nullptr.
+    const ChartTextStamp* FindStamp(std::string_view cp1250) const;
     // Bounds the memory of the stamps; called between pictures, never while one holds stamps.
     void ForgetStampsIfMany() const;
+
+    // Whether the text is written as its characters' stamps side by side: each of its bytes has
+    // a glyph that stays within its own whole-pixel advance and meets every other such byte
+    // without kerning, as checked against QPainter's rendering of every pair when the byte is
+    // first met. Train numbers are digits, so nearly every label composes: it is measured and
+    // written without shaping and costs no memory of its own.
+    bool Composes(std::string_view cp1250) const;
+    // For the bytes of a text that Composes.
+    const ChartTextStamp& Glyph(unsigned char byte) const { return glyphs_[byte]; }
+    int Advance(unsigned char byte) const { return advances_[byte]; }
 
   private:
     struct TextHash {
@@ -85,6 +93,14 @@ class ChartFont {
     mutable size_t stampPixels_ = 0;
     // Where stamps are rendered, made with the first and kept for the next ones.
     mutable std::shared_ptr<ChartStampCanvas> canvas_;
+    ChartStampCanvas& Canvas() const;
+
+    bool Admit(unsigned char byte) const;
+    enum class Composing : int8_t { Unknown, Yes, No };
+    mutable std::array<Composing, 256> composing_{};
+    mutable std::array<ChartTextStamp, 256> glyphs_;
+    mutable std::array<int, 256> advances_{};
+    mutable std::vector<unsigned char> admitted_;
 };
 
 // Paints the primitives in order into a white Width x Height image (Format_RGB32): one-pixel

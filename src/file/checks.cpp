@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "file/tokens.h"
 #include "model/numbers.h"
@@ -141,19 +141,65 @@ const std::string& DepartureOrArrival(const TTrain& train) {
     return Given(train.Departure) ? train.Departure : train.Arrival;
 }
 
+// How many trains carry each number, in one flat table that a look-up probes in one place: maps
+// of a node per number sent every look-up of a million numbers to a different corner of memory,
+// so that the checks took 15 times as long for 10 times the trains. Made once for the repeated
+// numbers and the stock take-overs.
+class NumberIndex {
+  public:
+    explicit NumberIndex(const std::vector<TTrain>& trains) : trains_(trains), slotOf_(trains.size()) {
+        size_t capacity = 16;
+        while (capacity < 2 * trains.size())
+            capacity *= 2;
+        slots_.resize(capacity);
+        for (size_t i = 0; i < trains.size(); ++i) {
+            const auto [at, tag] = Find(trains[i].Number);
+            Slot& slot = slots_[at];
+            if (slot.Count++ == 0) {
+                slot.Tag = tag;
+                slot.First = static_cast<uint32_t>(i);
+            }
+            slotOf_[i] = static_cast<uint32_t>(at);
+        }
+    }
+
+    // How many trains carry the number of train i.
+    uint32_t CountOf(size_t i) const { return slots_[slotOf_[i]].Count; }
+    bool Contains(std::string_view number) const { return slots_[Find(number).first].Count > 0; }
+
+  private:
+    struct Slot {
+        uint32_t Tag = 0; // the hash's upper half, so that few probes compare texts
+        uint32_t First = 0;
+        uint32_t Count = 0;
+    };
+
+    // The slot of the number, or the empty slot where it belongs; and the number's tag.
+    std::pair<size_t, uint32_t> Find(std::string_view number) const {
+        const uint64_t hash = std::hash<std::string_view>{}(number);
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.Count == 0 || (slot.Tag == tag && trains_[slot.First].Number == number))
+                return {at, tag};
+        }
+    }
+
+    const std::vector<TTrain>& trains_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> slotOf_;
+};
+
 // Numbers are counted first: a timetable rarely repeats one, and only a repeated number needs
 // its group of positions. The pairs still come out as a loop over i and then j > i would give.
-void CheckRepeatedNumbers(const std::vector<TTrain>& trains, Warnings& out) {
+void CheckRepeatedNumbers(const std::vector<TTrain>& trains, const NumberIndex& numbers, Warnings& out) {
     const size_t limit = out.size() + kMaxRepeatedNumberWarnings;
-    std::unordered_map<std::string_view, uint32_t> counts;
-    counts.reserve(trains.size());
-    for (const TTrain& train : trains)
-        ++counts[train.Number];
     constexpr size_t kSingle = SIZE_MAX;
     std::unordered_map<std::string_view, std::vector<size_t>> groups;
     std::vector<size_t> rank(trains.size(), kSingle);
     for (size_t i = 0; i < trains.size(); ++i) {
-        if (counts.find(trains[i].Number)->second < 2) continue;
+        if (numbers.CountOf(i) < 2) continue;
         std::vector<size_t>& group = groups[trains[i].Number];
         rank[i] = group.size();
         group.push_back(i);
@@ -259,13 +305,9 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
     }
 }
 
-void CheckStockTakeOvers(const std::vector<TTrain>& trains, Warnings& out) {
-    std::unordered_set<std::string_view> numbers;
-    numbers.reserve(trains.size());
+void CheckStockTakeOvers(const std::vector<TTrain>& trains, const NumberIndex& numbers, Warnings& out) {
     for (const TTrain& train : trains)
-        numbers.insert(train.Number);
-    for (const TTrain& train : trains)
-        if (Given(train.StockFromNumber) && !numbers.contains(train.StockFromNumber))
+        if (Given(train.StockFromNumber) && !numbers.Contains(train.StockFromNumber))
             out.push_back(kTrain + train.Number + " przechodzi z " + train.StockFromNumber +
                           ", kt\xF3rego nie znaleziono w rozk\xB3"
                           "adzie");
@@ -317,9 +359,10 @@ std::vector<std::string> CheckTimetable(const Timetable& timetable, std::string_
     CheckLimits(trains, out);
     CheckConsists(trains, out);
     CheckOrder(trains, out);
-    CheckRepeatedNumbers(trains, out);
+    const NumberIndex numbers(trains);
+    CheckRepeatedNumbers(trains, numbers, out);
     CheckPosts(trains, routeDefinition, out);
-    CheckStockTakeOvers(trains, out);
+    CheckStockTakeOvers(trains, numbers, out);
     CheckWeekStartDate(timetable.Header, out);
     return out;
 }

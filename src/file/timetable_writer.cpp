@@ -5,9 +5,13 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "file/atomic_file.h"
@@ -28,42 +32,61 @@ std::vector<std::string> HeaderTokens(const TimetableHeader& header) {
             EncodeToken(header.Author), EncodeToken(header.Description)};
 }
 
-void AppendTrainToken(std::string& out, const TrainToken& entry, const TTrain& train) {
+// Room any token but a text's takes: an integer's digits and sign, "1", "0" or a constant.
+constexpr size_t kShortTokenRoom = 11;
+
+// Writes the token at `at`, which has room for it (see LineRoom); returns its end. Sets `risky`
+// when the token holds a byte after which the line may not read back as written.
+char* WriteTrainToken(char* at, const TrainToken& entry, const TTrain& train, bool& risky) {
     switch (entry.Kind) {
     case TokenKind::Text:
     case TokenKind::MaxEarly:
-        AppendEncodedToken(out, train.*entry.Text);
-        break;
+        return EncodeTokenAt(at, train.*entry.Text, risky);
     case TokenKind::Bool:
-        out += train.*entry.Flag ? '1' : '0';
-        break;
-    case TokenKind::Int: {
-        char digits[16];
-        const auto result = std::to_chars(digits, digits + sizeof digits, train.*entry.Integer);
-        out.append(digits, result.ptr);
-        break;
-    }
+        *at = train.*entry.Flag ? '1' : '0';
+        return at + 1;
+    case TokenKind::Int:
+        return std::to_chars(at, at + kShortTokenRoom, train.*entry.Integer).ptr;
     case TokenKind::Constant:
-        out += entry.Constant;
-        break;
+        for (const char* c = entry.Constant; *c; ++c) // "0" or "none": no call for so few bytes
+            *at++ = *c;
+        return at;
     }
+    return at;
 }
 
-void AppendTrainLine(std::string& out, const TTrain& train) {
+// The most bytes the train's line can take, its line end included.
+size_t LineRoom(const TTrain& train) {
+    size_t room = kTrainLineTokens * (kShortTokenRoom + 1) + 2;
+    for (const TrainToken& entry : TrainLineTable())
+        if (entry.Text) room += (train.*entry.Text).size();
+    return room;
+}
+
+// Writes the train's line (without its line end) at `at`, which has LineRoom bytes; returns its
+// end. Sets `risky` when the line may not read back as the tokens written: only the bytes that
+// EncodeTokenAt reports, or a first token "info", can make it differ (tokens never hold spaces
+// and are never empty).
+char* WriteTrainLine(char* at, const TTrain& train, bool& risky) {
+    char* const start = at;
     bool first = true;
     for (const TrainToken& entry : TrainLineTable()) {
-        if (!first) out += ' ';
+        if (!first) *at++ = ' ';
         first = false;
-        AppendTrainToken(out, entry, train);
+        at = WriteTrainToken(at, entry, train, risky);
     }
+    if (at - start >= 5 && std::memcmp(start, "info ", 5) == 0) risky = true;
+    return at;
 }
 
 std::vector<std::string> TrainTokens(const TTrain& train) {
     std::vector<std::string> tokens;
     tokens.reserve(kTrainLineTokens);
+    bool risky = false;
     for (const TrainToken& entry : TrainLineTable()) {
-        tokens.emplace_back();
-        AppendTrainToken(tokens.back(), entry, train);
+        std::string& token = tokens.emplace_back(
+            entry.Text ? std::max<size_t>(4, (train.*entry.Text).size()) : kShortTokenRoom, '\0');
+        token.resize(static_cast<size_t>(WriteTrainToken(token.data(), entry, train, risky) - token.data()));
     }
     return tokens;
 }
@@ -75,22 +98,6 @@ std::string JoinTokens(const std::vector<std::string>& tokens) {
         line += token;
     }
     return line;
-}
-
-// Only these bytes, or a first token "info" on a train line, can make a line read back
-// differently from the tokens written (tokens never hold spaces and are never empty).
-bool MayNotReadBack(std::string_view line, bool trainLine) {
-    if (trainLine && line.substr(0, 5) == "info ") return true;
-    // One table look-up per byte of every line written.
-    static constexpr std::array<bool, 256> risky = [] {
-        std::array<bool, 256> marks{};
-        for (const unsigned char c : {'\'', '"', '\r', '\n', '\0'})
-            marks[c] = true;
-        return marks;
-    }();
-    for (const char c : line)
-        if (risky[static_cast<unsigned char>(c)]) return true;
-    return false;
 }
 
 enum class Fault { LineEnd, Info, Quote };
@@ -139,7 +146,6 @@ std::optional<LineFault> FindFault(const std::vector<std::string>& tokens, bool 
 
 void CheckHeader(const TimetableHeader& header) {
     const std::vector<std::string> tokens = HeaderTokens(header);
-    if (!MayNotReadBack(JoinTokens(tokens), false)) return;
     if (auto fault = FindFault(tokens, false)) {
         static const char* const labels[] = {"", "post.:", "rok:", "autor:", "opis:"};
         const char* label = labels[fault->Position];
@@ -165,6 +171,92 @@ void CheckTrain(const TTrain& train, size_t index) {
     }
 }
 
+// Room for the bytes of a piece, made once for many pieces and never cleared: only what is
+// written is ever touched.
+class PieceBuffer {
+  public:
+    // Room for `size` bytes from the start, the first `keep` bytes kept.
+    char* Make(size_t size, size_t keep) {
+        if (size > room_) {
+            room_ = std::max(size, 2 * room_);
+            auto grown = std::make_unique_for_overwrite<char[]>(room_);
+            if (keep > 0) std::memcpy(grown.get(), bytes_.get(), keep);
+            bytes_ = std::move(grown);
+        }
+        return bytes_.get();
+    }
+
+  private:
+    std::unique_ptr<char[]> bytes_;
+    size_t room_ = 0;
+};
+
+// Writes the lines of the trains from `begin` to `end` at the start of the buffer; returns
+// them. Throws at the first line that would not read back.
+std::string_view BuildTrainLines(const std::vector<TTrain>& trains, size_t begin, size_t end,
+                                 PieceBuffer& buffer) {
+    size_t used = 0;
+    char* bytes = nullptr;
+    for (size_t i = begin; i < end; ++i) {
+        const TTrain& train = trains[i];
+        bytes = buffer.Make(used + LineRoom(train), used);
+        bool risky = false;
+        char* at = WriteTrainLine(bytes + used, train, risky);
+        if (risky) CheckTrain(train, i);
+        *at++ = '\r';
+        *at++ = '\n';
+        used = static_cast<size_t>(at - bytes);
+    }
+    return std::string_view(bytes, used);
+}
+
+// Below this many trains one thread builds the lines: starting others would cost more.
+constexpr size_t kTrainsPerThread = 4096;
+
+// The header line, then the train lines, built in stretches of trains on several threads. Throws
+// what the first failing stretch in file order threw, so that the first line that would not
+// read back is the one named.
+std::string BuildTextInStretches(const Timetable& timetable) {
+    CheckHeader(timetable.Header);
+    std::string text = BuildHeaderLine(timetable.Header) + "\r\n";
+    const std::vector<TTrain>& trains = timetable.Trains;
+    const size_t stretches = std::clamp<size_t>(trains.size() / kTrainsPerThread, 1,
+                                                std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<PieceBuffer> buffers(stretches);
+    std::vector<std::string_view> lines(stretches);
+    std::vector<std::exception_ptr> errors(stretches);
+    const auto build = [&](size_t k) {
+        try {
+            lines[k] = BuildTrainLines(trains, trains.size() * k / stretches,
+                                       trains.size() * (k + 1) / stretches, buffers[k]);
+        } catch (...) {
+            errors[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    std::vector<size_t> here{0};
+    for (size_t k = 1; k < stretches; ++k) {
+        try {
+            threads.emplace_back(build, k);
+        } catch (const std::system_error&) {
+            here.push_back(k); // a thread the system refuses: built on this one
+        }
+    }
+    for (const size_t k : here)
+        build(k);
+    for (std::thread& thread : threads)
+        thread.join();
+    size_t size = text.size();
+    for (size_t k = 0; k < stretches; ++k) {
+        if (errors[k]) std::rethrow_exception(errors[k]);
+        size += lines[k].size();
+    }
+    text.reserve(size);
+    for (const std::string_view stretch : lines)
+        text += stretch;
+    return text;
+}
+
 } // namespace
 
 std::string BuildHeaderLine(const TimetableHeader& header) {
@@ -172,23 +264,14 @@ std::string BuildHeaderLine(const TimetableHeader& header) {
 }
 
 std::string BuildTrainLine(const TTrain& train) {
-    std::string line;
-    AppendTrainLine(line, train);
+    std::string line(LineRoom(train), '\0');
+    bool risky = false;
+    line.resize(static_cast<size_t>(WriteTrainLine(line.data(), train, risky) - line.data()));
     return line;
 }
 
 std::string BuildTimetableText(const Timetable& timetable) {
-    CheckHeader(timetable.Header);
-    std::string text = BuildHeaderLine(timetable.Header);
-    text += "\r\n";
-    text.reserve(text.size() + timetable.Trains.size() * 192);
-    for (size_t i = 0; i < timetable.Trains.size(); ++i) {
-        const size_t start = text.size();
-        AppendTrainLine(text, timetable.Trains[i]);
-        if (MayNotReadBack(std::string_view(text).substr(start), true)) CheckTrain(timetable.Trains[i], i);
-        text += "\r\n";
-    }
-    return text;
+    return BuildTextInStretches(timetable);
 }
 
 void WriteTimetableFile(const std::filesystem::path& path, const Timetable& timetable) {

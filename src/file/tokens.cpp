@@ -3,23 +3,50 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace roz {
 
+namespace {
+
+// Per byte: what the token holds in its place, and whether it may keep the line from reading
+// back as written. Table look-ups: most tokens are a few bytes, too short for wide compares.
+struct ByteTables {
+    std::array<char, 256> Encoded{};
+    std::array<bool, 256> Risky{};
+};
+
+constexpr ByteTables kBytes = [] {
+    ByteTables tables;
+    for (int c = 0; c < 256; ++c)
+        tables.Encoded[c] = static_cast<char>(c == ' ' ? '_' : c);
+    for (const unsigned char c : {'\'', '"', '\r', '\n', '\0'})
+        tables.Risky[c] = true;
+    return tables;
+}();
+
+} // namespace
+
 std::string EncodeToken(std::string_view text) {
-    std::string token;
-    AppendEncodedToken(token, text);
+    std::string token(std::max<size_t>(4, text.size()), '\0');
+    bool risky = false;
+    token.resize(static_cast<size_t>(EncodeTokenAt(token.data(), text, risky) - token.data()));
     return token;
 }
 
-void AppendEncodedToken(std::string& out, std::string_view text) {
+char* EncodeTokenAt(char* at, std::string_view text, bool& risky) {
     if (text.empty()) {
-        out += "none";
-        return;
+        std::memcpy(at, "none", 4);
+        return at + 4;
     }
-    const size_t start = out.size();
-    out += text;
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
+    bool any = false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        any |= kBytes.Risky[byte];
+        *at++ = kBytes.Encoded[byte];
+    }
+    risky |= any;
+    return at;
 }
 
 std::string DecodeToken(std::string_view token) {

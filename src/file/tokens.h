@@ -15,8 +15,11 @@ namespace roz {
 // Every space becomes "_", then an empty result becomes "none".
 std::string EncodeToken(std::string_view text);
 
-// EncodeToken appended to out, without a temporary: the writer appends millions of tokens.
-void AppendEncodedToken(std::string& out, std::string_view text);
+// EncodeToken written at `at`, which has room for max(4, text.size()) bytes; returns the end.
+// Sets `risky` when the text holds a byte after which a line may not read back as written (a
+// quote, a line end or a NUL byte), found in the same pass that encodes. The writer writes
+// millions of tokens this way, without a temporary or a growing string's checks.
+char* EncodeTokenAt(char* at, std::string_view text, bool& risky);
 
 // "none" becomes empty, then every "_" becomes a space.
 std::string DecodeToken(std::string_view token);

@@ -122,5 +122,20 @@ TEST(ChartTextStamp, ChartFontStampsPlainPixelsAndKeepsThem) {
     EXPECT_TRUE(fonts[2].Stamp("Wj 12345").Direct);
 }
 
+// A train's number is written as its digits' stamps side by side, measured as the sum of their
+// advances; a font whose glyphs kern or overhang their neighbours keeps whole-text stamps.
+TEST(ChartTextStamp, NumbersComposeFromTheirCharacters) {
+    const std::vector<ChartFont> fonts = Fonts();
+    const ChartFont& chart = fonts[0];
+    for (const char* text : {"12345", "0", "987654321098", "1 2"}) {
+        EXPECT_TRUE(chart.Composes(text)) << text;
+        EXPECT_EQ(chart.TextWidth(text), chart.Metrics().horizontalAdvance(QString::fromLatin1(text)))
+            << text;
+    }
+    EXPECT_FALSE(chart.Composes(""));
+    EXPECT_FALSE(fonts[1].Composes("AV"));
+    EXPECT_FALSE(fonts[2].Composes("1"));
+}
+
 } // namespace
 } // namespace roz

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -327,6 +328,32 @@ TEST(CheckTimetable, RepeatedNumbersInNestedLoopOrder) {
                             "Powtórzony numer B (1:02, 1:04)",
                             "Powtórzony numer A (1:03, 1:05)",
                         }));
+}
+
+// Thousands of numbers, many repeated, many sharing a first byte or a length: the pairs and the
+// missing take-overs are those of the plain nested loops.
+TEST(CheckTimetable, RepeatedNumbersAndTakeOversAmongThousands) {
+    std::vector<TTrain> trains;
+    for (int i = 0; i < 3000; ++i) {
+        trains.push_back(Train(std::to_string((i * 7919) % 1300), [&](TTrain& t) {
+            t.Departure = "5:00";
+            if (i % 5 == 0) t.StockFromNumber = std::to_string((i * 31) % 2000);
+        }));
+    }
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < trains.size(); ++i)
+        for (size_t j = i + 1; j < trains.size(); ++j)
+            if (trains[i].Number == trains[j].Number)
+                expected.push_back(Cp("Powtórzony numer ") + trains[i].Number + " (5:00, 5:00)");
+    for (const TTrain& t : trains) {
+        const bool known = std::any_of(trains.begin(), trains.end(), [&](const TTrain& other) {
+            return other.Number == t.StockFromNumber;
+        });
+        if (!t.StockFromNumber.empty() && !known)
+            expected.push_back(Cp("Pociąg ") + t.Number + " przechodzi z " + t.StockFromNumber +
+                               Cp(", którego nie znaleziono w rozkładzie"));
+    }
+    EXPECT_EQ(Check(Of(trains)), expected);
 }
 
 TEST(CheckTimetable, RepeatedNumbersStopAtTheLimitAndCountTheRest) {

@@ -207,5 +207,32 @@ TEST_F(WriterFile, RefusalLeavesTheFormerFile) {
     EXPECT_EQ(LoadTimetableFile(file), timetable);
 }
 
+// Thousands of trains are built in stretches on several threads: the bytes are those of the
+// lines one after another, and the first line in file order that would not read back is the one
+// named, with the former file left whole.
+TEST_F(WriterFile, LargeTimetableInStretches) {
+    Timetable timetable;
+    for (int i = 0; i < 20000; ++i) { // several stretches, one a thread
+        TTrain& train = timetable.Trains.emplace_back(StartUpTrain());
+        train.Number = std::to_string(10000 + i);
+        train.TrainName = i % 7 == 0 ? "" : "Orze\xB3 " + std::to_string(i);
+    }
+    std::string expected = BuildHeaderLine(timetable.Header) + "\r\n";
+    for (const TTrain& train : timetable.Trains)
+        expected += BuildTrainLine(train) + "\r\n";
+    EXPECT_EQ(BuildTimetableText(timetable), expected);
+    const auto file = dir_ / "a.roz";
+    WriteTimetableFile(file, timetable);
+    EXPECT_EQ(test::ReadBytes(file), expected);
+
+    timetable.Trains[16500].Cargo = "a'b";
+    timetable.Trains[9100].TrainName = "c\"d";
+    EXPECT_EQ(RefusalOf(timetable), Cp("Pociąg 19100: pole \"nazwa:\" zawiera wartość, której plik rozkładu "
+                                       "nie może zapisać (apostrof albo cudzysłów bez pary)."));
+    EXPECT_THROW(WriteTimetableFile(file, timetable), std::runtime_error);
+    EXPECT_EQ(test::ReadBytes(file), expected);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
+}
+
 } // namespace
 } // namespace roz
