@@ -98,9 +98,10 @@ void CheckLimits(const std::vector<TTrain>& trains, Warnings& out) {
     };
     for (size_t i = 0; i < trains.size(); ++i)
         if (tooLarge(trains[i].MaxEarly) || tooLarge(trains[i].MaxDelay))
-            out.push_back({kTrain + trains[i].Number +
-                               " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]",
-                           Position(i)});
+            out.push_back(
+                {kTrain + trains[i].Number +
+                     " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]",
+                 Position(i)});
 }
 
 // `items` is the caller's, reused from train to train: the consist is read as views, without
@@ -279,7 +280,8 @@ void CheckWeekStartDate(const TimetableHeader& header, Warnings& out) {
     }
     if (w.substr(6) != header.Year)
         out.push_back({"Niezgodno\x9C\xE6 parametru \"rok\" z parametrem " + parameter});
-    if (IsoDayOfWeek(ParseDate(w)) != 1) out.push_back({"Dzie\xF1 " + w + " nie jest pocz\xB9tkiem tygodnia"});
+    if (IsoDayOfWeek(ParseDate(w)) != 1)
+        out.push_back({"Dzie\xF1 " + w + " nie jest pocz\xB9tkiem tygodnia"});
 }
 
 } // namespace

@@ -11,9 +11,9 @@ namespace roz {
 inline constexpr int32_t kNoTrain = -1;
 
 struct Warning {
-    std::string Text;               // code page 1250 bytes
-    int32_t First = kNoTrain;       // the train concerned, or the first of a pair
-    int32_t Second = kNoTrain;      // the other train of a pair
+    std::string Text;          // code page 1250 bytes
+    int32_t First = kNoTrain;  // the train concerned, or the first of a pair
+    int32_t Second = kNoTrain; // the other train of a pair
     bool operator==(const Warning&) const = default;
 };
 

@@ -560,7 +560,7 @@ TEST(CheckTimetableWarnings, SameTextsWithTheTrainsTheyConcern) {
     // The train named; both trains of a repeated number; the first train earlier than the one
     // before it; nothing for the week-start date.
     const std::vector<std::pair<int32_t, int32_t>> expected = {
-        {3, kNoTrain}, {3, kNoTrain}, {3, kNoTrain}, {1, kNoTrain},       {0, 4},
+        {3, kNoTrain}, {3, kNoTrain}, {3, kNoTrain}, {1, kNoTrain},        {0, 4},
         {3, kNoTrain}, {5, kNoTrain}, {3, kNoTrain}, {kNoTrain, kNoTrain},
     };
     std::vector<std::pair<int32_t, int32_t>> trains;
@@ -569,14 +569,14 @@ TEST(CheckTimetableWarnings, SameTextsWithTheTrainsTheyConcern) {
     EXPECT_EQ(trains, expected);
 
     // The missing pieces of both sides and the differing departure name their train too.
-    const Timetable sides = Of({Train("1"), Train("2", [](TTrain& t) { t.Departure = "8:00"; }),
-                                Train("3", [](TTrain& t) {
-                                    t.FromPost = "Sl";
-                                    t.FromPostDeparture = "7:00";
-                                    t.PrevStationDeparture = "7:01";
-                                    t.Arrival = "7:05";
-                                    t.Consist = "EN57,13,2";
-                                })});
+    const Timetable sides =
+        Of({Train("1"), Train("2", [](TTrain& t) { t.Departure = "8:00"; }), Train("3", [](TTrain& t) {
+                t.FromPost = "Sl";
+                t.FromPostDeparture = "7:00";
+                t.PrevStationDeparture = "7:01";
+                t.Arrival = "7:05";
+                t.Consist = "EN57,13,2";
+            })});
     std::vector<int32_t> named;
     for (const Warning& w : CheckTimetableWarnings(sides, "Sl,5", ','))
         named.push_back(w.First);
