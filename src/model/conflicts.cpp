@@ -30,14 +30,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Whether two occupations share a moment. Ranges that meet in one point do not, when that point
 // ends one and starts the other (or ends or starts both) and not both are instants: a train
 // leaving at 6:14 and one arriving at 6:14 share the track only in the timetable's rounding.
@@ -79,7 +71,7 @@ class Finder {
         std::unordered_map<std::string, int32_t> tracks;
         for (size_t i = 0; i < trains_.size(); ++i) {
             const TTrain& t = trains_[i];
-            if (Trimmed(t.StationTrack).empty()) continue;
+            if (TrimBlanks(t.StationTrack).empty()) continue;
             const int32_t arrival = SecondOfDay(t.Arrival);
             const int32_t departure = SecondOfDay(t.Departure);
             if (arrival < 0 && departure < 0) continue;
@@ -100,8 +92,9 @@ class Finder {
         if (!Overlap(first, second)) return true;
         const int32_t begin = std::max(first.Begin, second.Begin);
         const int32_t end = std::min(first.End, second.End);
-        found_.push_back({first.Train, second.Train, std::string(Trimmed(trains_[first.Train].StationTrack)),
-                          OfDay(begin), OfDay(end)});
+        found_.push_back({first.Train, second.Train,
+                          std::string(TrimBlanks(trains_[first.Train].StationTrack)), OfDay(begin),
+                          OfDay(end)});
         return found_.size() < limit_;
     }
 
@@ -160,6 +153,14 @@ std::string Stay(const TTrain& train) {
 
 } // namespace
 
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string TrainLabel(const TTrain& train) {
     return train.Category.empty() ? train.Number : train.Category + " " + train.Number;
 }
@@ -182,7 +183,7 @@ int32_t SecondOfDay(std::string_view timeText) {
 }
 
 std::string TrackKey(std::string_view track) {
-    return FoldPolish(Trimmed(track));
+    return FoldPolish(TrimBlanks(track));
 }
 
 std::vector<StationTrackConflict> FindStationTrackConflicts(const std::vector<TTrain>& trains, size_t limit) {

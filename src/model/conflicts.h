@@ -57,7 +57,10 @@ std::string ClockText(int32_t secondOfDay);
 // The second of the day of a valid time text, or -1.
 int32_t SecondOfDay(std::string_view timeText);
 
-// Blanks (spaces and tabs) removed from both ends, then folded with FoldPolish: the key by
+// The text without the blanks (spaces and tabs) at its ends.
+std::string_view TrimBlanks(std::string_view text);
+
+// Blanks removed from both ends, then folded with FoldPolish: the key by
 // which track names are compared.
 std::string TrackKey(std::string_view track);
 
