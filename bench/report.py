@@ -98,9 +98,13 @@ def main():
     goal_time("diff of two files of 100 000 trains (read + compare) < 0.5 s", "DiffFiles/100000", 500)
     goal_time("diff of two documents of 100 000 trains, edits < 0.1 s", "Diff/100000/0", 100)
     goal_time("diff of two documents of 100 000 trains, sorted < 0.1 s", "Diff/100000/1", 100)
+    for family in ("StationTrackConflicts", "LineTrackConflicts", "StationTrackConflictsDense",
+                   "LineTrackConflictsDense"):
+        goal_time(f"{family} < 0.2 s at 100 000", f"{family}/100000", 200)
     # Linear: 10x from 10 000 to 100 000, n log n allowed for the sorts (12.5x); the floor's own
     # growth shows what caches and memory add on this machine.
-    for family in ("Read", "Write", "Check", "RowTexts", "SortByRelation", "SortByTime", "Search"):
+    for family in ("Read", "Write", "Check", "RowTexts", "SortByRelation", "SortByTime", "Search",
+                   "StationTrackConflicts", "LineTrackConflicts"):
         small, big = ms(f"{family}/10000"), ms(f"{family}/100000")
         fs, fb = ms(f"{family}_Floor/10000"), ms(f"{family}_Floor/100000")
         if small and big:
