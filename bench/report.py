@@ -151,9 +151,18 @@ def main():
         a, b = ms(f"Check/{small}"), ms(f"Check/{big}")
         if a and b:
             goals.append((f"CheckTimetable growth {small} -> {big} <= 11x", f"{b / a:.1f}x", b / a <= 11))
+    for family in ("StationTrackConflicts", "LineTrackConflicts", "StationTrackConflictsDense",
+                   "LineTrackConflictsDense"):
+        goal_time(f"{family} < 0.2 s at 100 000", f"{family}/100000", 200)
+    for trains in (1000, 10000, 100000):
+        live = results.get(f"LiveWarnings/{trains}/iterations:5/real_time") or results.get(f"LiveWarnings/{trains}/iterations:5")
+        if live and "longest_event_ms" in live:
+            goals.append((f"live warnings at {trains}: no main-thread event over 16 ms",
+                          f"{live['longest_event_ms']:.1f} ms", live["longest_event_ms"] <= 16))
     # Linear: 10x from 10 000 to 100 000, n log n allowed for the sorts (12.5x); the floor's own
     # growth shows what caches and memory add on this machine.
-    for family in ("Read", "Write", "Check", "CheckLongRoute", "RowTexts", "SortByRelation", "SortByTime", "Search"):
+    for family in ("Read", "Write", "Check", "CheckLongRoute", "RowTexts", "SortByRelation", "SortByTime",
+                   "Search", "StationTrackConflicts", "LineTrackConflicts"):
         small, big = ms(f"{family}/10000"), ms(f"{family}/100000")
         fs, fb = ms(f"{family}_Floor/10000"), ms(f"{family}_Floor/100000")
         if small and big:

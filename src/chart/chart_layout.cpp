@@ -83,23 +83,29 @@ int32_t ChartWidth(const std::vector<Section>& left, const std::vector<Section>&
 
 class Builder {
   public:
-    Builder(ChartLayout& layout, const ChartTextWidth& textWidth) : layout_(layout), textWidth_(textWidth) {}
+    // Without a text width function only the train lines are recorded, nothing is drawn.
+    Builder(ChartLayout& layout, const ChartTextWidth* textWidth) : layout_(layout), textWidth_(textWidth) {}
+
+    bool Drawing() const { return textWidth_ != nullptr; }
 
     void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ChartRgb color) {
+        if (!Drawing()) return;
         layout_.Primitives.push_back({ChartPrimitive::Kind::Line, color, x1, y1, x2, y2, 0});
     }
 
     void Text(int32_t x, int32_t y, std::string text, ChartRgb color) {
+        if (!Drawing()) return;
         const auto index = static_cast<uint32_t>(layout_.Texts.size());
         layout_.Texts.push_back(std::move(text));
         layout_.Primitives.push_back({ChartPrimitive::Kind::Text, color, x, y, 0, 0, index});
     }
 
-    int32_t Width(std::string_view text) const { return textWidth_(text); }
+    int32_t Width(std::string_view text) const { return Drawing() ? (*textWidth_)(text) : 0; }
 
     // The grid of one side: a horizontal line for every minute of the day, 24:00 included, across
     // its m sections; hours and tens of minutes are darker so that times can be read off.
     void MinuteLines(int32_t r, int32_t m) {
+        if (!Drawing()) return;
         for (int32_t j = 0; j <= 1440; ++j) {
             const ChartRgb color = j % 60 == 0   ? kChartHourGrey
                                    : j % 10 == 0 ? kChartTenMinuteGrey
@@ -116,7 +122,7 @@ class Builder {
 
   private:
     ChartLayout& layout_;
-    const ChartTextWidth& textWidth_;
+    const ChartTextWidth* textWidth_;
 };
 
 void Builder::DrawTrainRun(int32_t runningTime, LabelSide side, int32_t x1, int32_t x2,
@@ -153,6 +159,7 @@ void Builder::DrawTrainRun(int32_t runningTime, LabelSide side, int32_t x1, int3
         layout_.Segments.push_back({xm, kDayTop, x2, y2, trainIndex});
     }
 
+    if (!Drawing()) return;
     const int32_t w = Width(label);
     if (side == LabelSide::Left) {
         if (x1 < x2)
@@ -221,15 +228,18 @@ std::string ChartTimeLabel(int k) {
     return text;
 }
 
-ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view routeDefinition,
-                        const ChartTextWidth& textWidth) {
+namespace {
+
+ChartLayout Layout(const std::vector<TTrain>& trains, std::string_view routeDefinition,
+                   const ChartTextWidth* textWidth) {
     const RouteSections raw = SplitRouteDefinition(routeDefinition);
     const std::vector<Section> left = ReadSections(raw.LeftSections);
     const std::vector<Section> right = ReadSections(raw.RightSections);
 
     ChartLayout layout;
     layout.Width = ChartWidth(left, right);
-    layout.Primitives.reserve(145 + (left.size() + right.size()) * (1441 + 5) + trains.size() * 4);
+    if (textWidth)
+        layout.Primitives.reserve(145 + (left.size() + right.size()) * (1441 + 5) + trains.size() * 4);
     Builder b(layout, textWidth);
 
     for (int k = 0; k <= 144; ++k)
@@ -269,6 +279,7 @@ ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view rout
     // Every train coming from the section's post runs post to station, every train leaving for
     // it station to post; the arrival run of a train comes before its departure run.
     auto drawRuns = [&](const Section& s, int32_t time, LabelSide side, int32_t post, int32_t station) {
+        layout.Sections.push_back({*s.Post, s.Length, post, station, layout.Segments.size(), 0});
         for (size_t j = 0; j < runs.size(); ++j) {
             const TrainRun& run = runs[j];
             const auto index = static_cast<int32_t>(j);
@@ -279,6 +290,7 @@ ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view rout
                 b.DrawTrainRun(time, side, station, post, run.Departure, run.NextStationArrival,
                                trains[j].Number, index, run.Color);
         }
+        layout.Sections.back().EndSegment = layout.Segments.size();
     };
     r = 30;
     for (size_t i = 0; i < left.size(); ++i) {
@@ -293,6 +305,17 @@ ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view rout
         r += 15 * s.Length + 30;
     }
     return layout;
+}
+
+} // namespace
+
+ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view routeDefinition,
+                        const ChartTextWidth& textWidth) {
+    return Layout(trains, routeDefinition, &textWidth);
+}
+
+ChartLayout LayoutChartRuns(const std::vector<TTrain>& trains, std::string_view routeDefinition) {
+    return Layout(trains, routeDefinition, nullptr);
 }
 
 } // namespace roz

@@ -57,12 +57,25 @@ struct ChartPrimitive {
     uint32_t Text = 0;
 };
 
+// One section of the route as drawn: its post, the x of its post and station lines, and the
+// train lines drawn over it, Segments[FirstSegment, EndSegment).
+struct ChartSection {
+    std::string Post;
+    int32_t Length = 0;
+    int32_t PostX = 0;
+    int32_t StationX = 0;
+    size_t FirstSegment = 0;
+    size_t EndSegment = 0;
+    bool operator==(const ChartSection&) const = default;
+};
+
 struct ChartLayout {
     int32_t Width = 10;
     int32_t Height = kChartHeight;
     std::vector<ChartPrimitive> Primitives; // in drawing order
     std::vector<std::string> Texts;         // code page 1250 bytes
     std::vector<TChartSegment> Segments;    // train lines in drawing order
+    std::vector<ChartSection> Sections;     // left sections, then right ones
 };
 
 // Width in pixels of a code page 1250 text in the chart font.
@@ -73,6 +86,10 @@ using ChartTextWidth = std::function<int(std::string_view)>;
 // text or the picture's width leaves the drawable range.
 ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view routeDefinition,
                         const ChartTextWidth& textWidth);
+
+// The train lines and sections alone, as LayoutChart gives them, without primitives or texts:
+// what the analyses of the runs read. Throws as LayoutChart does.
+ChartLayout LayoutChartRuns(const std::vector<TTrain>& trains, std::string_view routeDefinition);
 
 // The running time over a section in minutes of the run from t1 to t2 (fractions of a day);
 // an end earlier than the start is a run across midnight.

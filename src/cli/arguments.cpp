@@ -16,8 +16,9 @@ struct CommandInfo {
     int maxFiles; // -1: no limit
 };
 
-constexpr std::array<CommandInfo, 6> kCommands = {{
+constexpr std::array<CommandInfo, 7> kCommands = {{
     {Command::Check, "check", 1, -1},
+    {Command::Conflicts, "conflicts", 1, -1},
     {Command::List, "list", 1, 1},
     {Command::Chart, "chart", 1, 1},
     {Command::Tracks, "tracks", 1, 1},
@@ -36,8 +37,9 @@ const CommandInfo& InfoOf(Command command) {
 }
 
 bool Accepts(Command command, const QString& option) {
-    if (option == u"--route") return command == Command::Check || command == Command::Chart;
-    if (option == u"--unsorted") return command == Command::Check;
+    if (option == u"--route")
+        return command == Command::Check || command == Command::Conflicts || command == Command::Chart;
+    if (option == u"--unsorted") return command == Command::Check || command == Command::Conflicts;
     if (option == u"--segments") return command == Command::Chart;
     if (option == u"-o" || option == u"--format" || option == u"--pages")
         return command == Command::Chart || command == Command::Tracks;
@@ -48,6 +50,8 @@ QString FilesMessage(const CommandInfo& info) {
     switch (info.command) {
     case Command::Check:
         return u"Komenda check wymaga co najmniej jednego pliku."_s;
+    case Command::Conflicts:
+        return u"Komenda conflicts wymaga co najmniej jednego pliku."_s;
     case Command::Resave:
         return u"Komenda resave wymaga dwóch plików: WEJŚCIE i WYJŚCIE."_s;
     case Command::Diff:
@@ -120,7 +124,7 @@ Options ParseArguments(const QStringList& arguments) {
         else
             options.pages = *inlineValue;
     }
-    if (!options.command) Fail(u"Podaj komendę: check, list, chart, tracks, resave lub diff."_s);
+    if (!options.command) Fail(u"Podaj komendę: check, conflicts, list, chart, tracks, resave lub diff."_s);
     const CommandInfo& info = InfoOf(*options.command);
     const auto count = options.files.size();
     if (count < info.minFiles || (info.maxFiles >= 0 && count > info.maxFiles)) Fail(FilesMessage(info));
@@ -147,15 +151,17 @@ QString GeneralHelp() {
            "Praca wsadowa na rozkładach jazdy ZEVO (pliki .roz) z logiką edytora.\n"
            "\n"
            "Komendy:\n"
-           "  check   sprawdza rozkłady tak jak edytor przed zapisem i wypisuje ostrzeżenia\n"
-           "  list    wypisuje listę pociągów\n"
-           "  chart   rysuje wykres ruchu (odcinki lub obraz BMP, PNG, SVG, PDF)\n"
-           "  tracks  rysuje zajętość torów stacji (lista postojów lub obraz)\n"
-           "  resave  wczytuje rozkład i zapisuje go tak jak edytor\n"
-           "  diff    wypisuje różnice między dwoma rozkładami\n"
+           "  check      sprawdza rozkłady tak jak edytor przed zapisem i wypisuje ostrzeżenia\n"
+           "  conflicts  wypisuje konflikty na torach stacyjnych i szlakowych\n"
+           "  list       wypisuje listę pociągów\n"
+           "  chart      rysuje wykres ruchu (odcinki lub obraz BMP, PNG, SVG, PDF)\n"
+           "  tracks     rysuje zajętość torów stacji (lista postojów lub obraz)\n"
+           "  resave     wczytuje rozkład i zapisuje go tak jak edytor\n"
+           "  diff       wypisuje różnice między dwoma rozkładami\n"
            "\n"
            "Opis komendy: roz KOMENDA --help; wersja: roz --version\n"
-           "Kod wyjścia: 0 powodzenie, 1 ostrzeżenia (check) lub różnice (diff), 2 błąd.\n"_s;
+           "Kod wyjścia: 0 powodzenie, 1 ostrzeżenia (check), konflikty (conflicts) lub różnice (diff),\n"
+           "2 błąd.\n"_s;
 }
 
 QString CommandHelp(Command command) {
@@ -172,6 +178,21 @@ QString CommandHelp(Command command) {
                "Przy kilku plikach każdy wiersz zaczyna się od nazwy pliku i \": \".\n"
                "Kod wyjścia: 0 bez ostrzeżeń, 1 są ostrzeżenia, 2 plik nie dał się wczytać\n"
                "(najgorszy z wyników wszystkich plików).\n"_s;
+    case Command::Conflicts:
+        return u"Użycie: roz conflicts [--route DEFINICJA] [--unsorted] PLIK...\n"
+               "Wczytuje pliki tak jak edytor i wypisuje konflikty, po jednym w wierszu,\n"
+               "posortowane jak w oknie ostrzeżeń na bieżąco:\n"
+               "- dwa pociągi na jednym torze stacyjnym w tym samym czasie,\n"
+               "- dwa pociągi, których linie na wykresie ruchu spotykają się na jednym\n"
+               "  torze szlakowym (jazda naprzeciw siebie lub wyprzedzanie).\n"
+               "\n"
+               "  --route DEFINICJA  definicja szlaku, np. Sl,5;Ls,4,Bk,5; bez niej ta, którą\n"
+               "                     edytor pokazałby po wczytaniu pliku (szlaki.tmp obok roz)\n"
+               "  --unsorted         konflikty w kolejności wyszukiwania\n"
+               "\n"
+               "Przy kilku plikach każdy wiersz zaczyna się od nazwy pliku i \": \".\n"
+               "Kod wyjścia: 0 bez konfliktów, 1 są konflikty, 2 plik nie dał się wczytać\n"
+               "lub definicja szlaku nie daje wykresu (najgorszy z wyników wszystkich plików).\n"_s;
     case Command::List:
         return u"Użycie: roz list PLIK\n"
                "Wypisuje listę pociągów jak w oknie edytora: wiersz nagłówków, potem jeden\n"

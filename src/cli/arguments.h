@@ -8,7 +8,7 @@
 
 namespace roz::cli {
 
-enum class Command { Check, List, Chart, Tracks, Resave, Diff };
+enum class Command { Check, Conflicts, List, Chart, Tracks, Resave, Diff };
 
 struct Options {
     std::optional<Command> command; // none only for "roz --help"

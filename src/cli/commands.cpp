@@ -1,4 +1,4 @@
-// The commands check, list, resave and diff, and the choice of the route definition.
+// The commands check, conflicts, list, resave and diff, and the choice of the route definition.
 #include "cli/commands.h"
 
 #include <QCoreApplication>
@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "chart/line_track_conflicts.h"
 #include "cli/output.h"
 #include "file/checks.h"
 #include "file/route_file.h"
 #include "file/timetable_diff.h"
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
+#include "model/conflicts.h"
 #include "model/route_definitions.h"
 #include "model/row_texts.h"
 #include "model/train_entry.h"
@@ -65,28 +67,45 @@ std::string RouteDefinitionFor(const std::optional<std::string>& route,
         .value_or(std::string(kStartRouteDefinition));
 }
 
-int RunCheck(const Options& options) {
+namespace {
+
+// Runs `find` on every file and prints its lines: the file's name and ": " before each when
+// there are several files, 1 when any file gave a line, 2 when any file failed.
+template <class Find> int RunOverFiles(const Options& options, Find find) {
     const std::optional<std::string> route = EncodedRoute(options);
     const bool prefixed = options.files.size() > 1;
-    const char separator = SystemDecimalSeparator();
     int worst = kExitSuccess;
     for (const QString& name : options.files) {
         const QString prefix = prefixed ? name + u": "_s : QString();
         try {
             std::vector<std::string> stations;
             const Timetable timetable = LoadTimetableFile(ToPath(name), &stations);
-            std::vector<std::string> warnings =
-                CheckTimetable(timetable, RouteDefinitionFor(route, stations), separator);
-            if (!options.unsorted) warnings = SortWarnings(std::move(warnings));
-            for (const std::string& warning : warnings)
-                PrintCp1250Line(prefix, warning);
-            if (!warnings.empty()) worst = std::max(worst, kExitWarnings);
+            std::vector<std::string> lines = find(timetable, RouteDefinitionFor(route, stations));
+            if (!options.unsorted) lines = SortWarnings(std::move(lines));
+            for (const std::string& line : lines)
+                PrintCp1250Line(prefix, line);
+            if (!lines.empty()) worst = std::max(worst, kExitWarnings);
         } catch (const std::exception& error) {
             PrintError(prefix + ErrorText(error));
             worst = kExitError;
         }
     }
     return worst;
+}
+
+} // namespace
+
+int RunCheck(const Options& options) {
+    const char separator = SystemDecimalSeparator();
+    return RunOverFiles(options, [separator](const Timetable& timetable, const std::string& route) {
+        return CheckTimetable(timetable, route, separator);
+    });
+}
+
+int RunConflicts(const Options& options) {
+    return RunOverFiles(options, [](const Timetable& timetable, const std::string& route) {
+        return WarningTexts(TimetableConflicts(timetable.Trains, route));
+    });
 }
 
 int RunList(const Options& options) {

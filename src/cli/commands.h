@@ -15,6 +15,7 @@ inline constexpr int kExitWarnings = 1;
 inline constexpr int kExitError = 2;
 
 int RunCheck(const Options& options);
+int RunConflicts(const Options& options);
 int RunList(const Options& options);
 int RunResave(const Options& options);
 int RunChart(const Options& options);

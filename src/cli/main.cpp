@@ -1,4 +1,5 @@
-// roz: batch work on ZEVO timetables (check, list, chart, tracks, resave, diff) with the editor's own logic.
+// roz: batch work on ZEVO timetables (check, conflicts, list, chart, tracks, resave, diff) with the
+// editor's own logic.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>
@@ -24,6 +25,8 @@ int Dispatch(const Options& options) {
     switch (*options.command) {
     case Command::Check:
         return RunCheck(options);
+    case Command::Conflicts:
+        return RunConflicts(options);
     case Command::List:
         return RunList(options);
     case Command::Chart:

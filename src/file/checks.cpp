@@ -19,7 +19,11 @@ namespace {
 // would otherwise be read as one more hex digit.
 const std::string kTrain = "Poci\xB9g ";
 
-using Warnings = std::vector<std::string>;
+using Warnings = std::vector<Warning>;
+
+int32_t Position(size_t index) {
+    return static_cast<int32_t>(index);
+}
 
 bool Given(const std::string& text) {
     return !text.empty();
@@ -37,7 +41,7 @@ std::optional<int32_t> RunningTime(const std::string& from, const std::string& t
 
 struct Sample {
     int32_t Minutes;
-    const std::string* Number;
+    int32_t Train;
 };
 
 struct Section {
@@ -48,18 +52,19 @@ struct Section {
 void CheckRunningTimes(const std::vector<TTrain>& trains, char separator, Warnings& out) {
     std::vector<Section> sections;
     std::unordered_map<std::string_view, size_t> byKey;
-    auto add = [&](const std::string& key, int32_t minutes, const std::string& number) {
+    auto add = [&](const std::string& key, int32_t minutes, size_t train) {
         auto [it, inserted] = byKey.try_emplace(key, sections.size());
         if (inserted) sections.push_back({&key, {}});
-        sections[it->second].Samples.push_back({minutes, &number});
+        sections[it->second].Samples.push_back({minutes, Position(train)});
     };
-    for (const TTrain& train : trains) {
+    for (size_t i = 0; i < trains.size(); ++i) {
+        const TTrain& train = trains[i];
         if (Given(train.FromPost))
             if (auto minutes = RunningTime(train.PrevStationDeparture, train.Arrival))
-                add(train.FromPost, *minutes, train.Number);
+                add(train.FromPost, *minutes, i);
         if (Given(train.ToPost))
             if (auto minutes = RunningTime(train.Departure, train.NextStationArrival))
-                add(train.ToPost, *minutes, train.Number);
+                add(train.ToPost, *minutes, i);
     }
     for (const Section& section : sections) {
         const int64_t count = static_cast<int64_t>(section.Samples.size());
@@ -80,8 +85,9 @@ void CheckRunningTimes(const std::vector<TTrain>& trains, char separator, Warnin
                 kind = "D\xB3ugi czas jazdy poci\xB9gu ";
             if (!kind) continue;
             if (average.empty()) average = FormatAverage(sum, count, separator);
-            out.push_back(kind + *s.Number + " (szlak " + *section.Key + ", czas " +
-                          std::to_string(s.Minutes) + ", \x9Crednia " + average + ")");
+            out.push_back({kind + trains[s.Train].Number + " (szlak " + *section.Key + ", czas " +
+                               std::to_string(s.Minutes) + ", \x9Crednia " + average + ")",
+                           s.Train});
         }
     }
 }
@@ -90,10 +96,12 @@ void CheckLimits(const std::vector<TTrain>& trains, Warnings& out) {
     auto tooLarge = [](const std::string& text) {
         return std::llabs(static_cast<int64_t>(IntegerValue(text, 0))) > 360;
     };
-    for (const TTrain& train : trains)
-        if (tooLarge(train.MaxEarly) || tooLarge(train.MaxDelay))
-            out.push_back(kTrain + train.Number +
-                          " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]");
+    for (size_t i = 0; i < trains.size(); ++i)
+        if (tooLarge(trains[i].MaxEarly) || tooLarge(trains[i].MaxDelay))
+            out.push_back(
+                {kTrain + trains[i].Number +
+                     " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]",
+                 Position(i)});
 }
 
 // `items` is the caller's, reused from train to train: the consist is read as views, without
@@ -117,21 +125,25 @@ std::string AsciiLower(std::string text) {
 
 void CheckConsists(const std::vector<TTrain>& trains, Warnings& out) {
     std::vector<std::string_view> items;
-    for (const TTrain& train : trains) {
+    for (size_t i = 0; i < trains.size(); ++i) {
+        const TTrain& train = trains[i];
         if (!Given(train.Consist) || (train.Consist.size() == 4 && AsciiLower(train.Consist) == "none"))
             continue;
         if (!ConsistIsRight(train.Consist, items))
-            out.push_back(kTrain + train.Number +
-                          " - nieprawid\xB3owe zestawienie sk\xB3"
-                          "adu");
+            out.push_back({kTrain + train.Number +
+                               " - nieprawid\xB3owe zestawienie sk\xB3"
+                               "adu",
+                           Position(i)});
     }
 }
 
 void CheckOrder(const std::vector<TTrain>& trains, Warnings& out) {
     for (size_t i = 1; i < trains.size(); ++i) {
         if (TrainSortTime(trains[i - 1]) > TrainSortTime(trains[i])) {
-            out.push_back("Brak uporz\xB9"
-                          "dkowania wed\xB3ug godzin przyjazdu i odjazdu");
+            // The first train that comes earlier than the one before it.
+            out.push_back({"Brak uporz\xB9"
+                           "dkowania wed\xB3ug godzin przyjazdu i odjazdu",
+                           Position(i)});
             return;
         }
     }
@@ -216,17 +228,18 @@ void CheckRepeatedNumbers(const std::vector<TTrain>& trains, const NumberIndex& 
                 left += group.size() - k;
                 break;
             }
-            out.push_back("Powt\xF3rzony numer " + trains[i].Number + " (" + DepartureOrArrival(trains[i]) +
-                          ", " + DepartureOrArrival(trains[group[k]]) + ")");
+            out.push_back({"Powt\xF3rzony numer " + trains[i].Number + " (" + DepartureOrArrival(trains[i]) +
+                               ", " + DepartureOrArrival(trains[group[k]]) + ")",
+                           Position(i), Position(group[k])});
         }
     }
     if (left > 0)
-        out.push_back("Powt\xF3rzone numery - liczba dalszych pomini\xEAtych par: " + std::to_string(left));
+        out.push_back({"Powt\xF3rzone numery - liczba dalszych pomini\xEAtych par: " + std::to_string(left)});
 }
 
-void AddMissing(const TTrain& train, const std::string& missing, Warnings& out) {
+void AddMissing(const TTrain& train, int32_t position, const std::string& missing, Warnings& out) {
     // The pieces all start with ", "; the first comma goes, the blank stays after the dash.
-    out.push_back(kTrain + train.Number + " -" + missing.substr(1));
+    out.push_back({kTrain + train.Number + " -" + missing.substr(1), position});
 }
 
 // The posts of the chart: the items of the route definition, folded, with ";" taken for ",".
@@ -269,9 +282,11 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
     if (posts.Empty()) return;
     auto onChart = [&](const std::string& post) { return posts.Contains(post); };
     const char* const notFound = "Nie znaleziono skr\xF3tu na wykresie ruchu - ";
-    for (const TTrain& t : trains) {
+    for (size_t i = 0; i < trains.size(); ++i) {
+        const TTrain& t = trains[i];
+        const int32_t at = Position(i);
         if (Given(t.FromPost) && !onChart(t.FromPost)) {
-            out.push_back(notFound + t.Number + " jazda z " + t.FromPost);
+            out.push_back({notFound + t.Number + " jazda z " + t.FromPost, at});
         } else if (Given(t.FromPost) || Given(t.FromPostDeparture) || Given(t.Arrival) ||
                    Given(t.PrevStationDeparture)) {
             std::string missing;
@@ -283,34 +298,40 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
                 missing += ", brak zestawienia sk\xB3"
                            "adu";
             if (!missing.empty())
-                AddMissing(t, missing, out);
+                AddMissing(t, at, missing, out);
             else if (t.PrevStationDeparture != t.FromPostDeparture)
-                out.push_back(kTrain + t.Number + " - odj. post. z. (" + t.FromPostDeparture +
-                              ") r\xF3\xBFny od odj. s. (" + t.PrevStationDeparture + ")");
+                out.push_back({kTrain + t.Number + " - odj. post. z. (" + t.FromPostDeparture +
+                                   ") r\xF3\xBFny od odj. s. (" + t.PrevStationDeparture + ")",
+                               at});
         } else if (Given(t.Consist)) {
-            out.push_back(kTrain + t.Number +
-                          " - niepotrzebne zestawienie sk\xB3"
-                          "adu (poci\xB9g uruchamiany)");
+            out.push_back({kTrain + t.Number +
+                               " - niepotrzebne zestawienie sk\xB3"
+                               "adu (poci\xB9g uruchamiany)",
+                           at});
         }
 
         if (Given(t.ToPost) && !onChart(t.ToPost)) {
-            out.push_back(notFound + t.Number + " jazda do " + t.ToPost);
+            out.push_back({notFound + t.Number + " jazda do " + t.ToPost, at});
         } else if (Given(t.ToPost) || Given(t.Departure) || Given(t.NextStationArrival)) {
             std::string missing;
             if (!Given(t.ToPost)) missing += ", brak skr\xF3tu nast. post.";
             if (!Given(t.Departure)) missing += ", brak godziny odj.";
             if (!Given(t.NextStationArrival)) missing += ", brak godziny przyj. s.";
-            if (!missing.empty()) AddMissing(t, missing, out);
+            if (!missing.empty()) AddMissing(t, at, missing, out);
         }
     }
 }
 
 void CheckStockTakeOvers(const std::vector<TTrain>& trains, const NumberIndex& numbers, Warnings& out) {
     for (const TTrain& train : trains)
+    for (size_t i = 0; i < trains.size(); ++i) {
+        const TTrain& train = trains[i];
         if (Given(train.StockFromNumber) && !numbers.Contains(train.StockFromNumber))
-            out.push_back(kTrain + train.Number + " przechodzi z " + train.StockFromNumber +
-                          ", kt\xF3rego nie znaleziono w rozk\xB3"
-                          "adzie");
+            out.push_back({kTrain + train.Number + " przechodzi z " + train.StockFromNumber +
+                               ", kt\xF3rego nie znaleziono w rozk\xB3"
+                               "adzie",
+                           Position(i)});
+    }
 }
 
 bool HasDateForm(const std::string& w) {
@@ -325,15 +346,16 @@ void CheckWeekStartDate(const TimetableHeader& header, Warnings& out) {
     if (w.empty() || w == kUnsetWeekStartDate) return;
     const std::string parameter = "\"domy\x9Clna data pocz\xB9tku tygodnia\"";
     if (!HasDateForm(w)) {
-        out.push_back("Niew\xB3"
-                      "a\x9C"
-                      "ciwy format parametru " +
-                      parameter);
+        out.push_back({"Niew\xB3"
+                       "a\x9C"
+                       "ciwy format parametru " +
+                       parameter});
         return;
     }
     if (w.substr(6) != header.Year)
-        out.push_back("Niezgodno\x9C\xE6 parametru \"rok\" z parametrem " + parameter);
-    if (IsoDayOfWeek(ParseDate(w)) != 1) out.push_back("Dzie\xF1 " + w + " nie jest pocz\xB9tkiem tygodnia");
+        out.push_back({"Niezgodno\x9C\xE6 parametru \"rok\" z parametrem " + parameter});
+    if (IsoDayOfWeek(ParseDate(w)) != 1)
+        out.push_back({"Dzie\xF1 " + w + " nie jest pocz\xB9tkiem tygodnia"});
 }
 
 } // namespace
@@ -353,6 +375,11 @@ std::string FormatAverage(int64_t sum, int64_t count, char decimalSeparator) {
 
 std::vector<std::string> CheckTimetable(const Timetable& timetable, std::string_view routeDefinition,
                                         char decimalSeparator) {
+    return WarningTexts(CheckTimetableWarnings(timetable, routeDefinition, decimalSeparator));
+}
+
+std::vector<Warning> CheckTimetableWarnings(const Timetable& timetable, std::string_view routeDefinition,
+                                            char decimalSeparator) {
     const std::vector<TTrain>& trains = timetable.Trains;
     Warnings out;
     CheckRunningTimes(trains, decimalSeparator, out);

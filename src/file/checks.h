@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/train.h"
+#include "model/warning.h"
 
 namespace roz {
 
@@ -15,6 +16,12 @@ namespace roz {
 // typed; `decimalSeparator` is the user's, used for the averages of running times.
 std::vector<std::string> CheckTimetable(const Timetable& timetable, std::string_view routeDefinition,
                                         char decimalSeparator);
+
+// The same warnings in the same order, each with the trains it concerns: the train named in
+// it, both trains of a repeated number, the first train out of order; none for the
+// week-start date and for the line that counts the pairs left out.
+std::vector<Warning> CheckTimetableWarnings(const Timetable& timetable, std::string_view routeDefinition,
+                                            char decimalSeparator);
 
 // Repeated numbers give one warning per pair of trains, up to this many; the rest are counted
 // in one closing line.

@@ -9,24 +9,38 @@
 
 namespace roz {
 
-std::vector<std::string> SortWarnings(std::vector<std::string> warnings, const QLocale& locale) {
+namespace {
+
+// The stable order of the texts, each read through `text`.
+template <class Item, class Text>
+std::vector<Item> Sorted(std::vector<Item> warnings, const QLocale& locale, Text text) {
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Comparing directly measured faster than building ICU sort keys: the warnings mostly
     // differ early, and a key costs a full pass over the text.
     std::vector<QString> texts;
     texts.reserve(warnings.size());
-    for (const std::string& warning : warnings)
-        texts.push_back(FromCp1250(warning));
+    for (const Item& warning : warnings)
+        texts.push_back(FromCp1250(text(warning)));
     std::vector<size_t> order(warnings.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return collator.compare(texts[a], texts[b]) < 0; });
-    std::vector<std::string> sorted;
+    std::vector<Item> sorted;
     sorted.reserve(warnings.size());
     for (size_t i : order)
         sorted.push_back(std::move(warnings[i]));
     return sorted;
+}
+
+} // namespace
+
+std::vector<std::string> SortWarnings(std::vector<std::string> warnings, const QLocale& locale) {
+    return Sorted(std::move(warnings), locale, [](const std::string& w) -> const std::string& { return w; });
+}
+
+std::vector<Warning> SortWarnings(std::vector<Warning> warnings, const QLocale& locale) {
+    return Sorted(std::move(warnings), locale, [](const Warning& w) -> const std::string& { return w.Text; });
 }
 
 char DecimalSeparator(const QLocale& locale) {

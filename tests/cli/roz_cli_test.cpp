@@ -470,6 +470,60 @@ TEST_F(Roz, DiffOfAFileThatCannotBeReadNamesItAndPrintsNothing) {
     EXPECT_EQ(one.err, u"Komenda diff wymaga dwóch plików: STARY i NOWY.\nPomoc: roz --help\n"_s);
 }
 
+// conflicts.roz: station Tw, so the start-up definition "Sl,5;Ls,4,Bk,5"; two trains on track 3
+// at once, two on track 4 over midnight, and two meeting head-on over the section of Sl.
+const QString kSortedConflicts =
+    u"Szlak Sl, tor 1: EC 20 i EC 21 jadą naprzeciw siebie, spotkanie o 7:05\n"
+    "Tor 3: ROJ 10014 (6:08–6:14) i TLJ 10021 (6:12–6:18) zajmują tor jednocześnie\n"
+    "Tor 4: EC 30 (23:55–0:05) i EC 31 (0:02) zajmują tor jednocześnie\n"_s;
+
+TEST_F(Roz, ConflictsPrintsBothAnalysesSortedAndReturnsOne) {
+    const QString conflicts = Fixture(u"conflicts.roz"_s);
+    const Result sorted = Run({u"conflicts"_s, conflicts});
+    EXPECT_EQ(sorted.exitCode, 1);
+    EXPECT_EQ(sorted.out, kSortedConflicts);
+    EXPECT_EQ(sorted.err, u""_s);
+
+    // Station tracks first, then line tracks, each in the order found.
+    const Result unsorted = Run({u"conflicts"_s, u"--unsorted"_s, conflicts});
+    EXPECT_EQ(unsorted.out, u"Tor 3: ROJ 10014 (6:08–6:14) i TLJ 10021 (6:12–6:18) zajmują tor jednocześnie\n"
+                            "Tor 4: EC 30 (23:55–0:05) i EC 31 (0:02) zajmują tor jednocześnie\n"
+                            "Szlak Sl, tor 1: EC 20 i EC 21 jadą naprzeciw siebie, spotkanie o 7:05\n"_s);
+
+    // Without the section of Sl the trains never meet on the line.
+    const Result elsewhere = Run({u"conflicts"_s, u"--route"_s, u"Kr,5"_s, conflicts});
+    EXPECT_EQ(elsewhere.exitCode, 1);
+    EXPECT_FALSE(elsewhere.out.contains(u"Szlak"_s)) << elsewhere.out.toStdString();
+    // The definition the editor would show after opening the file comes from szlaki.tmp too.
+    const Result clean = Run({u"conflicts"_s, Fixture(u"clean.roz"_s)});
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(clean.out, u""_s);
+}
+
+TEST_F(Roz, ConflictsOfSeveralFilesPrefixesNamesAndReturnsTheWorstStatus) {
+    const QString conflicts = Fixture(u"conflicts.roz"_s);
+    const QString clean = Fixture(u"clean.roz"_s);
+    const QString broken = Fixture(u"bad_integer.roz"_s);
+
+    const Result two = Run({u"conflicts"_s, clean, conflicts});
+    EXPECT_EQ(two.exitCode, 1);
+    QString expected;
+    for (const QString& line : kSortedConflicts.split(u'\n', Qt::SkipEmptyParts))
+        expected += conflicts + u": "_s + line + u'\n';
+    EXPECT_EQ(two.out, expected);
+
+    const Result three = Run({u"conflicts"_s, broken, conflicts, clean});
+    EXPECT_EQ(three.exitCode, 2);
+    EXPECT_EQ(three.err, broken + u": 'x' is not a valid integer value.\n"_s);
+    EXPECT_EQ(three.out, expected);
+
+    // A definition the chart cannot draw is an error of every file.
+    const Result route = Run({u"conflicts"_s, u"--route"_s, u"Sl,x"_s, clean});
+    EXPECT_EQ(route.exitCode, 2);
+    EXPECT_EQ(route.out, u""_s);
+    EXPECT_EQ(route.err, u"'x' is not a valid integer value.\n"_s);
+}
+
 TEST_F(Roz, CommandLineMistakesAndHelp) {
     const struct {
         QStringList arguments;
@@ -484,7 +538,22 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
          u"Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK..."_s,
          u""_s},
         {{u"resave"_s, u"-h"_s}, 0, u"Użycie: roz resave WEJŚCIE WYJŚCIE"_s, u""_s},
-        {{}, 2, u""_s, u"Podaj komendę: check, list, chart, tracks, resave lub diff.\nPomoc: roz --help\n"_s},
+        {{},
+         2,
+         u""_s,
+         u"Podaj komendę: check, conflicts, list, chart, tracks, resave lub diff.\nPomoc: roz --help\n"_s},
+        {{u"conflicts"_s, u"--help"_s},
+         0,
+         u"Użycie: roz conflicts [--route DEFINICJA] [--unsorted] PLIK..."_s,
+         u""_s},
+        {{u"conflicts"_s},
+         2,
+         u""_s,
+         u"Komenda conflicts wymaga co najmniej jednego pliku.\nPomoc: roz --help\n"_s},
+        {{u"conflicts"_s, u"--segments"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Opcja --segments nie dotyczy komendy conflicts.\nPomoc: roz --help\n"_s},
         {{u"sprawdz"_s}, 2, u""_s, u"Nieznana komenda: sprawdz\nPomoc: roz --help\n"_s},
         {{u"list"_s}, 2, u""_s, u"Komenda list wymaga dokładnie jednego pliku.\nPomoc: roz --help\n"_s},
         {{u"resave"_s, u"a.roz"_s},

@@ -574,7 +574,8 @@ TEST(CheckTimetable, WeekStartDate) {
     }
 }
 
-TEST(CheckTimetable, WarningsComeInTheOrderOfTheChecks) {
+// A timetable that gives a warning of nearly every check.
+Timetable EveryCheck() {
     Timetable timetable;
     timetable.Header.WeekStartDate = "07.01.2014";
     timetable.Header.Year = "2014";
@@ -601,7 +602,11 @@ TEST(CheckTimetable, WarningsComeInTheOrderOfTheChecks) {
         run("1", "13:00", "13:05"),
         Train("6", [](TTrain& t) { t.FromPost = "Xx"; }),
     };
-    EXPECT_EQ(Check(timetable, "Sl,5"),
+    return timetable;
+}
+
+TEST(CheckTimetable, WarningsComeInTheOrderOfTheChecks) {
+    EXPECT_EQ(Check(EveryCheck(), "Sl,5"),
               Cp(std::vector<std::string>{
                   "Długi czas jazdy pociągu 4 (szlak Sl, czas 12, średnia 6,4)",
                   "Pociąg 4 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]",
@@ -613,6 +618,37 @@ TEST(CheckTimetable, WarningsComeInTheOrderOfTheChecks) {
                   "Pociąg 4 przechodzi z 99, którego nie znaleziono w rozkładzie",
                   "Dzień 07.01.2014 nie jest początkiem tygodnia",
               }));
+}
+
+TEST(CheckTimetableWarnings, SameTextsWithTheTrainsTheyConcern) {
+    const Timetable timetable = EveryCheck();
+    const std::vector<Warning> warnings = CheckTimetableWarnings(timetable, "Sl,5", ',');
+    EXPECT_EQ(WarningTexts(warnings), Check(timetable, "Sl,5"));
+    // The train named; both trains of a repeated number; the first train earlier than the one
+    // before it; nothing for the week-start date.
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {3, kNoTrain}, {3, kNoTrain}, {3, kNoTrain}, {1, kNoTrain},        {0, 4},
+        {3, kNoTrain}, {5, kNoTrain}, {3, kNoTrain}, {kNoTrain, kNoTrain},
+    };
+    std::vector<std::pair<int32_t, int32_t>> trains;
+    for (const Warning& w : warnings)
+        trains.emplace_back(w.First, w.Second);
+    EXPECT_EQ(trains, expected);
+
+    // The missing pieces of both sides and the differing departure name their train too.
+    const Timetable sides =
+        Of({Train("1"), Train("2", [](TTrain& t) { t.Departure = "8:00"; }), Train("3", [](TTrain& t) {
+                t.FromPost = "Sl";
+                t.FromPostDeparture = "7:00";
+                t.PrevStationDeparture = "7:01";
+                t.Arrival = "7:05";
+                t.Consist = "EN57,13,2";
+            })});
+    std::vector<int32_t> named;
+    for (const Warning& w : CheckTimetableWarnings(sides, "Sl,5", ','))
+        named.push_back(w.First);
+    // (The first is the order check: the third train comes before the second.)
+    EXPECT_EQ(named, (std::vector<int32_t>{2, 1, 2}));
 }
 
 } // namespace

@@ -53,7 +53,23 @@ TEST(SortWarnings, OrdersTheWarningTexts) {
 }
 
 TEST(SortWarnings, EmptyListStaysEmpty) {
-    EXPECT_TRUE(SortWarnings({}, kPolish).empty());
+    EXPECT_TRUE(SortWarnings(std::vector<std::string>{}, kPolish).empty());
+    EXPECT_TRUE(SortWarnings(std::vector<Warning>{}, kPolish).empty());
+}
+
+TEST(SortWarnings, WarningsKeepTheirTrainsInTheSameOrderAsTheTexts) {
+    const std::vector<std::string> texts = Cp({"Żary", "b", "Łódź", "a", "B"});
+    std::vector<Warning> warnings;
+    for (size_t i = 0; i < texts.size(); ++i)
+        warnings.push_back({texts[i], static_cast<int32_t>(i), static_cast<int32_t>(10 + i)});
+    const std::vector<Warning> sorted = SortWarnings(warnings, kPolish);
+    EXPECT_EQ(WarningTexts(sorted), SortWarnings(texts, kPolish));
+    std::vector<int32_t> firsts;
+    for (const Warning& w : sorted) {
+        firsts.push_back(w.First);
+        EXPECT_EQ(w.Second, w.First + 10);
+    }
+    EXPECT_EQ(firsts, (std::vector<int32_t>{3, 1, 4, 2, 0}));
 }
 
 TEST(DecimalSeparator, IsTheLocalesOwnOrAPoint) {

@@ -1,0 +1,126 @@
+// The live checks: a quiet-time timer, a copy of the trains taken in slices, one worker thread,
+// and a generation number that tells a current result from an outdated one.
+#include "ui/live_checks.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <exception>
+
+#include "chart/line_track_conflicts.h"
+#include "file/checks.h"
+#include "model/conflicts.h"
+#include "model/text.h"
+#include "qtcore/warnings_sort.h"
+
+namespace roz {
+
+LiveResult ComputeLiveResult(const Timetable& timetable, const std::string& routeDefinition,
+                             char decimalSeparator) {
+    LiveResult result;
+    result.Trains = timetable.Trains.size();
+    result.Checks = SortWarnings(CheckTimetableWarnings(timetable, routeDefinition, decimalSeparator));
+    std::vector<Warning> conflicts = StationTrackConflictWarnings(timetable.Trains);
+    try {
+        std::vector<Warning> lines = LineTrackConflictWarnings(timetable.Trains, routeDefinition);
+        conflicts.insert(conflicts.end(), std::make_move_iterator(lines.begin()),
+                         std::make_move_iterator(lines.end()));
+    } catch (const std::exception& error) {
+        // Code page 1250: "Konflikty torów szlakowych niesprawdzone: ".
+        conflicts.push_back({"Konflikty tor\xF3w szlakowych niesprawdzone: " + WithFullStop(error.what())});
+    }
+    result.Conflicts = SortWarnings(std::move(conflicts));
+    return result;
+}
+
+LiveChecks::LiveChecks(Source source, QObject* parent)
+    : QObject(parent), source_(std::move(source)), result_(std::make_shared<LiveResult>()) {
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(kQuietMilliseconds);
+    connect(&quiet_, &QTimer::timeout, this, &LiveChecks::Start);
+    // One worker: a newer state waits for the older computation instead of racing it.
+    pool_.setMaxThreadCount(1);
+}
+
+LiveChecks::~LiveChecks() {
+    pool_.clear();
+    pool_.waitForDone();
+}
+
+void LiveChecks::Changed() {
+    ++generation_;
+    copy_.reset();
+    quiet_.start();
+    emit StateChanged();
+}
+
+void LiveChecks::Start() {
+    route_ = source_.Route();
+    separator_ = SystemDecimalSeparator();
+    copy_ = std::make_shared<Timetable>();
+    copy_->Header = source_.Header();
+    const std::vector<TTrain>& trains = source_.Trains();
+    if (trains.size() < workerFrom_) {
+        copy_->Trains = trains;
+        auto result = std::make_shared<LiveResult>(ComputeLiveResult(*copy_, route_, separator_));
+        result->Generation = generation_;
+        copy_.reset();
+        Deliver(std::move(result));
+        return;
+    }
+    copy_->Trains.reserve(trains.size());
+    CopySlice(generation_);
+}
+
+void LiveChecks::CopySlice(uint64_t generation) {
+    // A change since the copy began restarted the quiet time and dropped the copy.
+    if (generation != generation_ || !copy_) return;
+    const std::vector<TTrain>& trains = source_.Trains();
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<TTrain>& copy = copy_->Trains;
+    while (copy.size() < trains.size()) {
+        const size_t end = std::min(trains.size(), copy.size() + 256);
+        copy.insert(copy.end(), trains.begin() + static_cast<ptrdiff_t>(copy.size()),
+                    trains.begin() + static_cast<ptrdiff_t>(end));
+        if (copy.size() < trains.size() && clock.elapsed() >= kSliceMilliseconds) {
+            QTimer::singleShot(0, this, [this, generation] { CopySlice(generation); });
+            return;
+        }
+    }
+    Launch(generation);
+}
+
+void LiveChecks::Launch(uint64_t generation) {
+    std::shared_ptr<const Timetable> timetable = std::move(copy_);
+    QPointer<LiveChecks> self(this);
+    pool_.clear();
+    pool_.start([self, timetable = std::move(timetable), route = route_, separator = separator_, generation,
+                 hook = hook_]() mutable {
+        if (hook) hook();
+        auto result = std::make_shared<LiveResult>(ComputeLiveResult(*timetable, route, separator));
+        result->Generation = generation;
+        // The copy is let go here, not on the main thread.
+        timetable.reset();
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, result = std::move(result)]() mutable {
+                if (self) self->Deliver(std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LiveChecks::Deliver(std::shared_ptr<const LiveResult> result) {
+    if (result->Generation != generation_) {
+        ++dropped_;
+        // Freed on the worker: at 100 000 trains its texts take milliseconds to free.
+        pool_.start([result = std::move(result)]() mutable { result.reset(); });
+        return;
+    }
+    std::shared_ptr<const LiveResult> former = std::move(result_);
+    result_ = std::move(result);
+    pool_.start([former = std::move(former)]() mutable { former.reset(); });
+    emit Updated();
+}
+
+} // namespace roz
