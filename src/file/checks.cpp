@@ -323,7 +323,6 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
 }
 
 void CheckStockTakeOvers(const std::vector<TTrain>& trains, const NumberIndex& numbers, Warnings& out) {
-    for (const TTrain& train : trains)
     for (size_t i = 0; i < trains.size(); ++i) {
         const TTrain& train = trains[i];
         if (Given(train.StockFromNumber) && !numbers.Contains(train.StockFromNumber))
