@@ -187,7 +187,7 @@ QString CommandHelp(Command command) {
                "  torze szlakowym (jazda naprzeciw siebie lub wyprzedzanie).\n"
                "\n"
                "  --route DEFINICJA  definicja szlaku, np. Sl,5;Ls,4,Bk,5; bez niej ta, którą\n"
-               "                     edytor pokazałby po wczytaniu pliku (szlaki.tmp obok roz)\n"
+               "                     edytor pokazałby po wczytaniu pliku (szlaki.tmp edytora)\n"
                "  --unsorted         konflikty w kolejności wyszukiwania\n"
                "\n"
                "Przy kilku plikach każdy wiersz zaczyna się od nazwy pliku i \": \".\n"

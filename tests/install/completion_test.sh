@@ -9,7 +9,7 @@ source "$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch plan.roz STARY.ROZ notatki.txt
+touch plan.roz STARY.ROZ notatki.txt wykres.pdf tory.png
 mkdir katalog
 
 failed=0
@@ -33,8 +33,9 @@ expect() { # the command line typed so far (completion at its end), the expected
   fi
 }
 
-expect "roz " "--help --version chart check diff list resave"
+expect "roz " "--help --version chart check conflicts diff list resave tracks"
 expect "roz ch" "chart check"
+expect "roz co" "conflicts"
 expect "roz diff stary.roz " "STARY.ROZ katalog plan.roz"
 expect "roz check -" "--help --route --unsorted"
 expect "roz chart --s" "--segments"
@@ -43,8 +44,16 @@ expect "roz check " "STARY.ROZ katalog plan.roz"
 expect "roz check plan.roz p" "plan.roz"
 expect "roz check --route " ""
 expect "roz chart -o " "katalog"
+expect "roz chart --format pdf -o " "katalog wykres.pdf"
+expect "roz tracks -o " "katalog tory.png"
+expect "roz chart --format " "bmp pdf png svg"
+expect "roz tracks --pages " "a3 a4 jedna"
+expect "roz chart -" "--format --help --pages --route --segments -o"
+expect "roz tracks -" "--format --help --pages -o"
+expect "roz conflicts -" "--help --route --unsorted"
+expect "roz conflicts " "STARY.ROZ katalog plan.roz"
 expect "roz resave " "STARY.ROZ katalog plan.roz"
-expect "roz resave plan.roz " "STARY.ROZ katalog notatki.txt plan.roz"
+expect "roz resave plan.roz " "STARY.ROZ katalog notatki.txt plan.roz tory.png wykres.pdf"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
