@@ -37,6 +37,7 @@ class SilentDialogs : public Dialogs {
   public:
     void Message(const QString& text) override { LastMessage = text; }
     bool Question(const QString&, const QString&) override { return true; }
+    int Choose(const QString&, const QString&, const QStringList&) override { return -1; }
     void Error(const QString& text) override { LastMessage = text; }
     std::optional<int32_t> ChooseColor(int32_t) override { return std::nullopt; }
     std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest&) override {

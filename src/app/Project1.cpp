@@ -58,6 +58,8 @@ int main(int argc, char* argv[]) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    // Outlives the window, whose recovery writer writes into it until the window is gone.
+    roz::RecoveryStore recovery;
     roz::QtDialogs dialogs;
     roz::TForm1 form1(dialogs);
     dialogs.SetParent(&form1);
@@ -74,9 +76,15 @@ int main(int argc, char* argv[]) {
     // Settings live in the user's configuration folder (~/.config/zevo-rozklad/).
     QSettings settings;
     roz::RestoreWindowSize(form1, settings);
+    form1.EnableRecovery(recovery);
     form1.show();
-    // Opened once the loop runs, so that an error box stands over the shown window.
-    if (!start.File.isEmpty()) QTimer::singleShot(0, &form1, [&] { roz::OpenAtStart(form1, start.File); });
+    // Once the loop runs, so that the questions stand over the shown window: first the work of
+    // editors that stopped, then the file of the command line, unless a recovered document,
+    // which has no other copy, is in the window now.
+    QTimer::singleShot(0, &form1, [&] {
+        form1.OfferRecoveries();
+        if (!start.File.isEmpty() && !form1.Doc->Modified()) roz::OpenAtStart(form1, start.File);
+    });
     const int status = QApplication::exec();
     roz::RememberWindowSize(form1, settings);
     return status;

@@ -117,6 +117,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
     bool allowClose = true;
     if (!Guarded([&] { FormClose(allowClose); })) allowClose = false;
+    if (allowClose) FinishRecoveryOnClose();
     event->setAccepted(allowClose);
 }
 

@@ -18,6 +18,9 @@
 #include "file/file_identity.h"
 #include "model/route_definitions.h"
 #include "model/train.h"
+#include "recovery/file_watch.h"
+#include "recovery/recovery_store.h"
+#include "recovery/recovery_writer.h"
 #include "ui/dialogs.h"
 
 class QAction;
@@ -36,6 +39,7 @@ class ColorSwatch;
 class TForm2;
 class TrainGridView;
 class TrainListModel;
+class DiffWindow;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -60,6 +64,20 @@ class TForm1 : public QWidget {
     // another program has changed it since.
     FileIdentity DocumentFile;
     QString DocumentFileName;
+
+    // The recovery file of this editor, kept current after every change (main() and the tests
+    // that want it turn it on), and what belongs to it: the lock of the open file, the watch
+    // over the file, the window of differences.
+    void EnableRecovery(RecoveryStore& store, int delayMs = RecoveryWriter::kDelayMs);
+    // At start-up: the recovery files of editors no longer running, each offered with
+    // "Odzyskaj", "Odrzuć" and "Później".
+    void OfferRecoveries();
+    // "Porównaj z plikiem na dysku".
+    void CompareWithFileOnDisk();
+    RecoveryStore* Recovery = nullptr;
+    RecoveryWriter* Writer = nullptr;
+    FileWatch* Watch = nullptr;
+    DiffWindow* Form4 = nullptr;
 
     // The document's header shown in the five edit boxes of the bottom row.
     void SetHeader(const TimetableHeader& header);
@@ -185,6 +203,15 @@ class TForm1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The safety side's steps (unit1_safety.cpp).
+    void TakeRecoveredDocument(Timetable document, const QString& fileName);
+    void FollowDocumentFile();
+    bool MayOpenFileOpenElsewhere(const QString& file);
+    void AskAboutChangedFile();
+    void TellRemovedFile();
+    void FinishRecoveryOnClose();
+    bool AskingAboutFile = false;
+    bool TakingRecovered = false;
     void BuildWindow();
     void BuildMenu();
     void FillRecentMenu();

@@ -50,6 +50,10 @@ class Dialogs {
     virtual std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) = 0;
 
+    // A question with buttons of its own ("Odzyskaj", "Odrzuć", "Później"): the index of the
+    // button chosen, -1 when the box was closed without one.
+    virtual int Choose(const QString& text, const QString& caption, const QStringList& buttons) = 0;
+
     // The warnings window, modal, with the sorted warnings; true only for "Kontynuuj".
     // A seam that cannot show the window lets nothing be written.
     virtual bool ShowWarnings(const QStringList& warnings) {
@@ -68,6 +72,7 @@ class QtDialogs : public Dialogs {
 
     void Message(const QString& text) override;
     bool Question(const QString& text, const QString& caption) override;
+    int Choose(const QString& text, const QString& caption, const QStringList& buttons) override;
     void Error(const QString& text) override;
     std::optional<int32_t> ChooseColor(int32_t initial) override;
     std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;

@@ -2,7 +2,10 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <algorithm>
+#include <vector>
 
 #include "ui/Unit3.h"
 #include "ui/colors.h"
@@ -63,6 +66,20 @@ bool QtDialogs::Question(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, Parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+int QtDialogs::Choose(const QString& text, const QString& caption, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, Parent);
+    std::vector<QAbstractButton*> added;
+    for (const QString& label : buttons)
+        added.push_back(
+            box.addButton(label, added.empty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    if (!added.empty()) box.setDefaultButton(static_cast<QPushButton*>(added.front()));
+    // Closing the box is the last button's answer ("Później"): nothing is decided.
+    if (!added.empty()) box.setEscapeButton(added.back());
+    box.exec();
+    const auto chosen = std::find(added.begin(), added.end(), box.clickedButton());
+    return chosen == added.end() ? -1 : static_cast<int>(chosen - added.begin());
 }
 
 void QtDialogs::Error(const QString& text) {

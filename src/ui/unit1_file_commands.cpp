@@ -76,8 +76,11 @@ void TForm1::LoadTimetable(const QString& fileName) {
         Edit22->setText(FromCp1250(*route));
         Edit22->setCursorPosition(0);
     }
-    const QSignalBlocker quiet(Edit42); // the lookups are done
-    Doc->Load(std::move(loaded), fileName);
+    {
+        const QSignalBlocker quiet(Edit42); // the lookups are done
+        Doc->Load(std::move(loaded), fileName);
+    }
+    FollowDocumentFile();
 }
 
 bool TForm1::AskToSaveBeforeOpening() {
@@ -92,6 +95,7 @@ bool TForm1::AskToSaveBeforeOpening() {
 
 void TForm1::OpenTimetable(const QString& fileName, int filterIndex) {
     if (!QFileInfo::exists(fileName)) throw std::runtime_error("Nie znaleziono wybranego pliku.");
+    if (!MayOpenFileOpenElsewhere(fileName)) return;
     // A shown chart is drawn again by the load; a route definition it refuses is reported, but
     // the load stands.
     LoadTimetable(fileName);
@@ -165,6 +169,7 @@ void TForm1::SaveTimetable(const QString& fileName) {
     DocumentFileName = fileName;
     Doc->MarkSaved(fileName);
     RememberRecentFile(fileName);
+    FollowDocumentFile();
     SaveRouteDefinitions(Routes, FilePath(RouteFile), document.Header.Station, *route);
 }
 

@@ -38,6 +38,15 @@ class FakeDialogs : public Dialogs {
         return Next(QuestionAnswers, false);
     }
     void Error(const QString& text) override { Log.push_back({"error", text, {}}); }
+    // Answers of the questions with buttons of their own (an index; empty: closed) and the
+    // buttons each offered.
+    std::deque<int> ChoiceAnswers;
+    std::vector<QStringList> ChoiceButtons;
+    int Choose(const QString& text, const QString& caption, const QStringList& buttons) override {
+        Log.push_back({"choice", text, caption});
+        ChoiceButtons.push_back(buttons);
+        return Next(ChoiceAnswers, -1);
+    }
     std::optional<int32_t> ChooseColor(int32_t initial) override {
         Log.push_back({"color", {}, {}});
         ColorInitials.push_back(initial);

@@ -1,0 +1,56 @@
+// The window of differences: a caption naming the file and a list of lines.
+#include "ui/diff_window.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "qtcore/change_text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace roz {
+
+namespace {
+constexpr int kPositionRole = Qt::UserRole + 1;
+}
+
+DiffWindow::DiffWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(u"DiffWindow"_s);
+    setWindowTitle(u"Porównanie z plikiem na dysku"_s);
+    resize(640, 420);
+    auto* layout = new QVBoxLayout(this);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(u"Label1"_s);
+    Label1->setWordWrap(true);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(u"ListBox1"_s);
+    ListBox1->setUniformItemSizes(true); // thousands of lines stay quick
+    layout->addWidget(Label1);
+    layout->addWidget(ListBox1, 1);
+    // A double click, or Enter on the line.
+    auto choose = [this](QListWidgetItem* item) {
+        const QVariant position = item->data(kPositionRole);
+        if (position.isValid()) emit TrainChosen(position.toInt());
+    };
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, choose);
+    connect(ListBox1, &QListWidget::itemActivated, this, choose);
+}
+
+void DiffWindow::ShowChanges(const QString& fileName, const std::vector<TimetableChange>& changes) {
+    const QString name = QFileInfo(fileName).fileName();
+    Label1->setText(changes.empty()
+                        ? u"Rozkład nie różni się od pliku %1 na dysku."_s.arg(name)
+                        : u"Zmiany od pliku %1 na dysku do rozkładu w edytorze (%2). Dwukrotne kliknięcie "
+                          "wybiera pociąg."_s.arg(name)
+                              .arg(changes.size()));
+    ListBox1->clear();
+    for (const TimetableChange& change : changes) {
+        auto* item = new QListWidgetItem(ChangeText(change), ListBox1);
+        if (change.NewPosition >= 0 && change.Kind != ChangeKind::Removed)
+            item->setData(kPositionRole, static_cast<int>(change.NewPosition));
+    }
+}
+
+} // namespace roz

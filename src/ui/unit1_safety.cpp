@@ -1,0 +1,202 @@
+// What keeps a day's work safe in the main window: the recovery file kept after every change
+// and offered at start-up, the watch over the document's file, the lock that tells a second
+// editor the file is open here, and "Porównaj z plikiem na dysku".
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "file/timetable_diff.h"
+#include "file/timetable_reader.h"
+#include "file/timetable_writer.h"
+#include "model/route_definitions.h"
+#include "model/train_entry.h"
+#include "qtcore/cp1250.h"
+#include "recovery/file_watch.h"
+#include "recovery/recovery_store.h"
+#include "recovery/recovery_writer.h"
+#include "ui/Unit1.h"
+#include "ui/diff_window.h"
+
+using namespace Qt::StringLiterals;
+
+namespace roz {
+
+namespace {
+
+std::filesystem::path NativePath(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+QString ShortName(const QString& file) {
+    return QFileInfo(file).fileName();
+}
+
+} // namespace
+
+void TForm1::EnableRecovery(RecoveryStore& store, int delayMs) {
+    Recovery = &store;
+    RecoveryWriter::Source source{[this]() -> const std::vector<TTrain>& { return Doc->Trains(); },
+                                  [this] { return Doc->Header(); }, [this] { return Doc->FileName(); }};
+    Writer = new RecoveryWriter(store, std::move(source), delayMs, this);
+    // Nothing unsaved (a load, a save, an undo back to the saved state): no recovery file.
+    auto follow = [this] {
+        if (TakingRecovered) return; // its file is on disk already, and must stay there
+        if (Doc->Modified())
+            Writer->DocumentChanged();
+        else
+            Writer->DocumentSaved();
+    };
+    connect(Doc, &Document::Changed, this, [follow](const DocumentChange& change) {
+        if (change.What != DocumentChange::Scope::CurrentTrain) follow();
+    });
+    connect(Doc, &Document::ModifiedChanged, this, follow);
+    connect(Doc, &Document::FileNameChanged, this, follow);
+    if (!Doc->FileName().isEmpty()) Recovery->LockDocument(Doc->FileName());
+}
+
+void TForm1::OfferRecoveries() {
+    if (!Recovery) return;
+    bool recovered = false;
+    for (const QString& file : Recovery->TakeOrphans()) {
+        // One document per window: the others wait for the next start of an editor.
+        if (recovered) {
+            Recovery->Release(file);
+            continue;
+        }
+        RecoveredDocument found;
+        try {
+            found = Recovery->Read(file);
+        } catch (const std::exception& error) {
+            Dialog.Message(
+                u"Nie można odczytać pliku odzyskiwania %1: %2"_s.arg(file, FromCp1250(error.what())));
+            Recovery->Release(file);
+            continue;
+        }
+        const QString fileName = QFile::decodeName(QByteArray::fromStdString(found.FileName));
+        const QString name = fileName.isEmpty() ? u"bez nazwy"_s : ShortName(fileName);
+        const QDateTime when = QDateTime::fromString(QString::fromStdString(found.SavedAt), Qt::ISODate);
+        const QString date = when.isValid() ? when.toLocalTime().toString(u"dd.MM.yyyy HH:mm"_s) : u"?"_s;
+        const int answer =
+            Dialog.Choose(u"Znaleziono niezapisane zmiany rozkładu %1 z %2. Odzyskać?"_s.arg(name, date),
+                          u"Odzyskiwanie"_s, {u"Odzyskaj"_s, u"Odrzuć"_s, u"Później"_s});
+        if (answer == 0) {
+            Recovery->Adopt(file);
+            TakeRecoveredDocument(std::move(found.Document), fileName);
+            recovered = true;
+        } else if (answer == 1) {
+            Recovery->Discard(file);
+        } else {
+            Recovery->Release(file);
+        }
+    }
+}
+
+void TForm1::TakeRecoveredDocument(Timetable document, const QString& fileName) {
+    const std::string stationBefore = ToCp1250(Edit42->text()).value_or(std::string());
+    if (const auto route =
+            RouteDefinitionAfterLoad(stationBefore, {document.Header.Station}, Routes.Entries)) {
+        Edit22->setText(FromCp1250(*route));
+        Edit22->setCursorPosition(0);
+    }
+    TakingRecovered = true;
+    {
+        const QSignalBlocker quiet(Edit42);
+        Doc->Load(std::move(document), fileName);
+    }
+    // Unsaved, as it was when the editor stopped; "Zapisz" writes the file it came from.
+    Doc->History().resetClean();
+    TakingRecovered = false;
+    SaveDialog1.FileName = fileName;
+    OpenDialog1.FileName = fileName;
+    DocumentFile = fileName.isEmpty() ? FileIdentity{} : CurrentIdentity(NativePath(fileName));
+    FollowDocumentFile();
+}
+
+void TForm1::FollowDocumentFile() {
+    const QString file = Doc->FileName();
+    if (Recovery) {
+        if (file.isEmpty())
+            Recovery->UnlockDocument();
+        else
+            Recovery->LockDocument(file);
+    }
+    if (!Watch) {
+        Watch = new FileWatch(this);
+        connect(Watch, &FileWatch::ChangedOnDisk, this, [this] { Guarded([&] { AskAboutChangedFile(); }); });
+        connect(Watch, &FileWatch::Removed, this, [this] { Guarded([&] { TellRemovedFile(); }); });
+    }
+    Watch->Watch(file, DocumentFile);
+}
+
+bool TForm1::MayOpenFileOpenElsewhere(const QString& file) {
+    if (!Recovery || !Recovery->OpenElsewhere(file)) return true;
+    return Dialog.Question(u"Plik %1 jest otwarty w innym oknie edytora. Zmiany zapisane w jednym oknie "
+                           "zastąpią zmiany zapisane w drugim. Otworzyć go mimo to?"_s.arg(ShortName(file)),
+                           u"Potwierdzenie"_s);
+}
+
+void TForm1::AskAboutChangedFile() {
+    // One question at a time; a change that comes while another window asks is looked at again
+    // once that is answered.
+    if (AskingAboutFile) return;
+    AskingAboutFile = true;
+    const QString file = Doc->FileName();
+    QString question =
+        u"Plik %1 został zmieniony na dysku przez inny program. Wczytać nową wersję?"_s.arg(ShortName(file));
+    if (Doc->Modified())
+        question +=
+            u" Niezapisane zmiany w edytorze zostaną utracone; aby je zachować, odpowiedz „Nie” i zapisz "
+            "rozkład pod inną nazwą („Zapisz jako...”)."_s;
+    const bool load = Dialog.Question(question, u"Potwierdzenie"_s);
+    AskingAboutFile = false;
+    if (load) LoadTimetable(file);
+}
+
+void TForm1::TellRemovedFile() {
+    const QString file = Doc->FileName();
+    // The document is in no file any more: closing must not lose it without a question.
+    Doc->History().resetClean();
+    Dialog.Message(
+        u"Plik %1 został usunięty lub przeniesiony przez inny program. Rozkład pozostaje w edytorze; "
+        "„Zapisz” utworzy plik na nowo."_s.arg(ShortName(file)));
+}
+
+void TForm1::FinishRecoveryOnClose() {
+    if (!Writer) return;
+    // Closed without unsaved changes: nothing to recover. Closed with changes the user chose
+    // not to save: the file stays, up to date, and the next start offers it.
+    if (!Doc->Modified()) Writer->DocumentSaved();
+    Writer->Flush();
+}
+
+void TForm1::CompareWithFileOnDisk() {
+    const QString file = Doc->FileName();
+    if (file.isEmpty()) {
+        Dialog.Message(u"Rozkład nie ma jeszcze pliku na dysku."_s);
+        return;
+    }
+    const Timetable onDisk = LoadTimetableFile(NativePath(file));
+    // What "Zapisz" would store: the values as the file gives them back.
+    Timetable current{Doc->Header(), Doc->Trains()};
+    try {
+        current = ReadTimetable(BuildTimetableText(current));
+    } catch (const std::exception&) {
+        // A value the file cannot carry: shown as it is held.
+    }
+    if (!Form4) {
+        Form4 = new DiffWindow(this);
+        connect(Form4, &DiffWindow::TrainChosen, this, [this](int32_t position) {
+            Guarded([&] {
+                ShowTrain(position, false);
+                BringRowIntoView();
+            });
+        });
+    }
+    Form4->ShowChanges(file, DiffTimetables(onDisk, current));
+    Form4->show();
+    Form4->raise();
+}
+
+} // namespace roz
