@@ -210,6 +210,7 @@ class TForm1 : public QWidget {
     void AskAboutChangedFile();
     void TellRemovedFile();
     void FinishRecoveryOnClose();
+    void AddCompareAction(QMenu* menu);
     bool AskingAboutFile = false;
     bool TakingRecovered = false;
     void BuildWindow();

@@ -65,6 +65,8 @@ void TForm1::BuildMenu() {
     AddAction(file, "Zapiszjako1", QStringLiteral("Zapisz &jako..."),
               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &TForm1::Button11Click);
     file->addSeparator();
+    AddCompareAction(file);
+    file->addSeparator();
     QAction* quit =
         AddAction(file, "Zakoncz1", QStringLiteral("Za&kończ"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     connect(quit, &QAction::triggered, this, &QWidget::close);

@@ -1,6 +1,7 @@
 // What keeps a day's work safe in the main window: the recovery file kept after every change
 // and offered at start-up, the watch over the document's file, the lock that tells a second
 // editor the file is open here, and "Porównaj z plikiem na dysku".
+#include <QAction>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +111,10 @@ void TForm1::TakeRecoveredDocument(Timetable document, const QString& fileName) 
     TakingRecovered = false;
     SaveDialog1.FileName = fileName;
     OpenDialog1.FileName = fileName;
+    // The file as it is now: what the editor had loaded before it stopped is not known, so a
+    // change made meanwhile by another program is not asked about at "Zapisz".
     DocumentFile = fileName.isEmpty() ? FileIdentity{} : CurrentIdentity(NativePath(fileName));
+    DocumentFileName = fileName;
     FollowDocumentFile();
 }
 
@@ -169,6 +173,15 @@ void TForm1::FinishRecoveryOnClose() {
     // not to save: the file stays, up to date, and the next start offers it.
     if (!Doc->Modified()) Writer->DocumentSaved();
     Writer->Flush();
+}
+
+void TForm1::AddCompareAction(QMenu* menu) {
+    QAction* compare = AddAction(menu, "Porownajzplikiemnadysku1", u"Po&równaj z plikiem na dysku"_s, {},
+                                 &TForm1::CompareWithFileOnDisk);
+    // A document that has no file yet has nothing to be compared with.
+    compare->setEnabled(!Doc->FileName().isEmpty());
+    connect(Doc, &Document::FileNameChanged, compare,
+            [compare](const QString& name) { compare->setEnabled(!name.isEmpty()); });
 }
 
 void TForm1::CompareWithFileOnDisk() {

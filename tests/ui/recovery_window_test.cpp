@@ -2,6 +2,7 @@
 // of commands is recovered in a new one byte for byte; two editors and their locks; the file
 // changed on disk while open; "Porównaj z plikiem na dysku". Every test has its own recovery
 // folder (XDG_DATA_HOME) and configuration folder.
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -365,8 +366,14 @@ class RecoveryWindowTest : public QObject {
         const QString file = folders.Root.filePath(u"rozklad.roz"_s);
         QVERIFY(WriteBytes(file, kFile));
         WindowFixture fx;
+        // The entry of menu "Plik" waits for a document that has a file.
+        auto* compare = fx.Form->findChild<QAction*>(u"Porownajzplikiemnadysku1"_s);
+        QVERIFY(compare);
+        QCOMPARE(compare->text(), u"Po&równaj z plikiem na dysku"_s);
+        QVERIFY(!compare->isEnabled());
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
         fx.Form->Button5Click();
+        QVERIFY(compare->isEnabled());
         fx.Form->Doc->SetCurrentTrain(0);
         TTrain changed = fx.Form->Doc->Trains()[2];
         changed.Departure = "10:06";
@@ -375,7 +382,7 @@ class RecoveryWindowTest : public QObject {
         fx.Form->Doc->SetCurrentTrain(0);
         fx.Form->Doc->SetHeaderValue(HeaderField::Author, "Anna");
 
-        fx.Form->CompareWithFileOnDisk();
+        compare->trigger();
         auto* window = fx.Form->findChild<DiffWindow*>(u"DiffWindow"_s);
         QVERIFY(window && window->isVisible());
         QStringList lines;
