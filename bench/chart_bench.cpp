@@ -2,7 +2,12 @@
 // each beside a bare QPainter that fills the same image and draws the same lines and texts.
 #include "bench/generator.h"
 #include "chart/chart.h"
+#include "chart/chart_bitmap.h"
+#include "chart/chart_export.h"
 #include "chart/chart_painter.h"
+#include "chart/chart_vector.h"
+#include "chart/track_layout.h"
+#include "chart/track_painter.h"
 #include "qtcore/cp1250.h"
 
 #include <benchmark/benchmark.h>
@@ -96,6 +101,62 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(Chart)->Apply(Sizes);
 BENCHMARK(Chart_Floor)->Apply(Sizes);
 BENCHMARK(ChartFirst)->Apply(Sizes); // read against Chart_Floor
+
+// Every export from the trains to the file's bytes: layout, drawing and encoding. The peer
+// train-graph editor takes 610 ms for the image of a 1 000-train chart; the goal is a third.
+enum class Export { Bmp, Png, Svg, PdfA4, PdfOnePage, TracksPng, TracksSvg, TracksPdfA4 };
+
+template <Export kind> void Chart_Export(benchmark::State& state) {
+    const auto& trains = ChartTrains(state);
+    const char* route = RouteOf(state);
+    const ChartFont& font = ChartFont::Shared();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        QByteArray out;
+        if constexpr (kind == Export::Bmp) {
+            const std::string bmp = EncodeBitmap24(DrawChart(trains, route).Image);
+            bytes = bmp.size();
+            continue;
+        } else if constexpr (kind == Export::Png) {
+            out = EncodePng(DrawChart(trains, route).Image);
+        } else if constexpr (kind == Export::Svg || kind == Export::PdfA4 || kind == Export::PdfOnePage) {
+            const ChartLayout layout = LayoutChart(trains, route, font.WidthFunction());
+            const ExportPicture picture = ChartExportPicture(layout, font);
+            if constexpr (kind == Export::Svg)
+                out = EncodeSvg(picture, QStringLiteral("Wykres ruchu"));
+            else
+                out = EncodePdf(picture, kind == Export::PdfA4 ? PdfPages::A4 : PdfPages::OneTallPage,
+                                QStringLiteral("Wykres ruchu"));
+        } else {
+            const TrackLayout layout = LayoutTracks(trains);
+            if constexpr (kind == Export::TracksPng)
+                out = EncodePng(PaintTracksImage(layout, font));
+            else if constexpr (kind == Export::TracksSvg)
+                out = EncodeSvg(TracksExportPicture(layout, font), QStringLiteral("Zajętość torów"));
+            else
+                out = EncodePdf(TracksExportPicture(layout, font), PdfPages::A4,
+                                QStringLiteral("Zajętość torów"));
+        }
+        bytes = static_cast<size_t>(out.size());
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void ExportSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"trains", "sections"})->Unit(benchmark::kMillisecond);
+    b->Args({1000, 4});
+    b->Args({10000, 4});
+}
+
+BENCHMARK(Chart_Export<Export::Bmp>)->Name("Export_Bmp")->Apply(ExportSizes);
+BENCHMARK(Chart_Export<Export::Png>)->Name("Export_Png")->Apply(ExportSizes);
+BENCHMARK(Chart_Export<Export::Svg>)->Name("Export_Svg")->Apply(ExportSizes);
+BENCHMARK(Chart_Export<Export::PdfA4>)->Name("Export_PdfA4")->Apply(ExportSizes);
+BENCHMARK(Chart_Export<Export::PdfOnePage>)->Name("Export_PdfOnePage")->Apply(ExportSizes);
+BENCHMARK(Chart_Export<Export::TracksPng>)->Name("Export_TracksPng")->Apply(ExportSizes);
+BENCHMARK(Chart_Export<Export::TracksSvg>)->Name("Export_TracksSvg")->Apply(ExportSizes);
+BENCHMARK(Chart_Export<Export::TracksPdfA4>)->Name("Export_TracksPdfA4")->Apply(ExportSizes);
 
 } // namespace
 } // namespace roz::bench

@@ -14,11 +14,15 @@
 #include <functional>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QSettings>
+#include <QToolTip>
 #include <QUndoStack>
+#include <QWheelEvent>
 #include <QWindow>
 #include <filesystem>
 #include <memory>
@@ -317,6 +321,52 @@ void Window_ChartClick(benchmark::State& state) {
     window.Check(state);
 }
 
+// One Ctrl+wheel step of the chart at the mouse, in and out by turns through 25 % to 400 %, with
+// the chart window's view painted again.
+void Window_ChartZoom(benchmark::State& state) {
+    ShownWindow window(state);
+    TForm2& chart = *window.Chart;
+    QWidget* viewport = chart.ScrollBox1->viewport();
+    int direction = 1;
+    for (auto _ : state) {
+        const double zoom = chart.Image1->Zoom();
+        if (zoom >= kChartZoomMax) direction = -1;
+        if (zoom <= kChartZoomMin) direction = 1;
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 3.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        viewport->repaint();
+        QCoreApplication::processEvents();
+    }
+    state.counters["zoom_percent"] = chart.Image1->Zoom() * 100;
+    window.Check(state);
+}
+
+// The tooltip over the chart at points along the lines of trains across the day.
+void Window_ChartHover(benchmark::State& state) {
+    ShownWindow window(state);
+    const auto& segments = window.Form->ChartSegments;
+    if (segments.empty()) {
+        state.SkipWithError("the chart has no lines");
+        return;
+    }
+    TChartImage* image = window.Chart->Image1;
+    size_t next = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        const TChartSegment& s = segments[next];
+        next = (next + segments.size() / 97 + 1) % segments.size();
+        const QPoint at = image->PositionOf(QPointF((s.X1 + s.X2) / 2, (s.Y1 + s.Y2) / 2)).toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, image->mapToGlobal(at));
+        QCoreApplication::sendEvent(image, &help);
+        shown += QToolTip::isVisible() ? 1 : 0;
+        QCoreApplication::processEvents();
+    }
+    state.counters["shown"] = benchmark::Counter(shown / static_cast<double>(state.iterations()));
+    window.Check(state);
+}
+
 void Commands(benchmark::internal::Benchmark* b) {
     b->ArgNames({"trains", "chart"})->Unit(benchmark::kMillisecond)->UseRealTime();
     for (int trains : {1000, 10000})
@@ -409,6 +459,8 @@ BENCHMARK(Window_SortRelation)->Apply(Commands);
 BENCHMARK(Window_SortTime)->Apply(Commands);
 BENCHMARK(Window_Search)->Apply(Commands);
 BENCHMARK(Window_ChartClick)->Apply(Commands);
+BENCHMARK(Window_ChartZoom)->Apply(Commands);
+BENCHMARK(Window_ChartHover)->Apply(Commands);
 BENCHMARK(Window_Load)
     ->ArgNames({"trains", "chart"})
     ->Args({1000, 0})

@@ -67,6 +67,8 @@ int main(int argc, char* argv[]) {
     // Hidden until the chart is first drawn; owned by the main window, so it stays above it.
     roz::TForm2 form2(&form1);
     form2.setAttribute(Qt::WA_QuitOnClose, false);
+    form2.RememberZoom = true;
+    form2.RestoreZoom();
     form1.AttachChartWindow(&form2);
 
     roz::TForm3 form3;

@@ -12,6 +12,7 @@ ChartResult DrawChart(const std::vector<TTrain>& trains, std::string_view routeD
     result.Image = PaintChart(layout, font);
     result.Width = layout.Width;
     result.Segments = std::move(layout.Segments);
+    result.Layout = std::move(layout);
     return result;
 }
 

@@ -13,6 +13,7 @@ struct ChartResult {
     QImage Image;                        // Width x 7260, Format_RGB32
     std::vector<TChartSegment> Segments; // the train lines, for finding a train by a click
     int32_t Width = 0;
+    ChartLayout Layout; // what was drawn, its segments moved into Segments
 };
 
 // Lays out and paints the chart of the trains over the route definition's sections.

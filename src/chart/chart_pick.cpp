@@ -6,11 +6,17 @@
 namespace roz {
 
 int PickTrain(const std::vector<TChartSegment>& segments, int x, int y) {
+    const int found = PickSegment(segments, x, y);
+    return found < 0 ? -1 : segments[static_cast<size_t>(found)].TrainIndex;
+}
+
+int PickSegment(const std::vector<TChartSegment>& segments, int x, int y) {
     // The values are kept in single precision, each expression evaluated wider and then
     // stored: a click exactly 5 pixels away must not win through a rounding of the slope.
     float best = 5.0f;
     int pick = -1;
-    for (const TChartSegment& segment : segments) {
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const TChartSegment& segment = segments[i];
         if (segment.X1 == segment.X2) continue;
         // Differences in 64 bits: coordinates near the int32 limits must not overflow.
         const auto dx = static_cast<double>(int64_t{x} - segment.X1);
@@ -22,7 +28,7 @@ int PickTrain(const std::vector<TChartSegment>& segments, int x, int y) {
         const auto d = static_cast<float>(std::fabs(y - static_cast<double>(yl)));
         if (d < best) {
             best = d;
-            pick = segment.TrainIndex;
+            pick = static_cast<int>(i);
         }
     }
     return pick;

@@ -12,4 +12,7 @@ namespace roz {
 // -1 when no line is near enough. Computed in single precision, as the chart always was.
 int PickTrain(const std::vector<TChartSegment>& segments, int x, int y);
 
+// The same search, giving the position in `segments` of the line found (-1 for none).
+int PickSegment(const std::vector<TChartSegment>& segments, int x, int y);
+
 } // namespace roz

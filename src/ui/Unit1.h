@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart/chart_layout.h"
+#include "chart/track_layout.h"
 #include "document/document.h"
 #include "file/file_identity.h"
 #include "model/route_definitions.h"
@@ -21,6 +22,7 @@
 #include "recovery/file_watch.h"
 #include "recovery/recovery_store.h"
 #include "recovery/recovery_writer.h"
+#include "ui/Unit2.h"
 #include "ui/dialogs.h"
 
 class QAction;
@@ -158,10 +160,22 @@ class TForm1 : public QWidget {
     // whether the follow-up of a change redraws the chart.
     void AttachChartWindow(TForm2* form2);
     void ChartClicked(int x, int y);
+    void TracksClicked(int x, int y);
     void Zapiszdopliku1Click();
+    // "Zapisz jako PNG/SVG/PDF..." and "Drukuj..." of the chart window, for the view shown.
+    void ExportChartView(TForm2::View view, ExportFormat format);
+    void PrintChartView(TForm2::View view);
+    // The current train drawn again on top in both views of the chart window.
+    void MarkCurrentTrainInChart();
     TForm2* Form2 = nullptr;
     // The train lines of the picture in the chart window, for finding a train by a click.
     std::vector<TChartSegment> ChartSegments;
+    // What the chart window shows, for the tooltip, the marking and the vector exports.
+    ChartLayout ChartShown;
+    TrackLayout TracksShown;
+    // The track diagram is made when its view is shown after the trains changed.
+    bool TracksStale = true;
+    void DrawTracksIfStale();
 
     Dialogs& Dialog;
 

@@ -1,92 +1,162 @@
-// The chart window: picture, click, popup menu, size and place on the screen.
+// The chart window: the two views, clicks, zoom, popup menu, size and place on the screen.
 #include "ui/Unit2.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace roz {
-
 namespace {
 
-QPoint PixelOf(const QMouseEvent* event) {
-    const QPointF position = event->position();
-    return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
+// The steps of Ctrl+wheel and Ctrl+plus/minus.
+constexpr std::array<double, 13> kZoomSteps = {0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1.0,
+                                               1.25, 1.5,  2.0, 2.5,  3.0,  4.0};
+
+QString SettingsKey(TForm2::View view) {
+    return view == TForm2::View::Chart ? QStringLiteral("wykres/powiekszenie")
+                                       : QStringLiteral("tory/powiekszenie");
+}
+
+QScrollArea* MakeScrollBox(const QString& name, TChartImage* image) {
+    auto* box = new QScrollArea;
+    box->setObjectName(name);
+    box->setWidgetResizable(false);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The picture follows the thumb while it is dragged, not only when it is let go.
+    box->horizontalScrollBar()->setTracking(true);
+    box->verticalScrollBar()->setTracking(true);
+    box->setWidget(image);
+    return box;
 }
 
 } // namespace
-
-TChartImage::TChartImage(QWidget* parent) : QWidget(parent) {
-    // The image has no menu of its own: the right button is handled on release.
-    setContextMenuPolicy(Qt::PreventContextMenu);
-}
-
-void TChartImage::SetPicture(const QImage& picture) {
-    picture_ = picture;
-    resize(picture_.size());
-    update();
-}
-
-void TChartImage::paintEvent(QPaintEvent* event) {
-    if (picture_.isNull()) return;
-    QPainter painter(this);
-    const QRect area = event->rect() & picture_.rect();
-    painter.drawImage(area.topLeft(), picture_, area);
-}
-
-void TChartImage::mousePressEvent(QMouseEvent* event) {
-    emit mouseDown(event->button(), event->modifiers(), PixelOf(event));
-}
-
-void TChartImage::mouseReleaseEvent(QMouseEvent* event) {
-    emit mouseUp(event->button(), event->modifiers(), PixelOf(event));
-}
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent, parent ? Qt::Tool : Qt::Window | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Wykres ruchu"));
     resize(kOuterWidth, kOuterHeight);
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The picture follows the thumb while it is dragged, not only when it is let go.
-    ScrollBox1->horizontalScrollBar()->setTracking(true);
-    ScrollBox1->verticalScrollBar()->setTracking(true);
-
     Image1 = new TChartImage;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->resize(233, 185);
-    ScrollBox1->setWidget(Image1);
+    ScrollBox1 = MakeScrollBox(QStringLiteral("ScrollBox1"), Image1);
+    TracksImage = new TChartImage;
+    TracksImage->setObjectName(QStringLiteral("TracksImage"));
+    TracksBox = MakeScrollBox(QStringLiteral("TracksBox"), TracksImage);
 
+    ViewTabs = new QTabBar;
+    ViewTabs->setObjectName(QStringLiteral("ViewTabs"));
+    ViewTabs->addTab(QStringLiteral("Wykres ruchu"));
+    ViewTabs->addTab(QStringLiteral("Zajętość torów"));
+    ViewTabs->setDrawBase(false);
+    ViewTabs->setExpanding(false);
+    ViewTabs->setFocusPolicy(Qt::NoFocus);
+    ZoomLabel = new QLabel;
+    ZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+    auto* views = new QStackedWidget;
+    views->setObjectName(QStringLiteral("Views"));
+    views->addWidget(ScrollBox1);
+    views->addWidget(TracksBox);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 4, 0);
+    top->addWidget(ViewTabs);
+    top->addStretch();
+    top->addWidget(ZoomLabel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ScrollBox1);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addWidget(views, 1);
+    connect(ViewTabs, &QTabBar::currentChanged, this, [this, views](int index) {
+        views->setCurrentIndex(index);
+        setWindowTitle(index == 0 ? QStringLiteral("Wykres ruchu") : QStringLiteral("Zajętość torów"));
+        ShowZoom();
+        emit viewShown(CurrentView());
+    });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Zapiszdopliku1 = PopupMenu1->addAction(QStringLiteral("Zapisz do pliku..."));
-    Zapiszdopliku1->setObjectName(QStringLiteral("Zapiszdopliku1"));
+    const auto add = [this](const QString& name, const QString& text, QKeySequence key = {}) {
+        QAction* action = PopupMenu1->addAction(text);
+        action->setObjectName(name);
+        if (!key.isEmpty()) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+        }
+        return action;
+    };
+    Zapiszdopliku1 = add(QStringLiteral("Zapiszdopliku1"), QStringLiteral("Zapisz do pliku..."));
+    ZapiszPng = add(QStringLiteral("ZapiszPng"), QStringLiteral("Zapisz jako PNG..."));
+    ZapiszSvg = add(QStringLiteral("ZapiszSvg"), QStringLiteral("Zapisz jako SVG..."));
+    ZapiszPdf = add(QStringLiteral("ZapiszPdf"), QStringLiteral("Zapisz jako PDF..."));
+    Drukuj = add(QStringLiteral("Drukuj"), QStringLiteral("Drukuj..."), QKeySequence::Print);
+    PopupMenu1->addSeparator();
+    Powieksz = add(QStringLiteral("Powieksz"), QStringLiteral("Powiększ"), QKeySequence::ZoomIn);
+    Pomniejsz = add(QStringLiteral("Pomniejsz"), QStringLiteral("Pomniejsz"), QKeySequence::ZoomOut);
+    RozmiarRzeczywisty =
+        add(QStringLiteral("RozmiarRzeczywisty"), QStringLiteral("Rozmiar rzeczywisty (100 %)"),
+            QKeySequence(Qt::CTRL | Qt::Key_0));
+    DopasujDoOkna = add(QStringLiteral("DopasujDoOkna"), QStringLiteral("Dopasuj do okna"));
+    PopupMenu1->addSeparator();
+    PokazBiezacyPociag = add(QStringLiteral("PokazBiezacyPociag"), QStringLiteral("Pokaż bieżący pociąg"),
+                             QKeySequence(Qt::Key_Space));
+    // Ctrl+= too, where plus needs Shift.
+    auto* zoomInEquals = new QAction(this);
+    zoomInEquals->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    zoomInEquals->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(zoomInEquals);
 
-    connect(Image1, &TChartImage::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel) {
-                Image1MouseDown(button, shift, pixel.x(), pixel.y());
-            });
-    connect(Image1, &TChartImage::mouseUp, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel) {
-                Image1MouseUp(button, shift, pixel.x(), pixel.y());
-            });
+    for (TChartImage* image : {Image1, TracksImage}) {
+        connect(image, &TChartImage::mouseDown, this,
+                [this, image](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel) {
+                    if (image == Image1)
+                        Image1MouseDown(button, shift, pixel.x(), pixel.y());
+                    else
+                        emit trackPickRequested(pixel.x(), pixel.y());
+                });
+        connect(image, &TChartImage::mouseUp, this,
+                [this, image](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel) {
+                    if (image == Image1)
+                        Image1MouseUp(button, shift, pixel.x(), pixel.y());
+                    else if (button == Qt::RightButton)
+                        OpenMenu(image, pixel);
+                });
+    }
+    ScrollBox1->viewport()->installEventFilter(this);
+    TracksBox->viewport()->installEventFilter(this);
+
     connect(Zapiszdopliku1, &QAction::triggered, this, &TForm2::Zapiszdopliku1Click);
+    connect(ZapiszPng, &QAction::triggered, this,
+            [this] { emit exportRequested(CurrentView(), ExportFormat::Png); });
+    connect(ZapiszSvg, &QAction::triggered, this,
+            [this] { emit exportRequested(CurrentView(), ExportFormat::Svg); });
+    connect(ZapiszPdf, &QAction::triggered, this,
+            [this] { emit exportRequested(CurrentView(), ExportFormat::Pdf); });
+    connect(Drukuj, &QAction::triggered, this, [this] { emit printRequested(CurrentView()); });
+    connect(Powieksz, &QAction::triggered, this, [this] { ZoomBy(1); });
+    connect(zoomInEquals, &QAction::triggered, this, [this] { ZoomBy(1); });
+    connect(Pomniejsz, &QAction::triggered, this, [this] { ZoomBy(-1); });
+    connect(RozmiarRzeczywisty, &QAction::triggered, this, [this] { SetZoom(1.0); });
+    connect(DopasujDoOkna, &QAction::triggered, this, &TForm2::FitToWindow);
+    connect(PokazBiezacyPociag, &QAction::triggered, this, &TForm2::ShowCurrentTrain);
+    ShowZoom();
 }
 
 void TForm2::ShowChart(const QImage& picture) {
@@ -96,13 +166,107 @@ void TForm2::ShowChart(const QImage& picture) {
     raise();
 }
 
+void TForm2::SetTracksPicture(const QImage& picture) {
+    TracksImage->SetPicture(picture);
+}
+
+void TForm2::ShowView(View view) {
+    ViewTabs->setCurrentIndex(view == View::Chart ? 0 : 1);
+}
+
+TForm2::View TForm2::CurrentView() const {
+    return ViewTabs->currentIndex() == 1 ? View::Tracks : View::Chart;
+}
+
+void TForm2::RestoreZoom() {
+    if (!RememberZoom) return;
+    QSettings settings;
+    for (const View view : {View::Chart, View::Tracks}) {
+        const double zoom = settings.value(SettingsKey(view), 1.0).toDouble();
+        if (std::isfinite(zoom) && zoom > 0.0) ImageOf(view)->SetZoom(std::clamp(zoom, 0.01, kChartZoomMax));
+    }
+    ShowZoom();
+}
+
+void TForm2::SetZoom(double zoom, std::optional<QPoint> anchor) {
+    const View view = CurrentView();
+    TChartImage* image = ImageOf(view);
+    QScrollArea* box = BoxOf(view);
+    zoom = std::clamp(zoom, 0.01, kChartZoomMax);
+    const QPoint at = anchor.value_or(QPoint(box->viewport()->width() / 2, box->viewport()->height() / 2));
+    // The picture point under the anchor, before and after.
+    const QPointF scroll(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value());
+    const QPointF point = (scroll + at) / image->Zoom();
+    image->SetZoom(zoom);
+    const QPointF target = point * zoom - QPointF(at);
+    box->horizontalScrollBar()->setValue(static_cast<int>(std::lround(target.x())));
+    box->verticalScrollBar()->setValue(static_cast<int>(std::lround(target.y())));
+    if (RememberZoom) QSettings().setValue(SettingsKey(view), zoom);
+    ShowZoom();
+}
+
+void TForm2::ZoomBy(int steps, std::optional<QPoint> anchor) {
+    const double zoom = ImageOf(CurrentView())->Zoom();
+    double next = zoom;
+    if (steps > 0) {
+        const auto* step = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), zoom + 1e-9);
+        next = step == kZoomSteps.end() ? kZoomSteps.back() : *step;
+    } else if (steps < 0) {
+        const auto* step = std::lower_bound(kZoomSteps.begin(), kZoomSteps.end(), zoom - 1e-9);
+        next = step == kZoomSteps.begin() ? std::min(zoom, kZoomSteps.front()) : *(step - 1);
+    }
+    if (next != zoom) SetZoom(next, anchor);
+}
+
+void TForm2::FitToWindow() {
+    const View view = CurrentView();
+    const QImage& picture = ImageOf(view)->Picture();
+    if (picture.isNull()) return;
+    // The whole height in view; the width may then need the horizontal scroll bar.
+    const int room = BoxOf(view)->viewport()->height();
+    SetZoom(std::min(kChartZoomMax, std::max(0.01, room / static_cast<double>(picture.height()))),
+            QPoint(0, 0));
+}
+
+void TForm2::ShowCurrentTrain() {
+    const View view = CurrentView();
+    TChartImage* image = ImageOf(view);
+    const QRect marked = image->MarkedBounds();
+    if (marked.isEmpty()) return;
+    const QPointF centre = image->PositionOf(QPointF(marked.center()));
+    BoxOf(view)->ensureVisible(static_cast<int>(centre.x()), static_cast<int>(centre.y()),
+                               BoxOf(view)->viewport()->width() / 2, BoxOf(view)->viewport()->height() / 2);
+}
+
+void TForm2::ShowZoom() {
+    ZoomLabel->setText(QStringLiteral("%1 %").arg(std::lround(ImageOf(CurrentView())->Zoom() * 100)));
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel &&
+        (watched == ScrollBox1->viewport() || watched == TracksBox->viewport())) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int delta = wheel->angleDelta().y();
+            if (delta != 0) ZoomBy(delta > 0 ? 1 : -1, wheel->position().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TForm2::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     emit trainPickRequested(x, y);
 }
 
 void TForm2::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
     if (button != Qt::RightButton) return;
-    const QPoint screenPos = Image1->mapToGlobal(QPoint(x, y));
+    OpenMenu(Image1, QPoint(x, y));
+}
+
+void TForm2::OpenMenu(TChartImage* image, QPoint pixel) {
+    const QPoint screenPos = image->mapToGlobal(image->PositionOf(QPointF(pixel)).toPoint());
+    Zapiszdopliku1->setEnabled(image == Image1);
     emit popupMenuOpening(screenPos);
     // Not exec(): the menu must not hold a modal loop inside the mouse handler.
     PopupMenu1->popup(screenPos);

@@ -1,39 +1,24 @@
-// The chart window TForm2: the chart picture in a scrolling area, the click that asks for the
-// nearest train and the popup menu that asks for the picture to be saved.
+// The chart window TForm2: the chart picture and the station track diagram in a scrolling area
+// at a zoom, the click that asks for the nearest train, the tooltip, the marking of the current
+// train and the popup menu that asks for the picture to be saved or printed.
 #pragma once
+
+#include "chart/chart_export.h"
+#include "ui/chart_view.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
+#include <optional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QScrollArea;
+class QStackedWidget;
+class QTabBar;
 
 namespace roz {
-
-// Shows its picture at its own size from (0, 0), so that a point over it is a chart pixel,
-// and reports every mouse button going down or up at that pixel.
-class TChartImage : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TChartImage(QWidget* parent = nullptr);
-
-    void SetPicture(const QImage& picture);
-    const QImage& Picture() const { return picture_; }
-
-  signals:
-    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
-    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-  private:
-    QImage picture_;
-};
 
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -47,10 +32,44 @@ class TForm2 : public QWidget {
     void ShowChart(const QImage& picture);
     const QImage& Picture() const { return Image1->Picture(); }
 
+    // The two views: the chart and the station track diagram.
+    enum class View { Chart, Tracks };
+    Q_ENUM(View)
+    void SetTracksPicture(const QImage& picture);
+    void ShowView(View view);
+    View CurrentView() const;
+    TChartImage* ImageOf(View view) const { return view == View::Chart ? Image1 : TracksImage; }
+
+    // Zoom of the shown view, kept for each view; the point at `anchor` (viewport
+    // position) stays where it is. Without an anchor the middle of the view stays.
+    void SetZoom(double zoom, std::optional<QPoint> anchor = std::nullopt);
+    void ZoomBy(int steps, std::optional<QPoint> anchor = std::nullopt);
+    // The whole day in the height of the window.
+    void FitToWindow();
+    // Scrolls the marked current train into the middle of the view.
+    void ShowCurrentTrain();
+
     QScrollArea* ScrollBox1 = nullptr;
     TChartImage* Image1 = nullptr;
+    QScrollArea* TracksBox = nullptr;
+    TChartImage* TracksImage = nullptr;
+    QTabBar* ViewTabs = nullptr;
+    QLabel* ZoomLabel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Zapiszdopliku1 = nullptr;
+    QAction* ZapiszPng = nullptr;
+    QAction* ZapiszSvg = nullptr;
+    QAction* ZapiszPdf = nullptr;
+    QAction* Drukuj = nullptr;
+    QAction* Powieksz = nullptr;
+    QAction* Pomniejsz = nullptr;
+    QAction* RozmiarRzeczywisty = nullptr;
+    QAction* DopasujDoOkna = nullptr;
+    QAction* PokazBiezacyPociag = nullptr;
+
+    // Zoom kept in the user's settings (the editor sets it; tests leave the settings alone).
+    bool RememberZoom = false;
+    void RestoreZoom();
 
     static constexpr int kOuterWidth = 306;
     static constexpr int kOuterHeight = 471;
@@ -59,8 +78,15 @@ class TForm2 : public QWidget {
     // A button went down over the picture at this chart pixel: the owner of the recorded
     // chart lines picks the nearest train.
     void trainPickRequested(int x, int y);
+    // The same over the track diagram.
+    void trackPickRequested(int x, int y);
     // "Zapisz do pliku..." was chosen: the owner asks for a file and writes Picture() there.
     void saveBitmapRequested();
+    // "Zapisz jako PNG/SVG/PDF..." or "Drukuj..." for the shown view.
+    void exportRequested(View view, ExportFormat format);
+    void printRequested(View view);
+    // The view was brought to the front (its tab chosen or ShowView).
+    void viewShown(View view);
     // Emitted just before PopupMenu1 opens at this screen point.
     void popupMenuOpening(QPoint screenPos);
 
@@ -71,9 +97,13 @@ class TForm2 : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FitOuterSizeAndCentre();
+    QScrollArea* BoxOf(View view) const { return view == View::Chart ? ScrollBox1 : TracksBox; }
+    void ShowZoom();
+    void OpenMenu(TChartImage* image, QPoint pixel);
 
     bool shownBefore_ = false;
 };

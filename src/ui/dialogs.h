@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace roz {
@@ -54,6 +56,12 @@ class Dialogs {
     // button chosen, -1 when the box was closed without one.
     virtual int Choose(const QString& text, const QString& caption, const QStringList& buttons) = 0;
 
+    // Qt's print dialog; `print` then draws onto the printer as the user set it up. False when
+    // the user cancels, and in a seam that cannot print.
+    virtual bool Print(const std::function<void(QPrinter&)>& print) {
+        (void)print;
+        return false;
+    }
     // The warnings window, modal, with the sorted warnings; true only for "Kontynuuj".
     // A seam that cannot show the window lets nothing be written.
     virtual bool ShowWarnings(const QStringList& warnings) {
@@ -78,6 +86,7 @@ class QtDialogs : public Dialogs {
     std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
     std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
     bool ShowWarnings(const QStringList& warnings) override;
+    bool Print(const std::function<void(QPrinter&)>& print) override;
 
   private:
     QWidget* Parent;

@@ -2,6 +2,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
@@ -99,6 +101,14 @@ std::optional<FileDialogAnswer> QtDialogs::OpenFile(const FileDialogRequest& req
 
 std::optional<FileDialogAnswer> QtDialogs::SaveFile(const FileDialogRequest& request) {
     return RunFileDialog(Parent, request, QFileDialog::AcceptSave);
+}
+
+bool QtDialogs::Print(const std::function<void(QPrinter&)>& print) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, Parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    print(printer);
+    return true;
 }
 
 bool QtDialogs::ShowWarnings(const QStringList& warnings) {

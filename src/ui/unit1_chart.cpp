@@ -1,10 +1,19 @@
-// The chart as the main window drives it: drawing into the chart window, choosing a train by a
-// click on its line and saving the picture as a bitmap.
+// The chart as the main window drives it: drawing the chart and the track diagram into the chart
+// window, choosing a train by a click, the tooltip, the marking of the current train, and saving
+// or printing the pictures.
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
 
 #include "chart/chart.h"
 #include "chart/chart_bitmap.h"
+#include "chart/chart_export.h"
+#include "chart/chart_hover.h"
+#include "chart/chart_painter.h"
 #include "chart/chart_pick.h"
+#include "chart/chart_vector.h"
+#include "chart/track_painter.h"
 #include "qtcore/cp1250.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -16,14 +25,35 @@ void TForm1::AttachChartWindow(TForm2* form2) {
     if (!Form2) return;
     connect(Form2, &TForm2::trainPickRequested, this,
             [this](int x, int y) { Guarded([&] { ChartClicked(x, y); }); });
+    connect(Form2, &TForm2::trackPickRequested, this,
+            [this](int x, int y) { Guarded([&] { TracksClicked(x, y); }); });
     connect(Form2, &TForm2::saveBitmapRequested, this,
             [this] { Guarded([this] { Zapiszdopliku1Click(); }); });
+    connect(Form2, &TForm2::exportRequested, this, [this](TForm2::View view, ExportFormat format) {
+        Guarded([&] { ExportChartView(view, format); });
+    });
+    connect(Form2, &TForm2::viewShown, this, [this](TForm2::View view) {
+        if (view == TForm2::View::Tracks) Guarded([this] { DrawTracksIfStale(); });
+    });
+    connect(Form2, &TForm2::printRequested, this,
+            [this](TForm2::View view) { Guarded([&] { PrintChartView(view); }); });
+    Form2->Image1->HoverText = [this](QPoint pixel) {
+        const auto station = ToCp1250(Edit42->text()).value_or(std::string());
+        return ChartHoverText(ChartSegments, ChartShown, Doc->Trains(), station, pixel.x(), pixel.y());
+    };
+    // After the main window's own follow-up, which redraws a shown chart: every change of the
+    // current train (a click, a command, an undo) moves the marking, and nothing else is drawn.
+    connect(Doc, &Document::Changed, this, [this] { MarkCurrentTrainInChart(); });
+    Form2->TracksImage->HoverText = [this](QPoint pixel) {
+        return TrackHoverText(TracksShown, Doc->Trains(), pixel.x(), pixel.y());
+    };
 }
 
 void TForm1::Button6Click() {
     // Emptied first: after a failure the old picture stays, but no click may pick from lines
     // that no longer match the trains.
     ChartSegments.clear();
+    ChartShown = ChartLayout();
     const auto definition = ToCp1250(Edit22->text());
     if (!definition) {
         const QString character = FirstCharacterOutsideCp1250(Edit22->text());
@@ -38,14 +68,55 @@ void TForm1::Button6Click() {
     ChartResult chart = DrawChart(Doc->Trains(), *definition);
     if (Form2) Form2->ShowChart(chart.Image);
     ChartSegments = std::move(chart.Segments);
+    ChartShown = std::move(chart.Layout);
+    // The track diagram follows the same trains, drawn now only when it is in view: a command's
+    // redraw costs no more than the chart's while the chart is what the user looks at.
+    TracksStale = true;
+    if (Form2 && Form2->CurrentView() == TForm2::View::Tracks) DrawTracksIfStale();
+    MarkCurrentTrainInChart();
+}
+
+void TForm1::DrawTracksIfStale() {
+    if (!TracksStale || !Form2) return;
+    TracksStale = false;
+    TracksShown = LayoutTracks(Doc->Trains());
+    Form2->SetTracksPicture(PaintTracksImage(TracksShown, ChartFont::Shared()));
+    MarkCurrentTrainInChart();
 }
 
 void TForm1::RedrawShownChart() {
     if (Form2 && Form2->isVisible()) Button6Click();
 }
 
+void TForm1::MarkCurrentTrainInChart() {
+    if (!Form2) return;
+    std::vector<QLine> lines;
+    std::vector<QRect> boxes;
+    QRgb color = 0;
+    const auto& trains = Doc->Trains();
+    const int32_t current = Doc->CurrentTrain();
+    if (current >= 0 && static_cast<size_t>(current) < trains.size()) {
+        color = 0xFF000000u | ChartRgbOfTrainColor(trains[static_cast<size_t>(current)].Color);
+        for (const TChartSegment& s : ChartSegments)
+            if (s.TrainIndex == current) lines.emplace_back(s.X1, s.Y1, s.X2, s.Y2);
+        for (const TrackBar& bar : TracksShown.Bars)
+            if (bar.TrainIndex == current)
+                boxes.emplace_back(TrackX(bar.From), TrackRowTop(bar.Row) + 3,
+                                   (bar.To - bar.From) * kTrackMinutePixels, kTrackRowHeight - 6);
+    }
+    Form2->Image1->SetMarked(std::move(lines), {}, color);
+    Form2->TracksImage->SetMarked({}, std::move(boxes), color);
+}
+
 void TForm1::ChartClicked(int x, int y) {
     const int pick = PickTrain(ChartSegments, x, y);
+    if (pick < 0) return;
+    ShowTrain(pick, false);
+    BringRowIntoView();
+}
+
+void TForm1::TracksClicked(int x, int y) {
+    const int pick = PickTrackBar(TracksShown, x, y);
     if (pick < 0) return;
     ShowTrain(pick, false);
     BringRowIntoView();
@@ -58,6 +129,75 @@ void TForm1::Zapiszdopliku1Click() {
     const auto answer = Dialog.SaveFile(request);
     if (!answer || answer->FileName.isEmpty()) return;
     SaveChartBitmap(Form2->Picture(), answer->FileName);
+}
+
+namespace {
+
+// The picture of a view as it was last drawn; refers to the window's layouts.
+ExportPicture PictureOf(TForm2::View view, const ChartLayout& chart, const TrackLayout& tracks) {
+    const ChartFont& font = ChartFont::Shared();
+    return view == TForm2::View::Chart ? ChartExportPicture(chart, font) : TracksExportPicture(tracks, font);
+}
+
+} // namespace
+
+void TForm1::ExportChartView(TForm2::View view, ExportFormat format) {
+    if (!Form2) return;
+    if (view == TForm2::View::Tracks) DrawTracksIfStale();
+    const QImage& raster = Form2->ImageOf(view)->Picture();
+    if (raster.isNull()) return;
+    const QString title =
+        view == TForm2::View::Chart ? QStringLiteral("Wykres ruchu") : QStringLiteral("Zajętość torów");
+    FileDialogRequest request;
+    switch (format) {
+    case ExportFormat::Png:
+        request.Filter = QStringLiteral("Obraz PNG|*.png|Wszystkie pliki|*.*");
+        break;
+    case ExportFormat::Svg:
+        request.Filter = QStringLiteral("Rysunek SVG|*.svg|Wszystkie pliki|*.*");
+        break;
+    case ExportFormat::Pdf:
+        // The entry chosen decides the pages.
+        request.Filter = QStringLiteral("PDF, strony A4 (*.pdf)|*.pdf|PDF, strony A3 (*.pdf)|*.pdf|"
+                                        "PDF, jedna wysoka strona (*.pdf)|*.pdf");
+        break;
+    case ExportFormat::Bmp:
+        return;
+    }
+    const auto answer = Dialog.SaveFile(request);
+    if (!answer || answer->FileName.isEmpty()) return;
+    const QString name = ExportFileName(answer->FileName, format);
+    if (QFileInfo::exists(name) && !Dialog.Question(QStringLiteral("Plik %1 istnieje, nadpisać?").arg(name),
+                                                    QStringLiteral("Potwierdzenie")))
+        return;
+    // The layouts are empty after a failed chart command, while the picture stays: the export
+    // then draws what the window shows, from the raster picture.
+    const bool haveLayout = view == TForm2::View::Chart ? !ChartShown.Primitives.empty() : true;
+    const ExportPicture picture = PictureOf(view, ChartShown, TracksShown);
+    QByteArray bytes;
+    if (format == ExportFormat::Png) {
+        bytes = EncodePng(raster);
+    } else if (!haveLayout) {
+        return;
+    } else if (format == ExportFormat::Svg) {
+        bytes = EncodeSvg(picture, title);
+    } else {
+        const PdfPages pages = answer->FilterIndex == 2   ? PdfPages::A3
+                               : answer->FilterIndex == 3 ? PdfPages::OneTallPage
+                                                          : PdfPages::A4;
+        bytes = EncodePdf(picture, pages, title);
+    }
+    SaveExport(bytes, answer->FileName, format);
+}
+
+void TForm1::PrintChartView(TForm2::View view) {
+    if (view == TForm2::View::Tracks) DrawTracksIfStale();
+    if (!Form2 || (view == TForm2::View::Chart && ChartShown.Primitives.empty())) return;
+    const ExportPicture picture = PictureOf(view, ChartShown, TracksShown);
+    Dialog.Print([&picture](QPrinter& printer) {
+        QPainter painter(&printer);
+        PaintPages(painter, printer, picture);
+    });
 }
 
 } // namespace roz

@@ -8,10 +8,13 @@
 #include <QTest>
 
 #include "chart/chart.h"
+#include "chart/track_layout.h"
 #include "chart_fixture.h"
 #include "unwritable_folder.h"
+#include <QTemporaryDir>
 
 using namespace roz;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -78,6 +81,10 @@ class ChartCommandsTest : public QObject {
     void aLoadRedrawsOnlyAShownChart();
     void theLinesFollowADelete();
     void aChartErrorInTheFollowUpStillMarksTheChange();
+    void theCurrentTrainIsMarkedWheneverItChanges();
+    void theTooltipNamesTheTrainUnderTheMouse();
+    void vectorExportsWriteTheShownChart();
+    void theTrackDiagramSelectsAndExportsToo();
 };
 
 void ChartCommandsTest::chartCommandShowsThePictureAndKeepsTheLines() {
@@ -336,6 +343,117 @@ void ChartCommandsTest::aChartErrorInTheFollowUpStillMarksTheChange() {
     QVERIFY(f.Form->Doc->Modified());
     QCOMPARE(Errors(f.Fake).size(), 1);
     QVERIFY(f.Form->ChartSegments.empty());
+}
+
+void ChartCommandsTest::theCurrentTrainIsMarkedWheneverItChanges() {
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    f.Form->ShowTrain(2, true);
+    f.Click("Button6");
+    // Drawn at once with the chart, then following a click in the chart and one in the list.
+    QCOMPARE(f.Chart->Image1->MarkedBounds(), QRect(QPoint(115, 4230), QPoint(175, 4255)));
+    f.ClickChart(70, 3644);
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
+    QCOMPARE(f.Chart->Image1->MarkedBounds(), QRect(QPoint(40, 3630), QPoint(115, 3655)));
+    f.Form->ShowTrain(1, false);
+    QCOMPARE(f.Chart->Image1->MarkedBounds(), QRect(QPoint(115, 30), QPoint(175, 7230))); // both halves
+    // A train that is not drawn marks nothing; the picture itself never changes.
+    const qint64 picture = f.Chart->Picture().cacheKey();
+    f.Form->ShowTrain(4, false);
+    QVERIFY(f.Chart->Image1->MarkedBounds().isEmpty());
+    QCOMPARE(f.Chart->Picture().cacheKey(), picture);
+}
+
+void ChartCommandsTest::theTooltipNamesTheTrainUnderTheMouse() {
+    ChartFixture f;
+    std::vector<TTrain> trains = PickTrains();
+    trains[0].Category = "ROJ";
+    trains[0].TrainName = "Orze\xB3"; // code page 1250
+    f.SetTrains(trains);
+    f.Click("Button6");
+    const struct {
+        QPoint at;
+        QString text;
+    } cases[] = {
+        {{70, 3644}, u"ROJ A „Orzeł”\nTw: przyj. 12:05, odj. —\nSl: odj. 12:00"_s},
+        {{127, 7225}, u"ROJ B\nTw: przyj. —, odj. 23:58\nLs: przyj. 00:03"_s},
+        {{157, 37}, u"ROJ B\nTw: przyj. —, odj. 23:58\nLs: przyj. 00:03"_s},
+        {{70, 3645}, QString()}, // as far as a click reaches, not further
+        {{30, 3627}, QString()},
+    };
+    for (const auto& c : cases)
+        QCOMPARE(f.Chart->Image1->HoverText(c.at), c.text);
+    // At another zoom the tooltip and the click ask at the chart pixel under the mouse.
+    for (const double zoom : {0.25, 0.5, 2.0, 4.0}) {
+        f.Chart->SetZoom(zoom);
+        const QPoint onA = f.Chart->Image1->PositionOf(QPointF(77, 3642)).toPoint();
+        QCOMPARE(f.Chart->Image1->HoverText(f.Chart->Image1->PixelAt(onA)), cases[0].text);
+        f.Form->ShowTrain(4, true);
+        QTest::mouseClick(f.Chart->Image1, Qt::LeftButton, {}, onA);
+        QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
+    }
+}
+
+void ChartCommandsTest::vectorExportsWriteTheShownChart() {
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    f.Click("Button6");
+    QTemporaryDir folder;
+    const struct {
+        QAction* action;
+        QString chosen;
+        int filterIndex;
+        QString written;
+        QByteArray start;
+    } cases[] = {
+        {f.Chart->ZapiszPng, u"wykres"_s, 1, u"wykres.png"_s, "\x89PNG"},
+        {f.Chart->ZapiszSvg, u"wykres"_s, 1, u"wykres.svg"_s, "<?xml"},
+        {f.Chart->ZapiszPdf, u"a4"_s, 1, u"a4.pdf"_s, "%PDF-"},
+        {f.Chart->ZapiszPdf, u"jedna.PDF"_s, 3, u"jedna.PDF"_s, "%PDF-"},
+    };
+    for (const auto& c : cases) {
+        f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(c.chosen), c.filterIndex});
+        c.action->trigger();
+        QVERIFY2(ReadAll(folder.filePath(c.written)).startsWith(c.start), qPrintable(c.written));
+    }
+    QVERIFY(Errors(f.Fake).isEmpty());
+    QVERIFY(f.Fake.FileRequests.back().Filter.startsWith(u"PDF, strony A4"_s));
+    // One page for the whole day, several A4 pages.
+    QVERIFY(ReadAll(folder.filePath(u"a4.pdf"_s)).count("/Type /Page\n") > 1);
+    QCOMPARE(ReadAll(folder.filePath(u"jedna.PDF"_s)).count("/Type /Page\n"), 1);
+    // An existing file is replaced only after the question.
+    f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(u"wykres.svg"_s), 1});
+    f.Fake.QuestionAnswers.push_back(false);
+    QFile::resize(folder.filePath(u"wykres.svg"_s), 3);
+    f.Chart->ZapiszSvg->trigger();
+    QCOMPARE(ReadAll(folder.filePath(u"wykres.svg"_s)).size(), 3);
+}
+
+void ChartCommandsTest::theTrackDiagramSelectsAndExportsToo() {
+    ChartFixture f;
+    std::vector<TTrain> trains = PickTrains();
+    trains[2].StationTrack = "3";
+    trains[2].Arrival = "13:50";
+    trains[3].StationTrack = "3";
+    trains[3].Arrival = "13:58"; // two minutes before C leaves the track
+    trains[3].Departure = "14:10";
+    f.SetTrains(trains);
+    f.Click("Button6");
+    QVERIFY(f.Form->TracksShown.Tracks.empty()); // made when its view is shown, not before
+    f.Chart->ShowView(TForm2::View::Tracks);
+    QCOMPARE(f.Form->TracksShown.Tracks, std::vector<std::string>{"3"});
+    QCOMPARE(f.Form->TracksShown.Conflicts.size(), std::size_t{1});
+    f.Chart->ShowView(TForm2::View::Tracks);
+    const int y = TrackRowTop(0) + kTrackRowHeight / 2;
+    QTest::mouseClick(f.Chart->TracksImage, Qt::LeftButton, {}, QPoint(TrackX(13 * 60 + 52), y));
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
+    QCOMPARE(f.Chart->TracksImage->MarkedBounds().left(), TrackX(13 * 60 + 50));
+    QCOMPARE(f.Chart->TracksImage->HoverText(QPoint(TrackX(14 * 60 + 5), y)),
+             u"ROJ D\ntor 3: przyj. 13:58, odj. 14:10"_s);
+    QTemporaryDir folder;
+    f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(u"tory"_s), 1});
+    f.Chart->ZapiszSvg->trigger();
+    QVERIFY(ReadAll(folder.filePath(u"tory.svg"_s)).contains(">D<"));
 }
 
 QTEST_MAIN(ChartCommandsTest)

@@ -2,12 +2,16 @@
 #include "ui/Unit2.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtMath>
 
 namespace roz {
 
@@ -35,7 +39,125 @@ class ChartWindowTest : public QObject {
     void onlyTheRightButtonGoingUpOpensTheMenuAtTheMouse();
     void theMenuItemAsksForTheBitmapToBeSaved();
     void closingHidesAndKeepsThePicture();
+    void aClickPicksAtTheChartPixelAtEveryZoom();
+    void ctrlWheelZoomsInStepsKeepingThePointUnderTheMouse();
+    void keysZoomAndFitTheDayToTheWindow();
+    void theMarkedTrainIsScrolledIntoView();
+    void theTrackDiagramIsTheSecondView();
 };
+
+void ChartWindowTest::aClickPicksAtTheChartPixelAtEveryZoom() {
+    TForm2 form;
+    form.ShowChart(Picture(310));
+    QSignalSpy picks(&form, &TForm2::trainPickRequested);
+    for (const double zoom : {0.25, 0.5, 1.0, 1.5, 2.0, 4.0}) {
+        form.SetZoom(zoom);
+        QCOMPARE(form.Image1->size(), QSize(qRound(310 * zoom), qRound(7260 * zoom)));
+        // The screen pixel that shows chart pixel (77, 3642); below 100 % it shows several.
+        const QPoint at(qFloor(77 * zoom + zoom / 2), qFloor(3642 * zoom + zoom / 2));
+        QTest::mousePress(form.Image1, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(form.Image1, Qt::LeftButton, {}, at);
+        const QList<QVariant> pick = picks.takeFirst();
+        const double reach = zoom < 1 ? 1 / zoom : 1;
+        QVERIFY2(
+            qAbs(pick[0].toInt() - 77) < reach && qAbs(pick[1].toInt() - 3642) < reach,
+            qPrintable(QStringLiteral("%1: %2, %3").arg(zoom).arg(pick[0].toInt()).arg(pick[1].toInt())));
+    }
+}
+
+void ChartWindowTest::ctrlWheelZoomsInStepsKeepingThePointUnderTheMouse() {
+    TForm2 form;
+    form.ShowChart(Picture(310));
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ScrollBox1->verticalScrollBar()->setValue(3000);
+    QWidget* viewport = form.ScrollBox1->viewport();
+    const QPoint mouse(60, 100);
+    const auto pixelUnderMouse = [&] { return form.Image1->PixelAt(form.Image1->mapFrom(viewport, mouse)); };
+    const QPoint before = pixelUnderMouse();
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(mouse, viewport->mapToGlobal(mouse), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const double steps[] = {1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 4.0};
+    for (const double step : steps) {
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(form.Image1->Zoom(), step);
+        QVERIFY2((pixelUnderMouse() - before).manhattanLength() <= 1, qPrintable(QString::number(step)));
+    }
+    for (int i = 0; i < 20; ++i)
+        wheel(-120, Qt::ControlModifier);
+    QCOMPARE(form.Image1->Zoom(), 0.25);
+    // Narrower than the view now, the picture stands at the left: only the height can stay.
+    QVERIFY(qAbs(pixelUnderMouse().y() - before.y()) <= 4);
+    QCOMPARE(form.ZoomLabel->text(), QStringLiteral("25 %"));
+    // Without Ctrl the wheel scrolls as before.
+    wheel(-120, Qt::NoModifier);
+    QCOMPARE(form.Image1->Zoom(), 0.25);
+}
+
+void ChartWindowTest::keysZoomAndFitTheDayToTheWindow() {
+    TForm2 form;
+    form.ShowChart(Picture(310));
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.ScrollBox1->setFocus();
+    QTest::keyClick(form.ScrollBox1, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(form.Image1->Zoom(), 1.25);
+    QTest::keyClick(form.ScrollBox1, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(form.Image1->Zoom(), 1.5);
+    QTest::keyClick(form.ScrollBox1, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(form.Image1->Zoom(), 1.25);
+    QTest::keyClick(form.ScrollBox1, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(form.Image1->Zoom(), 1.0);
+    form.DopasujDoOkna->trigger();
+    QCOMPARE(form.Image1->height(), form.ScrollBox1->viewport()->height());
+    QCOMPARE(form.ScrollBox1->verticalScrollBar()->maximum(), 0);
+}
+
+void ChartWindowTest::theMarkedTrainIsScrolledIntoView() {
+    TForm2 form;
+    form.ShowChart(Picture(310));
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Image1->SetMarked({QLine(40, 5000, 115, 5025)}, {}, qRgb(255, 0, 0));
+    QCOMPARE(form.Image1->MarkedBounds(), QRect(QPoint(40, 5000), QPoint(115, 5025)));
+    QCOMPARE(form.ScrollBox1->verticalScrollBar()->value(), 0);
+    form.PokazBiezacyPociag->trigger();
+    const int top = form.ScrollBox1->verticalScrollBar()->value();
+    QVERIFY(top < 5000 && top + form.ScrollBox1->viewport()->height() > 5025);
+    // Drawn on top of the picture in the train's colour, wider than the line.
+    const QImage shown = form.ScrollBox1->viewport()->grab().toImage();
+    const QPoint middle = form.Image1->mapTo(form.ScrollBox1->viewport(), QPoint(77, 5012));
+    QCOMPARE(shown.pixel(middle), qRgb(255, 0, 0));
+    QCOMPARE(shown.pixel(middle + QPoint(0, 1)), qRgb(255, 0, 0));
+    QCOMPARE(form.Picture().pixel(77, 5012), qRgb(255, 255, 255)); // the picture itself unchanged
+}
+
+void ChartWindowTest::theTrackDiagramIsTheSecondView() {
+    TForm2 form;
+    form.ShowChart(Picture(310));
+    QImage tracks(400, 120, QImage::Format_RGB32);
+    tracks.fill(Qt::white);
+    form.SetTracksPicture(tracks);
+    QCOMPARE(form.ViewTabs->count(), 2);
+    QCOMPARE(form.ViewTabs->tabText(1), QStringLiteral("Zajętość torów"));
+    form.ShowView(TForm2::View::Tracks);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Zajętość torów"));
+    QSignalSpy picks(&form, &TForm2::trackPickRequested);
+    QSignalSpy chartPicks(&form, &TForm2::trainPickRequested);
+    form.SetZoom(2.0);
+    QCOMPARE(form.TracksImage->size(), QSize(800, 240));
+    QCOMPARE(form.Image1->Zoom(), 1.0); // each view keeps its own zoom
+    QTest::mouseClick(form.TracksImage, Qt::LeftButton, {}, QPoint(201, 61));
+    QCOMPARE(picks.takeFirst(), (QList<QVariant>{100, 30}));
+    QCOMPARE(chartPicks.count(), 0);
+    QSignalSpy exports(&form, &TForm2::exportRequested);
+    form.ZapiszSvg->trigger();
+    QCOMPARE(exports.takeFirst().at(0).value<TForm2::View>(), TForm2::View::Tracks);
+    form.ShowView(TForm2::View::Chart);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Wykres ruchu"));
+}
 
 void ChartWindowTest::startsHiddenWithItsTitleSizeAndControls() {
     TForm2 form;
@@ -49,8 +171,14 @@ void ChartWindowTest::startsHiddenWithItsTitleSizeAndControls() {
     QCOMPARE(form.Image1->size(), QSize(233, 185));
     QVERIFY(!form.ScrollBox1->widgetResizable());
     QVERIFY(form.ScrollBox1->verticalScrollBar()->hasTracking());
-    QCOMPARE(form.PopupMenu1->actions(), QList<QAction*>{form.Zapiszdopliku1});
-    QCOMPARE(form.Zapiszdopliku1->text(), QStringLiteral("Zapisz do pliku..."));
+    QStringList items;
+    for (const QAction* action : form.PopupMenu1->actions())
+        items << action->text();
+    QCOMPARE(items,
+             (QStringList{"Zapisz do pliku...", "Zapisz jako PNG...", "Zapisz jako SVG...",
+                          "Zapisz jako PDF...", "Drukuj...", "", "Powiększ", "Pomniejsz",
+                          "Rozmiar rzeczywisty (100 %)", "Dopasuj do okna", "", "Pokaż bieżący pociąg"}));
+    QCOMPARE(form.PopupMenu1->actions().front(), form.Zapiszdopliku1);
     QCOMPARE(form.Zapiszdopliku1->objectName(), QStringLiteral("Zapiszdopliku1"));
 }
 

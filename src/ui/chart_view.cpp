@@ -1,0 +1,118 @@
+// The zoomable chart picture: scaled drawing, the marking of the current train, the tooltip.
+#include "ui/chart_view.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+namespace roz {
+
+TChartImage::TChartImage(QWidget* parent) : QWidget(parent) {
+    // The image has no menu of its own: the right button is handled on release.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TChartImage::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    reduced_ = QImage();
+    Resize();
+    update();
+}
+
+void TChartImage::SetZoom(double zoom) {
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    Resize();
+    update();
+}
+
+void TChartImage::Resize() {
+    if (picture_.isNull()) return;
+    resize(std::max(1, static_cast<int>(std::lround(picture_.width() * zoom_))),
+           std::max(1, static_cast<int>(std::lround(picture_.height() * zoom_))));
+}
+
+QPoint TChartImage::PixelAt(QPointF position) const {
+    return {static_cast<int>(std::floor(position.x() / zoom_)),
+            static_cast<int>(std::floor(position.y() / zoom_))};
+}
+
+QPointF TChartImage::PositionOf(QPointF pixel) const {
+    return pixel * zoom_;
+}
+
+void TChartImage::SetMarked(std::vector<QLine> lines, std::vector<QRect> boxes, QRgb color) {
+    markedLines_ = std::move(lines);
+    markedBoxes_ = std::move(boxes);
+    markedColor_ = color;
+    update();
+}
+
+QRect TChartImage::MarkedBounds() const {
+    QRect bounds;
+    for (const QLine& line : markedLines_)
+        bounds |= QRect(line.p1(), line.p2()).normalized();
+    for (const QRect& box : markedBoxes_)
+        bounds |= box;
+    return bounds;
+}
+
+bool TChartImage::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = HoverText ? HoverText(PixelAt(help->pos())) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TChartImage::paintEvent(QPaintEvent* event) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    const QRect area = event->rect() & rect();
+    if (zoom_ == 1.0) {
+        painter.drawImage(area.topLeft(), picture_, area & picture_.rect());
+    } else if (zoom_ < 1.0) {
+        if (reduced_.isNull() || reducedZoom_ != zoom_ || reducedKey_ != picture_.cacheKey()) {
+            reduced_ = picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            reducedZoom_ = zoom_;
+            reducedKey_ = picture_.cacheKey();
+        }
+        painter.drawImage(area.topLeft(), reduced_, area);
+    } else {
+        // Each picture pixel as a square: only the pixels in view are taken.
+        const QRect source = QRect(PixelAt(area.topLeft()), PixelAt(area.bottomRight())) & picture_.rect();
+        const QRectF target(PositionOf(source.topLeft()), QSizeF(source.size()) * zoom_);
+        painter.drawImage(target, picture_, source);
+    }
+    if (markedLines_.empty() && markedBoxes_.empty()) return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QColor color = QColor::fromRgb(markedColor_);
+    painter.setPen(QPen(color, std::max(3.0, 3.0 * zoom_), Qt::SolidLine, Qt::RoundCap));
+    for (const QLine& line : markedLines_)
+        painter.drawLine(PositionOf(QPointF(line.p1()) + QPointF(0.5, 0.5)),
+                         PositionOf(QPointF(line.p2()) + QPointF(0.5, 0.5)));
+    painter.setPen(QPen(color, std::max(3.0, 2.0 * zoom_)));
+    painter.setBrush(Qt::NoBrush);
+    for (const QRect& box : markedBoxes_)
+        painter.drawRect(
+            QRectF(PositionOf(box.topLeft()), QSizeF(box.size()) * zoom_).adjusted(-1, -1, 1, 1));
+}
+
+void TChartImage::mousePressEvent(QMouseEvent* event) {
+    emit mouseDown(event->button(), event->modifiers(), PixelAt(event->position()));
+}
+
+void TChartImage::mouseReleaseEvent(QMouseEvent* event) {
+    emit mouseUp(event->button(), event->modifiers(), PixelAt(event->position()));
+}
+
+} // namespace roz
