@@ -183,6 +183,8 @@ class TForm1 : public QWidget {
     void ShowHistory(); // "Historia zmian", built on first use
     void FocusSearch(); // Ctrl+F
     void SearchNext();  // F3: the next match after the current train
+    // "Szukaj" (the first match) or F3 (the next after the current train).
+    void Search(bool afterCurrent);
     void ShowShortcuts();
     void ShowAbout();
     // The recently opened files, newest first, at most eight (QSettings).

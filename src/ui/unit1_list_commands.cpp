@@ -37,12 +37,20 @@ void TForm1::Button10Click() {
 }
 
 void TForm1::Button12Click() {
+    Search(false);
+}
+
+// An empty search box finds nothing; F3 then takes the user to the box to type.
+void TForm1::Search(bool afterCurrent) {
     // A character outside code page 1250 is in no train's number or name.
     const auto bytes = ToCp1250(Edit24->text());
-    const SearchResult result =
-        bytes ? FindTrain(Doc->Trains(), *bytes) : SearchResult{SearchOutcome::NotFound, -1};
+    SearchResult result{SearchOutcome::NotFound, -1};
+    if (bytes)
+        result = afterCurrent ? FindNextTrain(Doc->Trains(), *bytes, Doc->CurrentTrain())
+                              : FindTrain(Doc->Trains(), *bytes);
     switch (result.Outcome) {
     case SearchOutcome::NothingToSearch:
+        if (afterCurrent) FocusSearch();
         return;
     case SearchOutcome::NotFound:
         Dialog.Message(QStringLiteral("Brak pociągu o pasującym numerze lub nazwie."));

@@ -142,21 +142,7 @@ void TForm1::FocusSearch() {
 }
 
 void TForm1::SearchNext() {
-    const auto bytes = ToCp1250(Edit24->text());
-    const SearchResult result = bytes ? FindNextTrain(Doc->Trains(), *bytes, Doc->CurrentTrain())
-                                      : SearchResult{SearchOutcome::NotFound, -1};
-    switch (result.Outcome) {
-    case SearchOutcome::NothingToSearch:
-        FocusSearch();
-        return;
-    case SearchOutcome::NotFound:
-        Dialog.Message(QStringLiteral("Brak pociągu o pasującym numerze lub nazwie."));
-        return;
-    case SearchOutcome::Found:
-        ShowTrain(result.Position, false);
-        BringRowIntoView();
-        return;
-    }
+    Search(true);
 }
 
 void TForm1::ShowShortcuts() {
