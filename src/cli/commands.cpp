@@ -1,42 +1,25 @@
-// The commands check, conflicts, list, resave and diff, and the choice of the route definition.
+// The commands check, conflicts, list, resave and diff.
 #include "cli/commands.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <algorithm>
 #include <stdexcept>
 
 #include "chart/line_track_conflicts.h"
 #include "cli/output.h"
 #include "file/checks.h"
-#include "file/route_file.h"
 #include "file/timetable_diff.h"
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
 #include "model/conflicts.h"
-#include "model/route_definitions.h"
 #include "model/row_texts.h"
-#include "model/train_entry.h"
 #include "qtcore/change_text.h"
 #include "qtcore/cp1250.h"
-#include "qtcore/route_file_location.h"
 #include "qtcore/warnings_sort.h"
 
 using namespace Qt::StringLiterals;
 
 namespace roz::cli {
 namespace {
-
-// szlaki.tmp is read once per run, from where the editor keeps it.
-const RouteDefinitions& StoredRouteDefinitions() {
-    static const RouteDefinitions routes = [] {
-        RouteDefinitions loaded;
-        LoadRouteDefinitions(loaded, ToPath(RouteFileLocation()), TimetableHeader{}.Station,
-                             kStartRouteDefinition);
-        return loaded;
-    }();
-    return routes;
-}
 
 std::string JoinCells(const TrainRow& row) {
     std::string line;
@@ -46,28 +29,6 @@ std::string JoinCells(const TrainRow& row) {
     }
     return line;
 }
-
-} // namespace
-
-std::optional<std::string> EncodedRoute(const Options& options) {
-    if (!options.route) return std::nullopt;
-    if (auto bytes = ToCp1250(*options.route)) return bytes;
-    const auto units = FirstCharacterOutsideCp1250(*options.route).toUcs4();
-    const QString code = QString::number(units.value(0), 16).toUpper().rightJustified(4, u'0');
-    throw std::runtime_error("Definicja szlaku zawiera znak spoza strony kodowej 1250 (U+" +
-                             code.toStdString() + ")");
-}
-
-std::string RouteDefinitionFor(const std::optional<std::string>& route,
-                               const std::vector<std::string>& headerStations) {
-    if (route) return *route;
-    // What the editor's route box holds after opening the file right after start-up.
-    return RouteDefinitionAfterLoad(TimetableHeader{}.Station, headerStations,
-                                    StoredRouteDefinitions().Entries)
-        .value_or(std::string(kStartRouteDefinition));
-}
-
-namespace {
 
 // Runs `find` on every file and prints its lines: the file's name and ": " before each when
 // there are several files, 1 when any file gave a line, 2 when any file failed.

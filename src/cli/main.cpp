@@ -1,7 +1,6 @@
 // roz: batch work on ZEVO timetables (check, conflicts, list, chart, tracks, resave, diff) with the
 // editor's own logic.
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -9,6 +8,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/picture_module.h"
 #include "file/atomic_file.h"
 
 namespace {
@@ -30,9 +30,8 @@ int Dispatch(const Options& options) {
     case Command::List:
         return RunList(options);
     case Command::Chart:
-        return RunChart(options);
     case Command::Tracks:
-        return RunTracks(options);
+        break; // drawn by the picture module
     case Command::Resave:
         return RunResave(options);
     case Command::Diff:
@@ -67,16 +66,14 @@ int main(int argc, char** argv) {
         return FinishOutput() ? kExitSuccess : kExitError;
     }
 
-    // Only the chart needs fonts and images; the other commands start no GUI platform, and
-    // the chart picks the display-less one unless the user has chosen a platform.
+    // Only the chart and the track diagram need fonts and images: they run in a module of their
+    // own with a QGuiApplication. The other commands start no GUI platform and load no Qt Gui.
     qInstallMessageHandler(QtMessages);
-    std::unique_ptr<QCoreApplication> application;
     if (*options.command == Command::Chart || *options.command == Command::Tracks) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
+        const int status = RunPictureCommand(argc, argv, options);
+        return FinishOutput() ? status : kExitError;
     }
+    const QCoreApplication application(argc, argv);
 
     int status = kExitError;
     try {

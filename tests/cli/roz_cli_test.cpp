@@ -39,14 +39,15 @@ struct Result {
     QString err;
 };
 
-// Each test runs its own copy of roz in a fresh folder, so that the szlaki.tmp beside it is
-// exactly what the test puts there (or nothing).
+// Each test runs its own copy of roz (and of the module that draws, beside it) in a fresh folder,
+// so that the szlaki.tmp beside it is exactly what the test puts there (or nothing).
 class Roz : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         executable_ = folder_.filePath(u"roz"_s);
         ASSERT_TRUE(QFile::copy(QStringLiteral(ROZ_EXECUTABLE), executable_));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ROZ_PICTURE_MODULE), folder_.filePath(u"roz-chart.so"_s)));
         environment_ = QProcessEnvironment::systemEnvironment();
         environment_.insert(u"LC_ALL"_s, u"pl_PL.UTF-8"_s);
     }
@@ -304,7 +305,7 @@ TEST_F(Roz, ChartAndTracksWriteEveryFormatNamedByItsExtensionRule) {
         EXPECT_TRUE(ReadBytes(Temp(c.written)).startsWith(c.start));
     }
     // Nothing but the files asked for: no temporary file stays beside them.
-    EXPECT_EQ(QDir(Temp(u""_s)).entryList(QDir::Files).size(), qsizetype{8}); // roz itself and 7 pictures
+    EXPECT_EQ(QDir(Temp(u""_s)).entryList(QDir::Files).size(), qsizetype{9}); // roz, its module, 7 pictures
 }
 
 TEST_F(Roz, PicturesAreWrittenWholeOrNotAtAll) {
@@ -327,6 +328,56 @@ TEST_F(Roz, PicturesAreWrittenWholeOrNotAtAll) {
         Run({u"chart"_s, u"--format"_s, u"svg"_s, u"-o"_s, existing, Fixture(u"chart.roz"_s)});
     EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
     EXPECT_TRUE(ReadBytes(existing).startsWith("<?xml"));
+}
+
+// Only chart and tracks load Qt Gui (with fonts and image formats), which costs every other
+// command more than reading a file of a thousand trains; the dynamic loader names what it loads.
+TEST_F(Roz, OnlyTheCommandsThatDrawLoadQtGui) {
+    const QString fixture = Fixture(u"tracks.roz"_s);
+    const struct {
+        QStringList arguments;
+        bool loadsGui;
+    } cases[] = {
+        {{u"check"_s, fixture}, false},
+        {{u"conflicts"_s, fixture}, false},
+        {{u"list"_s, fixture}, false},
+        {{u"resave"_s, fixture, Temp(u"wynik.roz"_s)}, false},
+        {{u"diff"_s, fixture, fixture}, false},
+        {{u"tracks"_s, fixture}, true},
+        {{u"chart"_s, u"--segments"_s, fixture}, true},
+    };
+    environment_.insert(u"LD_DEBUG"_s, u"files"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Result result = Run(c.arguments);
+        EXPECT_LE(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(u"libQt6Core.so"_s)); // the loader did report
+        EXPECT_EQ(result.err.contains(u"libQt6Gui.so"_s), c.loadsGui);
+    }
+}
+
+TEST_F(Roz, ACopyWithoutTheModuleThatDrawsSaysSoAndStillChecks) {
+    ASSERT_TRUE(QFile::remove(Temp(u"roz-chart.so"_s)));
+    for (const QString& command : {u"chart"_s, u"tracks"_s}) {
+        QStringList arguments{command, Fixture(u"tracks.roz"_s)};
+        if (command == u"chart"_s) arguments.insert(1, u"--segments"_s);
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, u""_s);
+        EXPECT_EQ(result.err, u"Nie można wczytać modułu rysunków roz-chart.so: brak pliku.\n"_s);
+    }
+    // A file of that name that is no module is named.
+    {
+        QFile fake(Temp(u"roz-chart.so"_s));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("nie moduł");
+    }
+    const Result broken = Run({u"tracks"_s, Fixture(u"tracks.roz"_s)});
+    EXPECT_EQ(broken.exitCode, 2);
+    EXPECT_TRUE(broken.err.startsWith(u"Nie można wczytać modułu rysunków roz-chart.so: "_s))
+        << broken.err.toStdString();
+    EXPECT_TRUE(broken.err.contains(Temp(u"roz-chart.so"_s))) << broken.err.toStdString();
+    EXPECT_EQ(Run({u"list"_s, Fixture(u"tracks.roz"_s)}).exitCode, 0);
 }
 
 TEST_F(Roz, TracksListsTheStaysAndTheirConflicts) {
@@ -365,7 +416,7 @@ TEST_F(Roz, ResaveOfABrokenFileLeavesTheOutputAlone) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, u"List index out of bounds (15)\n"_s);
     EXPECT_EQ(ReadBytes(output), QByteArray("poprzednia zawartość"));
-    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // roz and wynik.roz
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // roz, module, wynik.roz
 
     const Result noFolder = Run({u"resave"_s, Fixture(u"clean.roz"_s), Temp(u"brak/wynik.roz"_s)});
     EXPECT_EQ(noFolder.exitCode, 2);
