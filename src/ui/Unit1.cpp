@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "file/route_file.h"
@@ -22,6 +23,8 @@
 #include "qtcore/route_file_location.h"
 #include "ui/Unit2.h"
 #include "ui/color_swatch.h"
+#include "ui/live_checks.h"
+#include "ui/live_warnings_window.h"
 #include "ui/train_list_model.h"
 
 namespace roz {
@@ -58,20 +61,22 @@ TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
     Client->setObjectName(QStringLiteral("ClientArea"));
     BuildWindow();
     BuildMenu();
+    BuildLiveWarnings();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(MenuBar);
     layout->addWidget(Client);
+    layout->addWidget(StatusBar1); // under the client area, adding to the window's height
     Client->setMinimumSize(kStartClientWidth, kMinClientHeight);
     Client->installEventFilter(this);
-    const int menuHeight = MenuBar->sizeHint().height();
-    resize(kStartClientWidth, kStartClientHeight + menuHeight);
+    const int barsHeight = MenuBar->sizeHint().height() + StatusBar1->height();
+    resize(kStartClientWidth, kStartClientHeight + barsHeight);
     Guarded([this] { FormCreate(); });
     ConnectHandlers();
     if (QScreen* display = screen()) {
         // Centred by the outer size, frame and title bar included.
-        const QSize outer(kStartClientWidth + 8, kStartClientHeight + menuHeight + 27);
+        const QSize outer(kStartClientWidth + 8, kStartClientHeight + barsHeight + 27);
         move(display->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
     Edit42->setFocus();
@@ -81,6 +86,8 @@ TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
 // children; no view may hear of the document's last changes.
 TForm1::~TForm1() {
     Doc->disconnect(this);
+    delete LiveWarnings;
+    delete Live;
     delete StringGrid1;
     delete TrainList;
     delete Doc;

@@ -34,10 +34,14 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QStatusBar;
+class QToolButton;
 
 namespace roz {
 
 class ColorSwatch;
+class LiveChecks;
+class LiveWarningsWindow;
 class TForm2;
 class TrainGridView;
 class TrainListModel;
@@ -192,6 +196,22 @@ class TForm1 : public QWidget {
     void RememberRecentFile(const QString& fileName);
     void OpenRecentFile(const QString& fileName);
     QWidget* HistoryWindow = nullptr;
+    QMenu* ViewMenu = nullptr; // "Widok"
+
+    // The live warnings: the checks run again after every change of the document and of the
+    // route definition box; the window "Ostrzeżenia na bieżąco" (F8) leads to a train, and the
+    // status bar under the client area counts the trains, the warnings and the conflicts.
+    void ShowLiveWarnings();
+    void UpdateStatusBar();
+    // What a double click on a warning does: the train becomes current as by a click in the
+    // list, which scrolls to it.
+    void LiveWarningChosen(int32_t position);
+    LiveChecks* Live = nullptr;
+    LiveWarningsWindow* LiveWarnings = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* TrainsLabel = nullptr;
+    QToolButton* WarningsButton = nullptr; // the counts; a click opens the window
+    QLabel* ModifiedLabel = nullptr;
 
     // Controls used beyond the editor's table.
     TrainGridView* StringGrid1 = nullptr;
@@ -231,6 +251,8 @@ class TForm1 : public QWidget {
     bool TakingRecovered = false;
     void BuildWindow();
     void BuildMenu();
+    void BuildLiveWarnings();
+    bool LiveWarningsPlaced = false;
     void FillRecentMenu();
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& keys,
                        void (TForm1::*handler)() = nullptr);

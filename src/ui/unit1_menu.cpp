@@ -101,7 +101,7 @@ void TForm1::BuildMenu() {
     AddAction(edit, "Szukajdalej1", QStringLiteral("Szukaj &dalej"), {QKeySequence(Qt::Key_F3)},
               &TForm1::SearchNext);
 
-    QMenu* view = MenuBar->addMenu(QStringLiteral("&Widok"));
+    QMenu* view = ViewMenu = MenuBar->addMenu(QStringLiteral("&Widok"));
     AddAction(view, "Wykresruchu1", QStringLiteral("&Wykres ruchu"), {}, &TForm1::Button6Click);
 
     QMenu* help = MenuBar->addMenu(QStringLiteral("P&omoc"));

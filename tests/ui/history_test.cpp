@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <QUndoView>
 #include <functional>
@@ -69,12 +70,13 @@ class HistoryTest : public QObject {
             menus << menu->text().remove(QLatin1Char('&'));
         QCOMPARE(menus, (QStringList{"Plik", "Edycja", "Widok", "Pomoc"}));
         QCOMPARE(f.Form->Client->geometry(), QRect(0, bar->height(), 553, 689));
-        QCOMPARE(f.Form->size(), QSize(553, 689 + bar->height()));
-        QCOMPARE(f.Form->minimumSize(), QSize(553, 473 + bar->height()));
+        const int status = f.Form->StatusBar1->height();
+        QCOMPARE(f.Form->size(), QSize(553, 689 + bar->height() + status));
+        QCOMPARE(f.Form->minimumSize(), QSize(553, 473 + bar->height() + status));
         // The controls keep their places in the client area, and so on the screen below the bar.
         QCOMPARE(f.Get("StringGrid1")->geometry(), QRect(8, 8, 537, 273));
         QCOMPARE(f.Get("StringGrid1")->mapTo(f.Form.get(), QPoint(0, 0)), QPoint(8, 8 + bar->height()));
-        f.Form->resize(600, 600 + bar->height());
+        f.Form->resize(600, 600 + bar->height() + status);
         QCOMPARE(f.Form->Client->size(), QSize(600, 600));
         QCOMPARE(f.Get("StringGrid1")->geometry(), QRect(8, 8, 584, 600 - 416));
     }
@@ -99,6 +101,7 @@ class HistoryTest : public QObject {
             {"Nadol1", {QKeySequence(QStringLiteral("Alt+Down"))}},
             {"Historiazmian1", {}},
             {"Wykresruchu1", {}},
+            {"Ostrzezenianabiezaco1", {QKeySequence(QStringLiteral("F8"))}},
             {"Skrotyklawiszowe1", {}},
             {"Oprogramie1", {}},
         };

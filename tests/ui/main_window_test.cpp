@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <stdexcept>
 
@@ -73,9 +74,16 @@ class MainWindowTest : public QObject {
 void MainWindowTest::captionSizeAndEveryControlInPlace() {
     WindowFixture f;
     QCOMPARE(f.Form->windowTitle(), QStringLiteral("Edytor rozkładu jazdy dla ZEVO (wersja 2014.05.11)"));
-    // The client area; the menu bar above it adds to the window's height.
+    // The client area; the menu bar above it and the status bar below it add to the window's
+    // height.
     QCOMPARE(f.Form->Client->size(), QSize(553, 689));
     QCOMPARE(f.Form->Client->minimumSize(), QSize(553, 473));
+    const int menu = f.Form->MenuBar->height();
+    QCOMPARE(f.Form->Client->geometry(), QRect(0, menu, 553, 689));
+    QCOMPARE(f.Form->StatusBar1->geometry(), QRect(0, menu + 689, 553, f.Form->StatusBar1->height()));
+    QCOMPARE(f.Form->size(), QSize(553, menu + 689 + f.Form->StatusBar1->height()));
+    QVERIFY(f.Form->StatusBar1->height() >= f.Form->fontMetrics().height());
+    QCOMPARE(f.Form->minimumSize(), QSize(553, menu + 473 + f.Form->StatusBar1->height()));
     for (const Place& place : kWindowPlaces) {
         QWidget* widget = f.Get(place.Name);
         QVERIFY2(widget, place.Name);
@@ -194,9 +202,12 @@ void MainWindowTest::resizeMovesEverythingBelowTheList() {
     WindowFixture f;
     auto* grid = f.Form->StringGrid1;
     for (const auto& size : sizes) {
-        f.Form->resize(size.client + QSize(0, f.Form->MenuBar->height()));
+        const int menu = f.Form->MenuBar->height();
+        f.Form->resize(size.client + QSize(0, menu + f.Form->StatusBar1->height()));
         const int g = size.listHeight;
         QCOMPARE(f.Form->Client->size(), size.client);
+        QCOMPARE(f.Form->StatusBar1->geometry(),
+                 QRect(0, menu + size.client.height(), size.client.width(), f.Form->StatusBar1->height()));
         QCOMPARE(grid->geometry(), QRect(8, 8, size.client.width() - 16, g));
         QCOMPARE(f.Get("GroupBox1")->geometry(), QRect(8, g + 15, 537, 337));
         for (const char* edit : {"Edit39", "Edit40", "Edit41", "Edit42", "Edit43"}) {
@@ -222,7 +233,7 @@ void MainWindowTest::labelsMoveWithTheirBoxes() {
         return -1;
     };
     for (const int g : {273, 57, 400}) {
-        f.Form->resize(553, g + 416 + f.Form->MenuBar->height());
+        f.Form->resize(553, g + 416 + f.Form->MenuBar->height() + f.Form->StatusBar1->height());
         QCOMPARE(labelTop("post.:"), g + 362);
         QCOMPARE(labelTop("rok:"), g + 362);
         QCOMPARE(labelTop("autor:"), g + 362);
