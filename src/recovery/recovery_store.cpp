@@ -2,11 +2,11 @@
 // checks the process id), never by age: a recovery file may be kept for days by a running editor.
 #include "recovery/recovery_store.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUuid>
 #include <algorithm>
 #include <filesystem>
@@ -35,7 +35,11 @@ std::filesystem::path NativePath(const QString& file) {
 } // namespace
 
 QString RecoveryStore::DefaultFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u"/odzyskiwanie"_s;
+    // The user's state folder, as the XDG rules name it: $XDG_STATE_HOME when it is an absolute
+    // path, else ~/.local/state. Qt's own name for it comes only in later versions.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + u"/.local/state"_s;
+    return QDir(state).filePath(QCoreApplication::applicationName() + u"/odzyskiwanie"_s);
 }
 
 RecoveryStore::RecoveryStore(const QString& folder) : folder_(folder) {

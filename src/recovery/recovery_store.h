@@ -14,7 +14,7 @@ namespace roz {
 
 class RecoveryStore {
   public:
-    // <application data folder>/odzyskiwanie (QStandardPaths::AppLocalDataLocation).
+    // <the user's state folder>/<application name>/odzyskiwanie: ~/.local/state/zevo-rozklad/odzyskiwanie.
     static QString DefaultFolder();
 
     // Takes a new recovery file name and its lock in `folder` (created when missing). Nothing

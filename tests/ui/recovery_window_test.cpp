@@ -1,7 +1,7 @@
 // A day's work kept safe, against the real window: an editor killed with SIGKILL after a series
 // of commands is recovered in a new one byte for byte; two editors and their locks; the file
 // changed on disk while open; "Porównaj z plikiem na dysku". Every test has its own recovery
-// folder (XDG_DATA_HOME) and configuration folder.
+// folder (XDG_STATE_HOME) and configuration folder.
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -80,10 +80,10 @@ const std::map<QString, Step>& Steps() {
 // The environment of one test's editors: their own data and configuration folders.
 struct PrivateFolders {
     QTemporaryDir Root;
-    QString Data() const { return Root.filePath(u"data"_s); }
-    QString RecoveryFolder() const { return Data() + u"/zevo-rozklad-test/odzyskiwanie"_s; }
+    QString State() const { return Root.filePath(u"state"_s); }
+    QString RecoveryFolder() const { return State() + u"/zevo-rozklad-test/odzyskiwanie"_s; }
     void Apply() const {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(Data()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(State()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root.filePath(u"config"_s)));
     }
     QStringList RecoveryFiles() const {
@@ -155,7 +155,7 @@ class RecoveryWindowTest : public QObject {
 
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_DATA_HOME"_s, folders.Data());
+        environment.insert(u"XDG_STATE_HOME"_s, folders.State());
         environment.insert(u"XDG_CONFIG_HOME"_s, folders.Root.filePath(u"config"_s));
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         environment.insert(u"ROZ_RECOVERY_CHILD"_s, series);
