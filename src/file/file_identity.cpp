@@ -39,6 +39,17 @@ FileIdentity IdentityOfContent(const std::filesystem::path& path, std::string_vi
     return identity;
 }
 
+FileIdentity StatIdentity(const std::filesystem::path& path) {
+    FileIdentity identity;
+    if (!StatFile(path, identity)) return {};
+    return identity;
+}
+
+bool SameStat(const FileIdentity& a, const FileIdentity& b) {
+    return a.Exists == b.Exists && a.Size == b.Size && a.ModifiedNs == b.ModifiedNs && a.Device == b.Device &&
+           a.Inode == b.Inode;
+}
+
 FileIdentity CurrentIdentity(const std::filesystem::path& path) {
     FileIdentity identity;
     if (!StatFile(path, identity)) return {};

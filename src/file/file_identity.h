@@ -27,6 +27,13 @@ FileIdentity IdentityOfContent(const std::filesystem::path& path, std::string_vi
 // be read, which a save would then report itself).
 FileIdentity CurrentIdentity(const std::filesystem::path& path);
 
+// The file's size, time, device and inode as they are now, without reading it (Hash 0); Exists
+// false when there is no regular file.
+FileIdentity StatIdentity(const std::filesystem::path& path);
+
+// Whether size, time, device and inode agree: a file that has not been written since.
+bool SameStat(const FileIdentity& a, const FileIdentity& b);
+
 // Whether the file on disk holds other content than `remembered` says. A file that is gone, or
 // that was never there, holds nothing to lose: false. A new modification time or a new inode
 // over the same bytes (touched, or replaced by a copy of itself) is no change either.

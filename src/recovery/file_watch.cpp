@@ -2,6 +2,7 @@
 // file watch was following, and only the folder's change tells that a new one took its place.
 #include "recovery/file_watch.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
@@ -12,6 +13,8 @@ namespace {
 
 // Writers that save in several steps get this long to finish before the file is read.
 constexpr int kSettleMs = 200;
+// How old a file's time must be before an equal size, time and inode mean equal content.
+constexpr int64_t kSettledNs = 2'000'000'000;
 
 std::filesystem::path NativePath(const QString& file) {
     return std::filesystem::path(QFile::encodeName(file).toStdString());
@@ -46,6 +49,13 @@ void FileWatch::Rewatch() {
 void FileWatch::CheckNow() {
     if (file_.isEmpty()) return;
     Rewatch();
+    // Every change in the folder ends here: a file not written since it was last read is not
+    // read again (at 100 000 trains that would hold the window for tens of milliseconds). Only
+    // a time some seconds old tells that, as file times are coarse: a second write of the same
+    // size within the same tick keeps size, time and inode.
+    const FileIdentity stat = StatIdentity(NativePath(file_));
+    const int64_t nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    if (known_.Exists && SameStat(stat, known_) && nowNs - stat.ModifiedNs > kSettledNs) return;
     const FileIdentity now = CurrentIdentity(NativePath(file_));
     if (!now.Exists) {
         if (!QFileInfo::exists(file_) && !removedReported_ && known_.Exists) {
@@ -55,9 +65,9 @@ void FileWatch::CheckNow() {
         return;
     }
     removedReported_ = false;
-    if (now.Size == known_.Size && now.Hash == known_.Hash && known_.Exists) return;
-    known_ = now;
-    emit ChangedOnDisk(now);
+    const bool sameContent = known_.Exists && now.Size == known_.Size && now.Hash == known_.Hash;
+    known_ = now; // a touch or a copy of the same bytes: remembered, so it is not read again
+    if (!sameContent) emit ChangedOnDisk(now);
 }
 
 } // namespace roz

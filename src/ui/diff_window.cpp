@@ -2,8 +2,10 @@
 #include "ui/diff_window.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "qtcore/change_text.h"
@@ -27,12 +29,19 @@ DiffWindow::DiffWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(u"ListBox1"_s);
     ListBox1->setUniformItemSizes(true); // thousands of lines stay quick
+    Button1 = new QPushButton(u"Porównaj &ponownie"_s, this);
+    Button1->setObjectName(u"Button1"_s);
+    connect(Button1, &QPushButton::clicked, this, &DiffWindow::CompareAgain);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
     layout->addWidget(Label1);
     layout->addWidget(ListBox1, 1);
+    layout->addLayout(buttons);
     // A double click, or Enter on the line.
     auto choose = [this](QListWidgetItem* item) {
         const QVariant position = item->data(kPositionRole);
-        if (position.isValid()) emit TrainChosen(position.toInt());
+        if (position.isValid() && !Outdated) emit TrainChosen(position.toInt());
     };
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, choose);
     connect(ListBox1, &QListWidget::itemActivated, this, choose);
@@ -40,6 +49,7 @@ DiffWindow::DiffWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void DiffWindow::ShowChanges(const QString& fileName, const std::vector<TimetableChange>& changes) {
     const QString name = QFileInfo(fileName).fileName();
+    Outdated = false;
     Label1->setText(changes.empty()
                         ? u"Rozkład nie różni się od pliku %1 na dysku."_s.arg(name)
                         : u"Zmiany od pliku %1 na dysku do rozkładu w edytorze (%2). Dwukrotne kliknięcie "
@@ -51,6 +61,12 @@ void DiffWindow::ShowChanges(const QString& fileName, const std::vector<Timetabl
         if (change.NewPosition >= 0 && change.Kind != ChangeKind::Removed)
             item->setData(kPositionRole, static_cast<int>(change.NewPosition));
     }
+}
+
+void DiffWindow::MarkOutdated() {
+    if (Outdated) return;
+    Outdated = true;
+    Label1->setText(u"Rozkład zmienił się od tego porównania. „Porównaj ponownie” pokaże zmiany na nowo."_s);
 }
 
 } // namespace roz

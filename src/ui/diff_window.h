@@ -10,6 +10,7 @@
 
 class QLabel;
 class QListWidget;
+class QPushButton;
 
 namespace roz {
 
@@ -20,13 +21,21 @@ class DiffWindow : public QWidget {
 
     // Shows the differences from the file (older) to the document (newer).
     void ShowChanges(const QString& fileName, const std::vector<TimetableChange>& changes);
+    // The document changed after the comparison: its lines stay for reading, but the positions
+    // they name may be others' now, so a double click no longer selects.
+    void MarkOutdated();
 
     QListWidget* ListBox1 = nullptr;
     QLabel* Label1 = nullptr;
+    QPushButton* Button1 = nullptr; // "Porównaj ponownie"
 
   signals:
     // The position in the document of the train whose line was double-clicked.
     void TrainChosen(int32_t position);
+    void CompareAgain();
+
+  private:
+    bool Outdated = false;
 };
 
 } // namespace roz

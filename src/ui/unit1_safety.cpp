@@ -146,6 +146,7 @@ void TForm1::AskAboutChangedFile() {
     // once that is answered.
     if (AskingAboutFile) return;
     AskingAboutFile = true;
+    if (Form4) Form4->MarkOutdated(); // it compared with the former content
     const QString file = Doc->FileName();
     QString question =
         u"Plik %1 został zmieniony na dysku przez inny program. Wczytać nową wersję?"_s.arg(ShortName(file));
@@ -205,6 +206,11 @@ void TForm1::CompareWithFileOnDisk() {
                 ShowTrain(position, false);
                 BringRowIntoView();
             });
+        });
+        connect(Form4, &DiffWindow::CompareAgain, this,
+                [this] { Guarded([&] { CompareWithFileOnDisk(); }); });
+        connect(Doc, &Document::Changed, Form4, [this](const DocumentChange& change) {
+            if (change.What != DocumentChange::Scope::CurrentTrain) Form4->MarkOutdated();
         });
     }
     Form4->ShowChanges(file, DiffTimetables(onDisk, current));

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -197,6 +200,35 @@ TEST_F(Recovery, WatchReportsEachNewContentOnceAndADeletion) {
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(WaitFor([&] { return removed.count() == 1; }));
     EXPECT_EQ(changed.count(), 3);
+}
+
+// File times are coarse: a second write of the same size in the same tick keeps size, time and
+// inode, and only the content tells.
+TEST_F(Recovery, WatchReadsAFileWhoseTimeIsRecentEvenWithTheSameStat) {
+    const QString file = folder_.filePath(u"rozklad.roz"_s);
+    WriteBytes(file, "info Tw 2014 none none\r\n");
+    FileWatch watch;
+    const FileIdentity first = CurrentIdentity(NativePath(file));
+    watch.Watch(file, first);
+    QSignalSpy changed(&watch, &FileWatch::ChangedOnDisk);
+    // Sets the modification time to the nanosecond, as one tick of the clock leaves it.
+    const auto keepTime = [&](int64_t ns) {
+        const timespec times[2] = {
+            {0, UTIME_OMIT}, {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    };
+    const int64_t firstTime = first.ModifiedNs;
+
+    WriteBytes(file, "info Kr 2014 none none\r\n");
+    keepTime(firstTime);
+    watch.CheckNow();
+    ASSERT_EQ(changed.count(), 1);
+
+    // Touched to an old time: read once more, the same content, nothing reported.
+    keepTime(firstTime - int64_t(3600) * 1000000000);
+    watch.CheckNow();
+    watch.CheckNow();
+    EXPECT_EQ(changed.count(), 1);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -393,6 +395,18 @@ class RecoveryWindowTest : public QObject {
         window->ListBox1->setCurrentRow(1);
         QTest::keyClick(window->ListBox1, Qt::Key_Return);
         QCOMPARE(fx.Form->Doc->CurrentTrain(), 2);
+
+        // A change of the document leaves the lines, which no longer select: their positions may
+        // name other trains now. "Porównaj ponownie" compares the document as it is.
+        fx.Form->Doc->SetCurrentTrain(0);
+        fx.Form->Doc->DeleteTrain();
+        QVERIFY(window->Label1->text().startsWith(u"Rozkład zmienił się od tego porównania."_s));
+        fx.Form->Doc->SetCurrentTrain(0);
+        QTest::keyClick(window->ListBox1, Qt::Key_Return);
+        QCOMPARE(fx.Form->Doc->CurrentTrain(), 0);
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QCOMPARE(window->ListBox1->count(), 3);
+        QVERIFY(window->Label1->text().startsWith(u"Zmiany od pliku rozklad.roz na dysku"_s));
     }
 };
 
