@@ -2,6 +2,7 @@
 #include "chart/track_layout.h"
 
 #include "chart/chart_layout.h"
+#include "model/conflicts.h"
 #include "model/numbers.h"
 #include "model/text.h"
 
@@ -46,7 +47,13 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 
 TrackLayout LayoutTracks(const std::vector<TTrain>& trains) {
     TrackLayout layout;
-    std::map<std::string, std::vector<TrackBar>, decltype(&NaturalLess)> rows(&NaturalLess);
+    // One row per track as the conflicts compare tracks (blanks and letter case aside), named as
+    // the first train on it writes it.
+    struct Row {
+        std::string Name;
+        std::vector<TrackBar> Bars;
+    };
+    std::map<std::string, Row, decltype(&NaturalLess)> rows(&NaturalLess);
     for (size_t i = 0; i < trains.size(); ++i) {
         const TTrain& train = trains[i];
         std::string track = Trimmed(train.StationTrack);
@@ -54,7 +61,9 @@ TrackLayout LayoutTracks(const std::vector<TTrain>& trains) {
         const std::optional<int32_t> arrival = MinuteOf(train.Arrival);
         const std::optional<int32_t> departure = MinuteOf(train.Departure);
         if (!arrival && !departure) continue;
-        auto& bars = rows[std::move(track)];
+        Row& row = rows[TrackKey(track)];
+        if (row.Name.empty()) row.Name = std::move(track);
+        auto& bars = row.Bars;
         const auto index = static_cast<int32_t>(i);
         const uint32_t color = ChartRgbOfTrainColor(train.Color);
         if (arrival && departure && *departure < *arrival) {
@@ -71,28 +80,41 @@ TrackLayout LayoutTracks(const std::vector<TTrain>& trains) {
         }
         bars.push_back({0, index, from, to, false, false, color, train.Number});
     }
+    std::map<std::string, int32_t> rowOfKey;
     int32_t row = 0;
-    for (auto& [track, bars] : rows) {
-        std::stable_sort(bars.begin(), bars.end(),
+    for (auto& [key, entry] : rows) {
+        std::stable_sort(entry.Bars.begin(), entry.Bars.end(),
                          [](const TrackBar& a, const TrackBar& b) { return a.From < b.From; });
-        const size_t first = layout.Bars.size();
-        for (TrackBar& bar : bars) {
+        for (TrackBar& bar : entry.Bars) {
             bar.Row = row;
-            layout.Bars.push_back(bar);
+            layout.Bars.push_back(std::move(bar));
         }
-        // Every earlier bar still running when a bar begins overlaps it.
-        for (size_t b = first; b < layout.Bars.size(); ++b) {
-            const TrackBar& later = layout.Bars[b];
-            for (size_t a = first; a < b; ++a) {
-                const TrackBar& earlier = layout.Bars[a];
-                if (earlier.To <= later.From || earlier.TrainIndex == later.TrainIndex) continue;
-                layout.Conflicts.push_back(
-                    {row, earlier.TrainIndex, later.TrainIndex, later.From, std::min(earlier.To, later.To)});
-            }
-        }
-        layout.Tracks.push_back(track);
+        layout.Tracks.push_back(std::move(entry.Name));
+        rowOfKey.emplace(key, row);
         ++row;
     }
+    // The overlaps are those the live warnings name, found by the same search, in whole minutes
+    // that cover them; an overlap over midnight at both ends of the day, one at a single instant
+    // a minute wide.
+    for (const StationTrackConflict& c : FindStationTrackConflicts(trains)) {
+        const auto found = rowOfKey.find(TrackKey(c.Track));
+        if (found == rowOfKey.end()) continue;
+        const int32_t from = c.OverlapBegin / 60;
+        const int32_t to = (c.OverlapEnd + 59) / 60;
+        const auto add = [&](int32_t a, int32_t b) {
+            layout.Conflicts.push_back({found->second, c.First, c.Second, a, std::max(b, a + 1)});
+        };
+        if (c.OverlapEnd < c.OverlapBegin) {
+            add(from, kTrackDayMinutes);
+            if (c.OverlapEnd > 0) add(0, to);
+        } else {
+            add(from, std::min(to, kTrackDayMinutes));
+        }
+    }
+    std::stable_sort(layout.Conflicts.begin(), layout.Conflicts.end(),
+                     [](const TrackConflict& a, const TrackConflict& b) {
+                         return a.Row != b.Row ? a.Row < b.Row : a.From < b.From;
+                     });
     layout.Height = TrackRowTop(row) + 10;
     return layout;
 }

@@ -30,7 +30,8 @@ struct TrackBar {
     bool operator==(const TrackBar&) const = default;
 };
 
-// Two trains on one track at the same time; From..To is the overlap.
+// Two trains on one track at the same time, as FindStationTrackConflicts finds them: From..To
+// are the whole minutes covering the overlap (an overlap over midnight gives two of these).
 struct TrackConflict {
     int32_t Row = 0;
     int32_t FirstTrain = 0;
@@ -49,7 +50,8 @@ struct TrackLayout {
 };
 
 // Trains with a station track and at least one valid time of arrival or departure at the
-// station; the track's text is trimmed and compared as it stands.
+// station; tracks are compared as the conflicts compare them (TrackKey), a row named as the
+// first train on it writes its track.
 TrackLayout LayoutTracks(const std::vector<TTrain>& trains);
 
 // Picture geometry.

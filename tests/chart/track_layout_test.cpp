@@ -3,8 +3,11 @@
 #include "chart/track_layout.h"
 #include "chart/track_painter.h"
 #include "file/timetable_reader.h"
+#include "model/conflicts.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <utility>
 
 namespace roz {
 namespace {
@@ -45,6 +48,43 @@ TEST(TrackLayout, BarsPerTrackWithAStayOverMidnightAtBothEnds) {
     // Only 102 against the morning end of 101; 103 and 106 follow each other on track 2.
     EXPECT_EQ(layout.Conflicts, (std::vector<TrackConflict>{{0, 0, 1, 5, 10}}));
     EXPECT_EQ(layout.Height, TrackRowTop(3) + 10);
+}
+
+// The red overlaps are the conflicts the live warnings name: tracks compared without their blanks
+// and letter case, a train at one instant, an overlap over midnight, ranges that only touch.
+TEST(TrackLayout, TheOverlapsAreThoseOfTheLiveWarnings) {
+    const auto stay = [](std::string number, std::string track, std::string arrival, std::string departure) {
+        TTrain train;
+        train.Number = std::move(number);
+        train.StationTrack = std::move(track);
+        train.Arrival = std::move(arrival);
+        train.Departure = std::move(departure);
+        return train;
+    };
+    const std::vector<TTrain> trains = {
+        stay("1", "3a", "6:00", "6:10"),        stay("2", " 3A ", "6:05", "6:20"), // one track
+        stay("3", "3a", "6:20", "6:30"),                                           // only touches 2
+        stay("4", "4", "none", "7:00"),         stay("5", "4", "6:58", "7:01"),    // an instant
+        stay("6", "5", "23:55", "0:05"),        stay("7", "5", "23:58", "0:02"),   // over midnight
+        stay("8", "5", "12:00:10", "12:00:50"), stay("9", "5", "12:00:30", "12:01:20"),
+    };
+    const TrackLayout layout = LayoutTracks(trains);
+    EXPECT_EQ(layout.Tracks, (std::vector<std::string>{"4", "5", "3a"}));
+    EXPECT_EQ(layout.Conflicts, (std::vector<TrackConflict>{
+                                    {0, 4, 3, 420, 421},   // 7:00 within 5's stay
+                                    {1, 5, 6, 0, 2},       // the morning end
+                                    {1, 7, 8, 720, 721},   // seconds within one minute
+                                    {1, 5, 6, 1438, 1440}, // the evening end
+                                    {2, 0, 1, 365, 370},
+                                }));
+    // Each warning's pair is drawn, and nothing else.
+    std::set<std::pair<int32_t, int32_t>> drawn;
+    for (const TrackConflict& c : layout.Conflicts)
+        drawn.emplace(c.FirstTrain, c.SecondTrain);
+    std::set<std::pair<int32_t, int32_t>> warned;
+    for (const StationTrackConflict& c : FindStationTrackConflicts(trains))
+        warned.emplace(c.First, c.Second);
+    EXPECT_EQ(drawn, warned);
 }
 
 TEST(TrackLayout, AClickOnABarPicksItsTrain) {
