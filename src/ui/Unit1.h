@@ -157,7 +157,8 @@ class TForm1 : public QWidget {
     void Button12Click(); // Szukaj
 
     // The chart: drawing it into the chart window, a click in it, saving its picture.
-    void Button6Click(); // Wykres ruchu
+    void Button6Click();     // Wykres ruchu
+    void ShowTrackDiagram(); // "Zajętość torów": the chart window drawn, its track diagram in front
     // The chart's part of the follow-up of a change: drawn afresh only while its window is shown.
     void RedrawShownChart();
     // Connects the chart window's click and menu to this window; its showing state decides

@@ -84,6 +84,12 @@ void TForm1::DrawTracksIfStale() {
     MarkCurrentTrainInChart();
 }
 
+void TForm1::ShowTrackDiagram() {
+    Button6Click();
+    // Drawn by the view's showing; a diagram already in front was drawn by the chart command.
+    if (Form2 && Form2->isVisible()) Form2->ShowView(TForm2::View::Tracks);
+}
+
 void TForm1::RedrawShownChart() {
     if (Form2 && Form2->isVisible()) Button6Click();
 }

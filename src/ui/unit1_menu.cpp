@@ -103,6 +103,7 @@ void TForm1::BuildMenu() {
 
     QMenu* view = ViewMenu = MenuBar->addMenu(QStringLiteral("&Widok"));
     AddAction(view, "Wykresruchu1", QStringLiteral("&Wykres ruchu"), {}, &TForm1::Button6Click);
+    AddAction(view, "Zajetosctorow1", QStringLiteral("&Zajętość torów"), {}, &TForm1::ShowTrackDiagram);
 
     QMenu* help = MenuBar->addMenu(QStringLiteral("P&omoc"));
     AddAction(help, "Skrotyklawiszowe1", QStringLiteral("&Skróty klawiszowe"), {}, &TForm1::ShowShortcuts);

@@ -64,6 +64,14 @@ void SaveIntoUnwritableFolder(const QString& folder) {
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(5));
 }
 
+// The box around the lines of one train, as the marking covers them.
+QRect MarkedBoundsOf(const std::vector<TChartSegment>& segments, int32_t train) {
+    QRect bounds;
+    for (const TChartSegment& s : segments)
+        if (s.TrainIndex == train) bounds |= QRect(QPoint(s.X1, s.Y1), QPoint(s.X2, s.Y2)).normalized();
+    return bounds;
+}
+
 } // namespace
 
 class ChartCommandsTest : public QObject {
@@ -85,6 +93,8 @@ class ChartCommandsTest : public QObject {
     void theTooltipNamesTheTrainUnderTheMouse();
     void vectorExportsWriteTheShownChart();
     void theTrackDiagramSelectsAndExportsToo();
+    void theViewMenuOpensTheTrackDiagram();
+    void printingDrawsThePagesOfTheShownView();
 };
 
 void ChartCommandsTest::chartCommandShowsThePictureAndKeepsTheLines() {
@@ -362,6 +372,16 @@ void ChartCommandsTest::theCurrentTrainIsMarkedWheneverItChanges() {
     f.Form->ShowTrain(4, false);
     QVERIFY(f.Chart->Image1->MarkedBounds().isEmpty());
     QCOMPARE(f.Chart->Picture().cacheKey(), picture);
+    // A command and its undo move the marking with the current train.
+    f.Form->ShowTrain(2, false);
+    f.Fake.QuestionAnswers.push_back(true);
+    f.Click("Button3"); // Usuń: C goes, D (now at 2) is current
+    QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
+    QCOMPARE(f.Chart->Image1->MarkedBounds(), MarkedBoundsOf(f.Form->ChartSegments, 2));
+    QVERIFY(f.Chart->Image1->MarkedBounds() != QRect(QPoint(115, 4230), QPoint(175, 4255)));
+    f.Form->Doc->History().undo();
+    QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(5));
+    QCOMPARE(f.Chart->Image1->MarkedBounds(), QRect(QPoint(115, 4230), QPoint(175, 4255)));
 }
 
 void ChartCommandsTest::theTooltipNamesTheTrainUnderTheMouse() {
@@ -454,6 +474,51 @@ void ChartCommandsTest::theTrackDiagramSelectsAndExportsToo() {
     f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(u"tory"_s), 1});
     f.Chart->ZapiszSvg->trigger();
     QVERIFY(ReadAll(folder.filePath(u"tory.svg"_s)).contains(">D<"));
+}
+
+void ChartCommandsTest::theViewMenuOpensTheTrackDiagram() {
+    ChartFixture f;
+    std::vector<TTrain> trains = PickTrains();
+    trains[2].StationTrack = "3";
+    f.SetTrains(trains);
+    auto* entry = f.Form->findChild<QAction*>(QStringLiteral("Zajetosctorow1"));
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), u"&Zajętość torów"_s);
+    entry->trigger();
+    QVERIFY(f.Chart->isVisible());
+    QCOMPARE(f.Chart->CurrentView(), TForm2::View::Tracks);
+    QCOMPARE(f.Chart->windowTitle(), u"Zajętość torów"_s);
+    QCOMPARE(f.Form->TracksShown.Tracks, std::vector<std::string>{"3"});
+    QVERIFY(!f.Chart->TracksImage->Picture().isNull());
+    // Again, with the diagram already in front: drawn afresh from the trains.
+    f.Form->Doc->SetCurrentTrain(3);
+    trains[3].StationTrack = "4";
+    f.SetTrains(trains);
+    entry->trigger();
+    QCOMPARE(f.Form->TracksShown.Tracks, (std::vector<std::string>{"3", "4"}));
+}
+
+void ChartCommandsTest::printingDrawsThePagesOfTheShownView() {
+    ChartFixture f;
+    f.SetTrains(PickTrains());
+    f.Click("Button6");
+    QTemporaryDir folder;
+    f.Fake.PrintFile = folder.filePath(u"wydruk.pdf"_s);
+    // Cancelled in the print dialog: nothing printed.
+    f.Chart->Drukuj->trigger();
+    QCOMPARE(f.Fake.Log.back().Kind, u"print"_s);
+    QVERIFY(!QFile::exists(f.Fake.PrintFile));
+    for (const TForm2::View view : {TForm2::View::Chart, TForm2::View::Tracks}) {
+        f.Chart->ShowView(view);
+        f.Fake.PrintAnswers.push_back(true);
+        f.Chart->Drukuj->trigger();
+        const QByteArray printed = ReadAll(f.Fake.PrintFile);
+        QVERIFY(printed.startsWith("%PDF-"));
+        // Tiled over the printer's pages: the chart's day is taller than one, the diagram wider.
+        QVERIFY(printed.count("/Type /Page\n") > 1);
+        QFile::remove(f.Fake.PrintFile);
+    }
+    QVERIFY(Errors(f.Fake).isEmpty());
 }
 
 QTEST_MAIN(ChartCommandsTest)

@@ -1,6 +1,7 @@
 // A Dialogs that answers from queues and records every question, for the window tests.
 #pragma once
 
+#include <QPrinter>
 #include <QString>
 #include <deque>
 #include <vector>
@@ -70,6 +71,20 @@ class FakeDialogs : public Dialogs {
         Log.push_back({"warnings", warnings.join(QLatin1Char('\n')), {}});
         WarningsShown.push_back(warnings);
         return Next(WarningsAnswers, false);
+    }
+
+    // The print dialog: each answer true prints into a PDF file of PrintFile's name (the printer
+    // the user set up), false cancels; an empty queue cancels.
+    std::deque<bool> PrintAnswers;
+    QString PrintFile;
+    bool Print(const std::function<void(QPrinter&)>& print) override {
+        Log.push_back({"print", {}, {}});
+        if (!Next(PrintAnswers, false)) return false;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PrintFile);
+        print(printer);
+        return true;
     }
 
   private:
