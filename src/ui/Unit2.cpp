@@ -25,6 +25,11 @@ namespace {
 constexpr std::array<double, 13> kZoomSteps = {0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1.0,
                                                1.25, 1.5,  2.0, 2.5,  3.0,  4.0};
 
+// The editor's settings, where the main window keeps its own.
+QSettings Settings() {
+    return QSettings(QStringLiteral("zevo-rozklad"), QStringLiteral("zevo-rozklad"));
+}
+
 QString SettingsKey(TForm2::View view) {
     return view == TForm2::View::Chart ? QStringLiteral("wykres/powiekszenie")
                                        : QStringLiteral("tory/powiekszenie");
@@ -180,7 +185,7 @@ TForm2::View TForm2::CurrentView() const {
 
 void TForm2::RestoreZoom() {
     if (!RememberZoom) return;
-    QSettings settings;
+    const QSettings settings = Settings();
     for (const View view : {View::Chart, View::Tracks}) {
         const double zoom = settings.value(SettingsKey(view), 1.0).toDouble();
         if (std::isfinite(zoom) && zoom > 0.0) ImageOf(view)->SetZoom(std::clamp(zoom, 0.01, kChartZoomMax));
@@ -201,19 +206,21 @@ void TForm2::SetZoom(double zoom, std::optional<QPoint> anchor) {
     const QPointF target = point * zoom - QPointF(at);
     box->horizontalScrollBar()->setValue(static_cast<int>(std::lround(target.x())));
     box->verticalScrollBar()->setValue(static_cast<int>(std::lround(target.y())));
-    if (RememberZoom) QSettings().setValue(SettingsKey(view), zoom);
+    if (RememberZoom) Settings().setValue(SettingsKey(view), zoom);
     ShowZoom();
 }
 
 void TForm2::ZoomBy(int steps, std::optional<QPoint> anchor) {
     const double zoom = ImageOf(CurrentView())->Zoom();
     double next = zoom;
-    if (steps > 0) {
-        const auto* step = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), zoom + 1e-9);
+    for (; steps > 0; --steps) {
+        const auto* step = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), next + 1e-9);
         next = step == kZoomSteps.end() ? kZoomSteps.back() : *step;
-    } else if (steps < 0) {
-        const auto* step = std::lower_bound(kZoomSteps.begin(), kZoomSteps.end(), zoom - 1e-9);
-        next = step == kZoomSteps.begin() ? std::min(zoom, kZoomSteps.front()) : *(step - 1);
+    }
+    for (; steps < 0; ++steps) {
+        // A fitted zoom below the smallest step stays as it is.
+        const auto* step = std::lower_bound(kZoomSteps.begin(), kZoomSteps.end(), next - 1e-9);
+        next = step == kZoomSteps.begin() ? std::min(next, kZoomSteps.front()) : *(step - 1);
     }
     if (next != zoom) SetZoom(next, anchor);
 }

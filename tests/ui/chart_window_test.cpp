@@ -7,11 +7,15 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtMath>
+
+using namespace Qt::StringLiterals;
 
 namespace roz {
 
@@ -44,6 +48,7 @@ class ChartWindowTest : public QObject {
     void keysZoomAndFitTheDayToTheWindow();
     void theMarkedTrainIsScrolledIntoView();
     void theTrackDiagramIsTheSecondView();
+    void eachViewsZoomIsKeptForTheNextRun();
 };
 
 void ChartWindowTest::aClickPicksAtTheChartPixelAtEveryZoom() {
@@ -123,9 +128,16 @@ void ChartWindowTest::theMarkedTrainIsScrolledIntoView() {
     form.Image1->SetMarked({QLine(40, 5000, 115, 5025)}, {}, qRgb(255, 0, 0));
     QCOMPARE(form.Image1->MarkedBounds(), QRect(QPoint(40, 5000), QPoint(115, 5025)));
     QCOMPARE(form.ScrollBox1->verticalScrollBar()->value(), 0);
-    form.PokazBiezacyPociag->trigger();
+    // Space in the chart asks for it as the menu entry does.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.ScrollBox1->setFocus();
+    QTest::keyClick(form.ScrollBox1, Qt::Key_Space);
     const int top = form.ScrollBox1->verticalScrollBar()->value();
     QVERIFY(top < 5000 && top + form.ScrollBox1->viewport()->height() > 5025);
+    form.ScrollBox1->verticalScrollBar()->setValue(0);
+    form.PokazBiezacyPociag->trigger();
+    QCOMPARE(form.ScrollBox1->verticalScrollBar()->value(), top);
     // Drawn on top of the picture in the train's colour, wider than the line.
     const QImage shown = form.ScrollBox1->viewport()->grab().toImage();
     const QPoint middle = form.Image1->mapTo(form.ScrollBox1->viewport(), QPoint(77, 5012));
@@ -291,6 +303,36 @@ void ChartWindowTest::closingHidesAndKeepsThePicture() {
     QCOMPARE(form.Picture().pixel(5, 5), qRgb(255, 0, 0));
     QCOMPARE(form.Image1->size(), QSize(310, 7260));
     QCOMPARE(form.size(), QSize(330, 300));
+}
+
+void ChartWindowTest::eachViewsZoomIsKeptForTheNextRun() {
+    QStandardPaths::setTestModeEnabled(true); // the settings of a scratch folder
+    {
+        TForm2 first;
+        first.RememberZoom = true;
+        first.RestoreZoom();
+        first.ShowChart(Picture(310));
+        first.SetZoom(1.0);
+        first.ZoomBy(2);
+        first.ShowView(TForm2::View::Tracks);
+        first.SetZoom(0.5);
+    }
+    TForm2 next;
+    next.RememberZoom = true;
+    next.RestoreZoom();
+    QCOMPARE(next.Image1->Zoom(), 1.5);
+    QCOMPARE(next.TracksImage->Zoom(), 0.5);
+    QCOMPARE(next.ZoomLabel->text(), u"150 %"_s);
+    // A window that does not remember (the tests' own) starts at 100 %.
+    TForm2 plain;
+    plain.RestoreZoom();
+    QCOMPARE(plain.Image1->Zoom(), 1.0);
+    // A value nobody could have saved is no zoom.
+    QSettings(u"zevo-rozklad"_s, u"zevo-rozklad"_s).setValue(u"wykres/powiekszenie"_s, u"abc"_s);
+    TForm2 broken;
+    broken.RememberZoom = true;
+    broken.RestoreZoom();
+    QCOMPARE(broken.Image1->Zoom(), 1.0);
 }
 
 } // namespace roz
