@@ -27,8 +27,11 @@ QString TrainTitle(const TTrain& train) {
     QStringList parts;
     if (const QString category = Text(train.Category); !category.isEmpty()) parts << category;
     parts << Text(train.Number);
-    if (const QString name = Text(train.TrainName); !name.isEmpty())
-        parts << QStringLiteral("„%1”").arg(name);
+    QString name = Text(train.TrainName);
+    // Names are mostly written in quotes of their own: "Orzeł" is shown as „Orzeł”.
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        name = name.mid(1, name.size() - 2).trimmed();
+    if (!name.isEmpty()) parts << QStringLiteral("„%1”").arg(name);
     return parts.join(QLatin1Char(' '));
 }
 

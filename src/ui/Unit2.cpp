@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -250,8 +251,14 @@ void TForm2::ShowZoom() {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel &&
-        (watched == ScrollBox1->viewport() || watched == TracksBox->viewport())) {
+    const bool viewport = watched == ScrollBox1->viewport() || watched == TracksBox->viewport();
+    // Beside or below a picture smaller than the window, the right button opens the menu too.
+    if (event->type() == QEvent::MouseButtonRelease && viewport &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        OpenMenuAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
+    if (event->type() == QEvent::Wheel && viewport) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int delta = wheel->angleDelta().y();
@@ -272,8 +279,12 @@ void TForm2::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
 }
 
 void TForm2::OpenMenu(TChartImage* image, QPoint pixel) {
-    const QPoint screenPos = image->mapToGlobal(image->PositionOf(QPointF(pixel)).toPoint());
-    Zapiszdopliku1->setEnabled(image == Image1);
+    OpenMenuAt(image->mapToGlobal(image->PositionOf(QPointF(pixel)).toPoint()));
+}
+
+void TForm2::OpenMenuAt(QPoint screenPos) {
+    // The bitmap of old is the chart's alone.
+    Zapiszdopliku1->setEnabled(CurrentView() == View::Chart);
     emit popupMenuOpening(screenPos);
     // Not exec(): the menu must not hold a modal loop inside the mouse handler.
     PopupMenu1->popup(screenPos);

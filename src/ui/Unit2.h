@@ -104,6 +104,7 @@ class TForm2 : public QWidget {
     QScrollArea* BoxOf(View view) const { return view == View::Chart ? ScrollBox1 : TracksBox; }
     void ShowZoom();
     void OpenMenu(TChartImage* image, QPoint pixel);
+    void OpenMenuAt(QPoint screenPos);
 
     bool shownBefore_ = false;
 };

@@ -388,7 +388,8 @@ void ChartCommandsTest::theTooltipNamesTheTrainUnderTheMouse() {
     ChartFixture f;
     std::vector<TTrain> trains = PickTrains();
     trains[0].Category = "ROJ";
-    trains[0].TrainName = "Orze\xB3"; // code page 1250
+    trains[0].TrainName = "Orze\xB3";       // code page 1250
+    trains[1].TrainName = "\"Karkonosze\""; // in quotes of its own, as names mostly are
     f.SetTrains(trains);
     f.Click("Button6");
     const struct {
@@ -396,8 +397,8 @@ void ChartCommandsTest::theTooltipNamesTheTrainUnderTheMouse() {
         QString text;
     } cases[] = {
         {{70, 3644}, u"ROJ A „Orzeł”\nTw: przyj. 12:05, odj. —\nSl: odj. 12:00"_s},
-        {{127, 7225}, u"ROJ B\nTw: przyj. —, odj. 23:58\nLs: przyj. 00:03"_s},
-        {{157, 37}, u"ROJ B\nTw: przyj. —, odj. 23:58\nLs: przyj. 00:03"_s},
+        {{127, 7225}, u"ROJ B „Karkonosze”\nTw: przyj. —, odj. 23:58\nLs: przyj. 00:03"_s},
+        {{157, 37}, u"ROJ B „Karkonosze”\nTw: przyj. —, odj. 23:58\nLs: przyj. 00:03"_s},
         {{70, 3645}, QString()}, // as far as a click reaches, not further
         {{30, 3627}, QString()},
     };

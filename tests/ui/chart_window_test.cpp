@@ -284,6 +284,16 @@ void ChartWindowTest::onlyTheRightButtonGoingUpOpensTheMenuAtTheMouse() {
     QVERIFY(form.PopupMenu1->isVisible());
     QCOMPARE(form.PopupMenu1->pos(), atMouse);
     form.PopupMenu1->hide();
+
+    // Beside a picture narrower than the window too, there without "Zapisz do pliku..." while
+    // the track diagram is in front.
+    form.ShowView(TForm2::View::Tracks);
+    QWidget* beside = form.TracksBox->viewport();
+    QTest::mouseRelease(beside, Qt::RightButton, {}, QPoint(beside->width() - 5, beside->height() - 5));
+    QCOMPARE(opening.count(), 2);
+    QCOMPARE(opening[1][0].toPoint(), beside->mapToGlobal(QPoint(beside->width() - 5, beside->height() - 5)));
+    QVERIFY(!form.Zapiszdopliku1->isEnabled());
+    form.PopupMenu1->hide();
 }
 
 void ChartWindowTest::theMenuItemAsksForTheBitmapToBeSaved() {
