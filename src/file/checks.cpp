@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -28,6 +30,19 @@ int32_t Position(size_t index) {
 
 bool Given(const std::string& text) {
     return !text.empty();
+}
+
+// Each check reads a few fields of every train, 1.3 KB apart: through a million trains the
+// processor would wait for memory at each one. The fields of the train kAhead places further
+// are asked for while this one is checked; the text of a long one (a consist) once they are in.
+constexpr size_t kAhead = 8;
+
+template <class... Fields> void FetchAhead(const std::vector<TTrain>& trains, size_t i, Fields... fields) {
+    if (i + 2 * kAhead < trains.size()) (__builtin_prefetch(&(trains[i + 2 * kAhead].*fields)), ...);
+}
+
+void FetchTextAhead(const std::vector<TTrain>& trains, size_t i, std::string TTrain::*field) {
+    if (i + kAhead < trains.size()) __builtin_prefetch((trains[i + kAhead].*field).data());
 }
 
 // Running time in whole minutes from one valid time to another, a run over midnight included.
@@ -59,6 +74,8 @@ void CheckRunningTimes(const std::vector<TTrain>& trains, char separator, Warnin
         sections[it->second].Samples.push_back({minutes, Position(train)});
     };
     for (size_t i = 0; i < trains.size(); ++i) {
+        FetchAhead(trains, i, &TTrain::PrevStationDeparture, &TTrain::Arrival, &TTrain::Departure,
+                   &TTrain::NextStationArrival, &TTrain::FromPost, &TTrain::ToPost);
         const TTrain& train = trains[i];
         if (Given(train.FromPost))
             if (auto minutes = RunningTime(train.PrevStationDeparture, train.Arrival))
@@ -98,7 +115,8 @@ void CheckLimits(const std::vector<TTrain>& trains, Warnings& out) {
         return std::llabs(static_cast<int64_t>(IntegerValue(text, 0))) > 360;
     };
     for (size_t i = 0; i < trains.size(); ++i)
-        if (tooLarge(trains[i].MaxEarly) || tooLarge(trains[i].MaxDelay))
+        if (FetchAhead(trains, i, &TTrain::MaxEarly, &TTrain::MaxDelay);
+            tooLarge(trains[i].MaxEarly) || tooLarge(trains[i].MaxDelay))
             out.push_back(
                 {kTrain + trains[i].Number +
                      " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]",
@@ -127,6 +145,8 @@ std::string AsciiLower(std::string text) {
 void CheckConsists(const std::vector<TTrain>& trains, Warnings& out) {
     std::vector<std::string_view> items;
     for (size_t i = 0; i < trains.size(); ++i) {
+        FetchAhead(trains, i, &TTrain::Consist);
+        FetchTextAhead(trains, i, &TTrain::Consist);
         const TTrain& train = trains[i];
         if (!Given(train.Consist) || (train.Consist.size() == 4 && AsciiLower(train.Consist) == "none"))
             continue;
@@ -140,6 +160,8 @@ void CheckConsists(const std::vector<TTrain>& trains, Warnings& out) {
 
 void CheckOrder(const std::vector<TTrain>& trains, Warnings& out) {
     for (size_t i = 1; i < trains.size(); ++i) {
+        FetchAhead(trains, i, &TTrain::PrevStationDeparture, &TTrain::Arrival, &TTrain::Departure,
+                   &TTrain::NextStationArrival);
         if (TrainSortTime(trains[i - 1]) > TrainSortTime(trains[i])) {
             // The first train that comes earlier than the one before it.
             out.push_back({"Brak uporz\xB9"
@@ -154,54 +176,87 @@ const std::string& DepartureOrArrival(const TTrain& train) {
     return Given(train.Departure) ? train.Departure : train.Arrival;
 }
 
-// How many trains carry each number, in one flat table that a look-up probes in one place: maps
+// Which numbers the trains carry, in one flat table that a look-up probes in one place: maps
 // of a node per number sent every look-up of a million numbers to a different corner of memory,
 // so that the checks took 15 times as long for 10 times the trains. Made once for the repeated
 // numbers and the stock take-overs.
+//
+// At a million trains the table (24 MB) is far larger than the cache, and each look-up would
+// wait for memory: the slots of the trains a few places ahead are fetched while a train is
+// placed, and a look-up also fetches the train its slot names before comparing its text.
 class NumberIndex {
   public:
-    explicit NumberIndex(const std::vector<TTrain>& trains) : trains_(trains), slotOf_(trains.size()) {
+    explicit NumberIndex(const std::vector<TTrain>& trains)
+        : trains_(trains), repeated_(trains.size(), false) {
         size_t capacity = 16;
         while (capacity < 2 * trains.size())
             capacity *= 2;
-        slots_.resize(capacity);
+        // Zeroed pages from the system: a table of empty slots without a pass that clears it.
+        slots_.reset(static_cast<Slot*>(std::calloc(capacity, sizeof(Slot))));
+        if (!slots_) throw std::bad_alloc();
+        mask_ = capacity - 1;
         for (size_t i = 0; i < trains.size(); ++i) {
-            const auto [at, tag] = Find(trains[i].Number);
-            Slot& slot = slots_[at];
-            if (slot.Count++ == 0) {
-                slot.Tag = tag;
+            FetchAhead(trains, i, &TTrain::Number);
+            if (i + kAhead < trains.size()) Prefetch(&slots_[Hash(trains[i + kAhead].Number) & mask_]);
+            const uint64_t hash = Hash(trains[i].Number);
+            Slot& slot = slots_[Find(trains[i].Number, hash)];
+            if (slot.Count == 0) {
+                slot.Tag = static_cast<uint32_t>(hash >> 32);
                 slot.First = static_cast<uint32_t>(i);
+            } else {
+                repeated_[slot.First] = repeated_[i] = true;
             }
-            slotOf_[i] = static_cast<uint32_t>(at);
+            ++slot.Count;
         }
     }
 
-    // How many trains carry the number of train i.
-    uint32_t CountOf(size_t i) const { return slots_[slotOf_[i]].Count; }
-    bool Contains(std::string_view number) const { return slots_[Find(number).first].Count > 0; }
+    // Whether another train carries the number of train i.
+    bool Repeated(size_t i) const { return repeated_[i]; }
+
+    // Calls `missing(i)` for every train i whose `field` is given and is no train's number, in
+    // the order of the trains.
+    template <class Missing> void ForEachUnknown(std::string TTrain::*field, Missing missing) const {
+        const size_t n = trains_.size();
+        // Three stages ahead: the field of a train, then its slot, then the train that slot names.
+        for (size_t i = 0; i < n; ++i) {
+            FetchAhead(trains_, i, field);
+            if (const size_t a = i + kAhead; a < n && Given(trains_[a].*field))
+                Prefetch(&slots_[Hash(trains_[a].*field) & mask_]);
+            if (const size_t b = i + kAhead / 2; b < n && Given(trains_[b].*field)) {
+                const Slot& first = slots_[Hash(trains_[b].*field) & mask_];
+                if (first.Count > 0) Prefetch(&trains_[first.First].Number);
+            }
+            const std::string& wanted = trains_[i].*field;
+            if (Given(wanted) && slots_[Find(wanted, Hash(wanted))].Count == 0) missing(i);
+        }
+    }
 
   private:
     struct Slot {
-        uint32_t Tag = 0; // the hash's upper half, so that few probes compare texts
-        uint32_t First = 0;
-        uint32_t Count = 0;
+        uint32_t Tag; // the hash's upper half, so that few probes compare texts
+        uint32_t First;
+        uint32_t Count;
+    };
+    struct FreeSlots {
+        void operator()(Slot* slots) const { std::free(slots); }
     };
 
-    // The slot of the number, or the empty slot where it belongs; and the number's tag.
-    std::pair<size_t, uint32_t> Find(std::string_view number) const {
-        const uint64_t hash = std::hash<std::string_view>{}(number);
+    static uint64_t Hash(std::string_view number) { return std::hash<std::string_view>{}(number); }
+    static void Prefetch(const void* at) { __builtin_prefetch(at); }
+
+    // The slot of the number, or the empty slot where it belongs.
+    size_t Find(std::string_view number, uint64_t hash) const {
         const auto tag = static_cast<uint32_t>(hash >> 32);
-        const size_t mask = slots_.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
             const Slot& slot = slots_[at];
-            if (slot.Count == 0 || (slot.Tag == tag && trains_[slot.First].Number == number))
-                return {at, tag};
+            if (slot.Count == 0 || (slot.Tag == tag && trains_[slot.First].Number == number)) return at;
         }
     }
 
     const std::vector<TTrain>& trains_;
-    std::vector<Slot> slots_;
-    std::vector<uint32_t> slotOf_;
+    std::unique_ptr<Slot[], FreeSlots> slots_;
+    size_t mask_ = 0;
+    std::vector<bool> repeated_;
 };
 
 // Numbers are counted first: a timetable rarely repeats one, and only a repeated number needs
@@ -212,7 +267,7 @@ void CheckRepeatedNumbers(const std::vector<TTrain>& trains, const NumberIndex& 
     std::unordered_map<std::string_view, std::vector<size_t>> groups;
     std::vector<size_t> rank(trains.size(), kSingle);
     for (size_t i = 0; i < trains.size(); ++i) {
-        if (numbers.CountOf(i) < 2) continue;
+        if (!numbers.Repeated(i)) continue;
         std::vector<size_t>& group = groups[trains[i].Number];
         rank[i] = group.size();
         group.push_back(i);
@@ -249,7 +304,12 @@ void AddMissing(const TTrain& train, int32_t position, const std::string& missin
 // long definition and a large timetable).
 class ChartPosts {
   public:
-    explicit ChartPosts(std::string_view definition) : route_("," + FoldPolish(definition) + ",") {
+    explicit ChartPosts(std::string_view definition) {
+        // Appended piece by piece: GCC 12 at -O3 reports "," + a temporary string as an
+        // overlapping copy (-Wrestrict) that cannot happen.
+        route_ += ',';
+        route_ += FoldPolish(definition);
+        route_ += ',';
         for (char& c : route_)
             if (c == ';') c = ',';
         const std::string_view route = route_;
@@ -284,6 +344,9 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
     auto onChart = [&](const std::string& post) { return posts.Contains(post); };
     const char* const notFound = "Nie znaleziono skr\xF3tu na wykresie ruchu - ";
     for (size_t i = 0; i < trains.size(); ++i) {
+        FetchAhead(trains, i, &TTrain::Number, &TTrain::PrevStationDeparture, &TTrain::Arrival,
+                   &TTrain::Departure, &TTrain::NextStationArrival, &TTrain::FromPost, &TTrain::ToPost,
+                   &TTrain::FromPostDeparture, &TTrain::Consist);
         const TTrain& t = trains[i];
         const int32_t at = Position(i);
         if (Given(t.FromPost) && !onChart(t.FromPost)) {
@@ -324,14 +387,12 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
 }
 
 void CheckStockTakeOvers(const std::vector<TTrain>& trains, const NumberIndex& numbers, Warnings& out) {
-    for (size_t i = 0; i < trains.size(); ++i) {
-        const TTrain& train = trains[i];
-        if (Given(train.StockFromNumber) && !numbers.Contains(train.StockFromNumber))
-            out.push_back({kTrain + train.Number + " przechodzi z " + train.StockFromNumber +
-                               ", kt\xF3rego nie znaleziono w rozk\xB3"
-                               "adzie",
-                           Position(i)});
-    }
+    numbers.ForEachUnknown(&TTrain::StockFromNumber, [&](size_t i) {
+        out.push_back({kTrain + trains[i].Number + " przechodzi z " + trains[i].StockFromNumber +
+                           ", kt\xF3rego nie znaleziono w rozk\xB3"
+                           "adzie",
+                       Position(i)});
+    });
 }
 
 bool HasDateForm(const std::string& w) {
