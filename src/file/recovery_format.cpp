@@ -15,7 +15,9 @@ constexpr std::string_view kMark = "ZEVO-ROZKLAD-ODZYSK 1\n";
 void AppendValue(std::string& out, std::string_view value) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value.size());
-    out.append(digits, result.ptr);
+    // By pointer and length: the pair of pointers goes through replace(), which GCC 12 at -O3
+    // reports as an overlapping copy (-Wrestrict) that cannot happen.
+    out.append(digits, static_cast<size_t>(result.ptr - digits));
     out += ':';
     out += value;
 }

@@ -172,7 +172,12 @@ std::string ClockText(int32_t secondOfDay) {
         return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
     };
     std::string text = std::to_string(minutes / 60) + ":" + two(minutes % 60);
-    if (seconds != 0) text += ":" + two(seconds);
+    if (seconds != 0) {
+        // Appended piece by piece: GCC 12 at -O3 reports ":" + a temporary string as an
+        // overlapping copy (-Wrestrict) that cannot happen.
+        text += ':';
+        text += two(seconds);
+    }
     return text;
 }
 
