@@ -18,7 +18,9 @@
 #include <fcntl.h>
 #include <map>
 #include <numeric>
+#include <spawn.h>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace roz::bench {
@@ -165,6 +167,46 @@ void CheckLongRoute_Floor(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     SetTrains(state);
+}
+
+// --- roz's start --------------------------------------------------------------------------
+
+// roz as a script runs it, a new process per file, its output thrown away: what it costs beyond
+// reading the file is its start (loading Qt, the application object).
+void RunRoz(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    arguments.insert(arguments.begin(), ROZ_EXECUTABLE);
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start roz");
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) throw std::runtime_error("roz failed");
+}
+
+void RozCheck(benchmark::State& state) {
+    const std::string file = SharedTimetableFile(Count(state)).string();
+    for (auto _ : state)
+        RunRoz({"check", file});
+    SetTrains(state);
+}
+
+// Reading the file in this process, the part of the work no start-up can spare.
+void RozCheck_Floor(benchmark::State& state) {
+    Read(state);
+}
+
+// The start alone: "roz --version" reads nothing.
+void RozVersion(benchmark::State& state) {
+    for (auto _ : state)
+        RunRoz({"--version"});
 }
 
 // --- the list's row texts ------------------------------------------------------------------
@@ -425,6 +467,9 @@ BENCHMARK(Check)->Apply(LargeSizes);
 BENCHMARK(Check_Floor)->Apply(LargeSizes);
 BENCHMARK(CheckLongRoute)->Apply(Sizes);
 BENCHMARK(CheckLongRoute_Floor)->Apply(Sizes);
+BENCHMARK(RozCheck)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RozCheck_Floor)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RozVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RowTexts)->Apply(Sizes);
 BENCHMARK(RowTexts_Floor)->Apply(Sizes);
 BENCHMARK(SortByRelationBench)->Name("SortByRelation")->Apply(Sizes);

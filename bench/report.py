@@ -147,6 +147,7 @@ def main():
     goal_time("diff of two documents of 100 000 trains, sorted < 0.1 s", "Diff/100000/1", 100)
     goal_time("CheckTimetable, 100 KB route, < 0.2 s at 100 000", "CheckLongRoute/100000", 200)
     goal_time("CheckTimetable < 1 s at 1 000 000", "Check/1000000", 1000)
+    goal_ratio("roz check of 1 000 trains <= 2x reading the file", "RozCheck/1000", 2)
     for small, big in ((1000, 10000), (10000, 100000), (100000, 1000000)):
         a, b = ms(f"Check/{small}"), ms(f"Check/{big}")
         if a and b:
