@@ -367,6 +367,19 @@ void Window_ChartHover(benchmark::State& state) {
     window.Check(state);
 }
 
+// Another train made current with the chart shown: only its marking is drawn again.
+void Window_ChartSelectTrain(benchmark::State& state) {
+    ShownWindow window(state);
+    const int32_t count = static_cast<int32_t>(window.Form->Doc->Trains().size());
+    int32_t next = 0;
+    for (auto _ : state) {
+        next = (next + count / 97 + 1) % count;
+        window.Form->ShowTrain(next, false);
+        QCoreApplication::processEvents();
+    }
+    window.Check(state);
+}
+
 void Commands(benchmark::internal::Benchmark* b) {
     b->ArgNames({"trains", "chart"})->Unit(benchmark::kMillisecond)->UseRealTime();
     for (int trains : {1000, 10000})
@@ -374,6 +387,12 @@ void Commands(benchmark::internal::Benchmark* b) {
 }
 
 // Aktualizuj also without the chart, to show what the chart's redraw adds.
+// The chart window's events, up to 100 000 trains.
+void ChartEvents(benchmark::internal::Benchmark* b) {
+    Commands(b);
+    b->Args({100000, 1});
+}
+
 void CommandsWithAndWithoutChart(benchmark::internal::Benchmark* b) {
     Commands(b);
     for (int trains : {1000, 10000})
@@ -459,8 +478,9 @@ BENCHMARK(Window_SortRelation)->Apply(Commands);
 BENCHMARK(Window_SortTime)->Apply(Commands);
 BENCHMARK(Window_Search)->Apply(Commands);
 BENCHMARK(Window_ChartClick)->Apply(Commands);
-BENCHMARK(Window_ChartZoom)->Apply(Commands);
-BENCHMARK(Window_ChartHover)->Apply(Commands);
+BENCHMARK(Window_ChartZoom)->Apply(ChartEvents);
+BENCHMARK(Window_ChartHover)->Apply(ChartEvents);
+BENCHMARK(Window_ChartSelectTrain)->Apply(ChartEvents);
 BENCHMARK(Window_Load)
     ->ArgNames({"trains", "chart"})
     ->Args({1000, 0})
