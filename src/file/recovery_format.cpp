@@ -2,6 +2,8 @@
 #include "file/recovery_format.h"
 
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 
 #include "file/tokens.h"
@@ -10,7 +12,7 @@ namespace roz {
 
 namespace {
 
-constexpr std::string_view kMark = "ZEVO-ROZKLAD-ODZYSK 1\n";
+constexpr std::string_view kMark = "ZEVO-ROZKLAD-ODZYSK 2\n";
 
 void AppendValue(std::string& out, std::string_view value) {
     char digits[24];
@@ -79,10 +81,15 @@ class Cursor {
 } // namespace
 
 void AppendRecoveryPreamble(std::string& out, std::string_view fileName, std::string_view savedAt,
-                            const TimetableHeader& header, size_t trainCount) {
+                            const TimetableHeader& header, size_t trainCount, const FileIdentity& fileState) {
     out += kMark;
     AppendValue(out, fileName);
     AppendValue(out, savedAt);
+    // The unsigned values as the signed numbers of the same bits: one form for every number.
+    AppendNumber(out, fileState.Exists ? 1 : 0);
+    for (const uint64_t value : {fileState.Size, static_cast<uint64_t>(fileState.ModifiedNs),
+                                 fileState.Device, fileState.Inode, fileState.Hash})
+        AppendNumber(out, static_cast<long long>(value));
     AppendHeader(out, header);
     AppendNumber(out, static_cast<long long>(trainCount));
 }
@@ -113,7 +120,7 @@ std::string BuildRecoveryText(const RecoveredDocument& recovered) {
     std::string out;
     const std::vector<TTrain>& trains = recovered.Document.Trains;
     AppendRecoveryPreamble(out, recovered.FileName, recovered.SavedAt, recovered.Document.Header,
-                           trains.size());
+                           trains.size(), recovered.FileState);
     AppendRecoveryTrains(out, trains, 0, trains.size());
     return out;
 }
@@ -124,6 +131,14 @@ RecoveredDocument ParseRecoveryText(std::string_view bytes) {
     RecoveredDocument recovered;
     recovered.FileName = cursor.Value();
     recovered.SavedAt = cursor.Value();
+    FileIdentity& state = recovered.FileState;
+    state.Exists = cursor.Number(0, 1) == 1;
+    const auto bits = [&cursor] { return static_cast<uint64_t>(cursor.Number(LLONG_MIN, LLONG_MAX)); };
+    state.Size = bits();
+    state.ModifiedNs = static_cast<int64_t>(bits());
+    state.Device = bits();
+    state.Inode = bits();
+    state.Hash = bits();
     TimetableHeader& header = recovered.Document.Header;
     for (std::string* value :
          {&header.Station, &header.Year, &header.WeekStartDate, &header.Author, &header.Description})

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file/file_identity.h"
 #include "model/train.h"
 
 namespace roz {
@@ -16,12 +17,16 @@ struct RecoveredDocument {
     Timetable Document;
     std::string FileName; // the document's file as the system names it; empty for none
     std::string SavedAt;  // ISO 8601 UTC, when the recovery file was taken
+    // The file as the editor had loaded or last saved it, so that a save of the recovered
+    // document still notices what another program changed in the file meanwhile.
+    FileIdentity FileState;
 };
 
-// The beginning of a recovery file: its mark, the file name, the time, the header and the
-// number of trains that follow.
+// The beginning of a recovery file: its mark, the file name, the time, the identity of the
+// file, the header and the number of trains that follow.
 void AppendRecoveryPreamble(std::string& out, std::string_view fileName, std::string_view savedAt,
-                            const TimetableHeader& header, size_t trainCount);
+                            const TimetableHeader& header, size_t trainCount,
+                            const FileIdentity& fileState = {});
 
 // Trains [from, to) of the document; called in slices so that a large document is taken
 // without holding up the editor.

@@ -45,7 +45,8 @@ void RecoveryWriter::StartTaking() {
     const QByteArray name = QFile::encodeName(source_.FileName());
     const std::string savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     AppendRecoveryPreamble(text_, std::string_view(name.constData(), static_cast<size_t>(name.size())),
-                           savedAt, source_.Header(), source_.Trains().size());
+                           savedAt, source_.Header(), source_.Trains().size(),
+                           source_.FileState ? source_.FileState() : FileIdentity{});
     TakeSlice();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "file/file_identity.h"
 #include "model/train.h"
 #include "recovery/recovery_store.h"
 
@@ -24,6 +25,8 @@ class RecoveryWriter : public QObject {
         std::function<const std::vector<TTrain>&()> Trains;
         std::function<TimetableHeader()> Header;
         std::function<QString()> FileName;
+        // The file as loaded or last saved; none given, nothing is known of it.
+        std::function<FileIdentity()> FileState = {};
     };
 
     // How long after the first of a series of changes the document is taken.

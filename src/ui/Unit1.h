@@ -241,7 +241,7 @@ class TForm1 : public QWidget {
 
   private:
     // The safety side's steps (unit1_safety.cpp).
-    void TakeRecoveredDocument(Timetable document, const QString& fileName);
+    void TakeRecoveredDocument(Timetable document, const QString& fileName, const FileIdentity& fileState);
     void FollowDocumentFile();
     bool MayOpenFileOpenElsewhere(const QString& file);
     void AskAboutChangedFile();

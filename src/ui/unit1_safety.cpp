@@ -39,7 +39,8 @@ QString ShortName(const QString& file) {
 void TForm1::EnableRecovery(RecoveryStore& store, int delayMs) {
     Recovery = &store;
     RecoveryWriter::Source source{[this]() -> const std::vector<TTrain>& { return Doc->Trains(); },
-                                  [this] { return Doc->Header(); }, [this] { return Doc->FileName(); }};
+                                  [this] { return Doc->Header(); }, [this] { return Doc->FileName(); },
+                                  [this] { return DocumentFile; }};
     Writer = new RecoveryWriter(store, std::move(source), delayMs, this);
     // Nothing unsaved (a load, a save, an undo back to the saved state): no recovery file.
     auto follow = [this] {
@@ -84,7 +85,7 @@ void TForm1::OfferRecoveries() {
                           u"Odzyskiwanie"_s, {u"Odzyskaj"_s, u"Odrzuć"_s, u"Później"_s});
         if (answer == 0) {
             Recovery->Adopt(file);
-            TakeRecoveredDocument(std::move(found.Document), fileName);
+            TakeRecoveredDocument(std::move(found.Document), fileName, found.FileState);
             recovered = true;
         } else if (answer == 1) {
             Recovery->Discard(file);
@@ -94,7 +95,8 @@ void TForm1::OfferRecoveries() {
     }
 }
 
-void TForm1::TakeRecoveredDocument(Timetable document, const QString& fileName) {
+void TForm1::TakeRecoveredDocument(Timetable document, const QString& fileName,
+                                   const FileIdentity& fileState) {
     const std::string stationBefore = ToCp1250(Edit42->text()).value_or(std::string());
     if (const auto route =
             RouteDefinitionAfterLoad(stationBefore, {document.Header.Station}, Routes.Entries)) {
@@ -111,11 +113,13 @@ void TForm1::TakeRecoveredDocument(Timetable document, const QString& fileName) 
     TakingRecovered = false;
     SaveDialog1.FileName = fileName;
     OpenDialog1.FileName = fileName;
-    // The file as it is now: what the editor had loaded before it stopped is not known, so a
-    // change made meanwhile by another program is not asked about at "Zapisz".
-    DocumentFile = fileName.isEmpty() ? FileIdentity{} : CurrentIdentity(NativePath(fileName));
+    // The file as the stopped editor knew it: "Zapisz" asks before it overwrites what another
+    // program wrote there meanwhile.
+    DocumentFile = fileName.isEmpty() ? FileIdentity{} : fileState;
     DocumentFileName = fileName;
     FollowDocumentFile();
+    // The watch asks only about what changes from now on.
+    if (!fileName.isEmpty()) Watch->Acknowledge(CurrentIdentity(NativePath(fileName)));
 }
 
 void TForm1::FollowDocumentFile() {

@@ -16,6 +16,8 @@ RecoveredDocument Tricky() {
     recovered.FileName = "/home/autor/rozk\xB3"
                          "ad 1.roz";
     recovered.SavedAt = "2026-12-17T05:10:00Z";
+    // Unsigned values past the signed range come back too.
+    recovered.FileState = {true, 123456, -5, UINT64_MAX, 42, 0x9E3779B97F4A7C15ull};
     Timetable& document = recovered.Document;
     document.Header = {"Tw", "2015", "06.01.2014", "Jan_Kowalski", "none"};
     TTrain plain;
@@ -45,6 +47,7 @@ TEST(RecoveryFormat, GivesBackEveryValueExactly) {
     EXPECT_EQ(back.Document, original.Document);
     EXPECT_EQ(back.FileName, original.FileName);
     EXPECT_EQ(back.SavedAt, original.SavedAt);
+    EXPECT_EQ(back.FileState, original.FileState);
 
     RecoveredDocument empty;
     EXPECT_EQ(ParseRecoveryText(BuildRecoveryText(empty)).Document, Timetable{});
@@ -54,7 +57,7 @@ TEST(RecoveryFormat, TakenInSlicesIsTheSameText) {
     const RecoveredDocument original = Tricky();
     std::string sliced;
     AppendRecoveryPreamble(sliced, original.FileName, original.SavedAt, original.Document.Header,
-                           original.Document.Trains.size());
+                           original.Document.Trains.size(), original.FileState);
     for (size_t i = 0; i < original.Document.Trains.size(); ++i)
         AppendRecoveryTrains(sliced, original.Document.Trains, i, i + 1);
     EXPECT_EQ(sliced, BuildRecoveryText(original));
@@ -67,16 +70,21 @@ TEST(RecoveryFormat, RefusesDamagedTexts) {
         SCOPED_TRACE(length);
         EXPECT_THROW(ParseRecoveryText(std::string_view(whole).substr(0, length)), std::runtime_error);
     }
+    // The mark and the preamble up to the header: no file name, no time, no file state.
+    const std::string pre = "ZEVO-ROZKLAD-ODZYSK 2\n0:0:1:01:01:01:01:01:0";
     const std::string cases[] = {
-        whole + "x",                                          // something after the last train
-        "ZEVO-ROZKLAD-ODZYSK 2\n" + whole.substr(22),         // another version
-        "info Tw 2014 none none\r\n",                         // a timetable file
-        "ZEVO-ROZKLAD-ODZYSK 1\n0:0:2:Tw0:0:0:0:9:999999999", // more trains than bytes
-        "ZEVO-ROZKLAD-ODZYSK 1\n0:0:2:Tw0:0:0:0:2:-1",        // a negative count
-        "ZEVO-ROZKLAD-ODZYSK 1\n99999999999999999999999:",    // a length beyond any number
-        "ZEVO-ROZKLAD-ODZYSK 1\n00:0:2:Tw0:0:0:0:1:0",        // a length not as written
-        "ZEVO-ROZKLAD-ODZYSK 1\n0:0:2:Tw0:0:0:0:2:+0",        // a count not as written
+        whole + "x",                                                     // something after the last train
+        "ZEVO-ROZKLAD-ODZYSK 1\n" + whole.substr(22),                    // another version
+        "info Tw 2014 none none\r\n",                                    // a timetable file
+        pre + "2:Tw0:0:0:0:9:999999999",                                 // more trains than bytes
+        pre + "2:Tw0:0:0:0:2:-1",                                        // a negative count
+        "ZEVO-ROZKLAD-ODZYSK 2\n99999999999999999999999:",               // a length beyond any number
+        "ZEVO-ROZKLAD-ODZYSK 2\n00:0:1:01:01:01:01:01:02:Tw0:0:0:0:1:0", // a length not as written
+        pre + "2:Tw0:0:0:0:2:+0",                                        // a count not as written
+        "ZEVO-ROZKLAD-ODZYSK 2\n0:0:1:21:01:01:01:01:02:Tw0:0:0:0:1:0",  // a file state neither 0 nor 1
     };
+    // The preamble alone, as written, is a document of no trains.
+    EXPECT_NO_THROW(ParseRecoveryText(pre + "2:Tw0:0:0:0:1:0"));
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 40));
         try {

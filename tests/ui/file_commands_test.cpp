@@ -28,12 +28,6 @@ const QString kCloseQuestion =
 const QString kOpenQuestion =
     QStringLiteral("Dokonano zmian, czy zapisać rozkład przed wczytaniem innego pliku?");
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -74,13 +68,6 @@ QStringList HeaderBoxes(const WindowFixture& fx) {
     for (const char* name : {"Edit42", "Edit39", "Edit43", "Edit40", "Edit41", "Edit22"})
         texts << fx.Edit(name)->text();
     return texts;
-}
-
-QStringList Kinds(const FakeDialogs& fake) {
-    QStringList kinds;
-    for (const auto& asked : fake.Log)
-        kinds << asked.Kind;
-    return kinds;
 }
 
 } // namespace

@@ -40,11 +40,6 @@ const QByteArray kFile =
     "none none none none Sl none none 0 ROJ none 10:00 2 10:11 Tw Sl D none 1 0 none none "
     "none none 0 0 0 none ph\r\n";
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
@@ -123,13 +118,6 @@ int RunChild(const QString& series, const QString& folder) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-QStringList Kinds(const FakeDialogs& fake) {
-    QStringList kinds;
-    for (const auto& asked : fake.Log)
-        kinds << asked.Kind;
-    return kinds;
-}
-
 } // namespace
 
 class RecoveryWindowTest : public QObject {
@@ -138,18 +126,21 @@ class RecoveryWindowTest : public QObject {
     void killedEditorIsRecoveredByteForByte_data() {
         QTest::addColumn<QString>("series");
         QTest::addColumn<bool>("unsaved");
-        QTest::newRow("add") << "add" << true;
-        QTest::newRow("update") << "update" << true;
-        QTest::newRow("delete") << "delete" << true;
-        QTest::newRow("sort") << "sort" << true;
-        QTest::newRow("header edit") << "header" << true;
-        QTest::newRow("add, update, sort") << "add,update,sort" << true;
-        QTest::newRow("delete, header edit, undo") << "delete,header,undo" << true;
-        QTest::newRow("add, undo: nothing unsaved") << "add,undo" << false;
+        QTest::addColumn<bool>("fileChangedMeanwhile");
+        QTest::newRow("add") << "add" << true << false;
+        QTest::newRow("update") << "update" << true << false;
+        QTest::newRow("delete") << "delete" << true << false;
+        QTest::newRow("sort") << "sort" << true << false;
+        QTest::newRow("header edit") << "header" << true << false;
+        QTest::newRow("add, update, sort") << "add,update,sort" << true << false;
+        QTest::newRow("delete, header edit, undo") << "delete,header,undo" << true << false;
+        QTest::newRow("add, undo: nothing unsaved") << "add,undo" << false << false;
+        QTest::newRow("update, the file changed by another program") << "update" << true << true;
     }
     void killedEditorIsRecoveredByteForByte() {
         QFETCH(QString, series);
         QFETCH(bool, unsaved);
+        QFETCH(bool, fileChangedMeanwhile);
         PrivateFolders folders;
         const QString folder = folders.Root.path();
         const QString file = folder + u"/rozklad.roz"_s;
@@ -177,6 +168,10 @@ class RecoveryWindowTest : public QObject {
         QVERIFY2(folders.RecoveryFiles().size() == (unsaved ? 1 : 0),
                  qPrintable(QString::fromUtf8(said) + u" / "_s + folders.RecoveryFiles().join(u' ')));
 
+        QByteArray newer = kFile;
+        newer.replace("info Ab", "info Kr");
+        if (fileChangedMeanwhile) QVERIFY(WriteBytes(file, newer));
+
         folders.Apply();
         RecoveryStore store; // outlives the window, whose writer uses it
         WindowFixture fx;
@@ -202,6 +197,17 @@ class RecoveryWindowTest : public QObject {
         RecoveryStore other;
         QVERIFY(other.TakeOrphans().empty());
 
+        if (fileChangedMeanwhile) {
+            // The file is not the one the killed editor had loaded: "Zapisz" asks, and No keeps it.
+            fx.Fake.QuestionAnswers = {true, false};
+            fx.Fake.WarningsAnswers = {true};
+            fx.Form->Button4Click();
+            QCOMPARE(fx.Fake.Log.back().Text,
+                     u"Plik rozklad.roz został zmieniony na dysku przez inny program. Nadpisać go?"_s);
+            QCOMPARE(ReadBytes(file), newer);
+            QVERIFY(fx.Form->Doc->Modified());
+            return;
+        }
         // "Zapisz" writes it to the file it came from, and the recovery file goes.
         fx.Fake.QuestionAnswers = {true};
         fx.Fake.WarningsAnswers = {true};

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -78,6 +79,21 @@ inline void TypeText(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::KeyAction::Press, widget, Qt::Key_unknown, key, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::KeyAction::Release, widget, Qt::Key_unknown, key, Qt::NoModifier);
     }
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// What the window asked through the fake dialogs, by kind, in order.
+inline QStringList Kinds(const FakeDialogs& fake) {
+    QStringList kinds;
+    for (const auto& asked : fake.Log)
+        kinds << asked.Kind;
+    return kinds;
 }
 
 } // namespace roz
