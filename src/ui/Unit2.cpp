@@ -1,6 +1,8 @@
 // The chart window: the two views, clicks, zoom, popup menu, size and place on the screen.
 #include "ui/Unit2.h"
 
+#include "chart/track_layout.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +66,10 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, parent ? Qt::Tool : Qt::Window
     TracksImage = new TChartImage;
     TracksImage->setObjectName(QStringLiteral("TracksImage"));
     TracksBox = MakeScrollBox(QStringLiteral("TracksBox"), TracksImage);
+    // The track names stay in view over the whole day; the scrolled picture cannot move them along.
+    TracksImage->SetFrozenColumns(kTrackAxisWidth, kTrackHeaderHeight);
+    connect(TracksBox->horizontalScrollBar(), &QScrollBar::valueChanged, TracksImage,
+            qOverload<>(&QWidget::update));
 
     ViewTabs = new QTabBar;
     ViewTabs->setObjectName(QStringLiteral("ViewTabs"));

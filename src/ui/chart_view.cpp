@@ -52,6 +52,12 @@ void TChartImage::SetMarked(std::vector<QLine> lines, std::vector<QRect> boxes, 
     update();
 }
 
+void TChartImage::SetFrozenColumns(int width, int top) {
+    frozenColumns_ = std::max(0, width);
+    frozenTop_ = std::max(0, top);
+    update();
+}
+
 QRect TChartImage::MarkedBounds() const {
     QRect bounds;
     for (const QLine& line : markedLines_)
@@ -64,7 +70,8 @@ QRect TChartImage::MarkedBounds() const {
 bool TChartImage::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = HoverText ? HoverText(PixelAt(help->pos())) : QString();
+        const QString text =
+            HoverText && !UnderFrozenColumns(help->pos()) ? HoverText(PixelAt(help->pos())) : QString();
         if (text.isEmpty())
             QToolTip::hideText();
         else
@@ -93,7 +100,23 @@ void TChartImage::paintEvent(QPaintEvent* event) {
         const QRectF target(PositionOf(source.topLeft()), QSizeF(source.size()) * zoom_);
         painter.drawImage(target, picture_, source);
     }
-    if (markedLines_.empty() && markedBoxes_.empty()) return;
+    if (!markedLines_.empty() || !markedBoxes_.empty()) PaintMarking(painter);
+    // Over the marking: a bar scrolled under the names goes under them.
+    const QRect visible = visibleRegion().boundingRect();
+    if (frozenColumns_ > 0 && visible.left() > 0) {
+        const int top = std::max(frozenTop_, PixelAt(visible.topLeft()).y());
+        const QRect source =
+            QRect(QPoint(0, top), QPoint(frozenColumns_ - 1, PixelAt(visible.bottomRight()).y() + 1)) &
+            picture_.rect();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
+        painter.drawImage(
+            QRectF(QPointF(visible.left(), PositionOf(source.topLeft()).y()), QSizeF(source.size()) * zoom_),
+            picture_, source);
+    }
+}
+
+void TChartImage::PaintMarking(QPainter& painter) const {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QColor color = QColor::fromRgb(markedColor_);
     painter.setPen(QPen(color, std::max(3.0, 3.0 * zoom_), Qt::SolidLine, Qt::RoundCap));
@@ -105,9 +128,18 @@ void TChartImage::paintEvent(QPaintEvent* event) {
     for (const QRect& box : markedBoxes_)
         painter.drawRect(
             QRectF(PositionOf(box.topLeft()), QSizeF(box.size()) * zoom_).adjusted(-1, -1, 1, 1));
+    painter.restore();
+}
+
+bool TChartImage::UnderFrozenColumns(QPointF position) const {
+    const int left = visibleRegion().boundingRect().left();
+    return frozenColumns_ > 0 && left > 0 && position.x() < left + frozenColumns_ * zoom_ &&
+           position.y() >= frozenTop_ * zoom_;
 }
 
 void TChartImage::mousePressEvent(QMouseEvent* event) {
+    // The names drawn over the scrolled picture hide what lies there: nothing to pick.
+    if (UnderFrozenColumns(event->position())) return;
     emit mouseDown(event->button(), event->modifiers(), PixelAt(event->position()));
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
+
 namespace roz {
 
 inline constexpr double kChartZoomMin = 0.25;
@@ -37,6 +39,11 @@ class TChartImage : public QWidget {
     // The picture pixels the marking covers; empty when nothing is marked.
     QRect MarkedBounds() const;
 
+    // The picture's columns left of `width` (picture pixels), below its first `top` rows, stay
+    // at the left edge of the view while it is scrolled sideways: the track names of the track
+    // diagram, without the hours above them. Width 0: none.
+    void SetFrozenColumns(int width, int top = 0);
+
     // The tooltip text for a picture pixel; empty for none.
     std::function<QString(QPoint pixel)> HoverText;
 
@@ -52,6 +59,8 @@ class TChartImage : public QWidget {
 
   private:
     void Resize();
+    void PaintMarking(QPainter& painter) const;
+    bool UnderFrozenColumns(QPointF position) const;
 
     QImage picture_;
     double zoom_ = 1.0;
@@ -63,6 +72,8 @@ class TChartImage : public QWidget {
     std::vector<QLine> markedLines_;
     std::vector<QRect> markedBoxes_;
     QRgb markedColor_ = 0;
+    int frozenColumns_ = 0;
+    int frozenTop_ = 0;
 };
 
 } // namespace roz

@@ -1,9 +1,13 @@
 // Tests of the chart window: size and title, showing a chart, clicks, the popup menu, closing.
 #include "ui/Unit2.h"
 
+#include "chart/track_layout.h"
+
 #include <QAction>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -49,6 +53,7 @@ class ChartWindowTest : public QObject {
     void theMarkedTrainIsScrolledIntoView();
     void theTrackDiagramIsTheSecondView();
     void eachViewsZoomIsKeptForTheNextRun();
+    void theTrackNamesStayInViewWhenScrolledSideways();
 };
 
 void ChartWindowTest::aClickPicksAtTheChartPixelAtEveryZoom() {
@@ -161,6 +166,7 @@ void ChartWindowTest::theTrackDiagramIsTheSecondView() {
     form.SetZoom(2.0);
     QCOMPARE(form.TracksImage->size(), QSize(800, 240));
     QCOMPARE(form.Image1->Zoom(), 1.0); // each view keeps its own zoom
+    form.TracksBox->horizontalScrollBar()->setValue(0); // the names in their own place
     QTest::mouseClick(form.TracksImage, Qt::LeftButton, {}, QPoint(201, 61));
     QCOMPARE(picks.takeFirst(), (QList<QVariant>{100, 30}));
     QCOMPARE(chartPicks.count(), 0);
@@ -169,6 +175,44 @@ void ChartWindowTest::theTrackDiagramIsTheSecondView() {
     QCOMPARE(exports.takeFirst().at(0).value<TForm2::View>(), TForm2::View::Tracks);
     form.ShowView(TForm2::View::Chart);
     QCOMPARE(form.windowTitle(), QStringLiteral("Wykres ruchu"));
+}
+
+void ChartWindowTest::theTrackNamesStayInViewWhenScrolledSideways() {
+    TForm2 form;
+    form.ShowChart(Picture(310));
+    QImage tracks(3000, 120, QImage::Format_RGB32);
+    tracks.fill(Qt::white);
+    QPainter(&tracks).fillRect(0, 0, kTrackAxisWidth, 120, Qt::blue); // the names' column
+    form.SetTracksPicture(tracks);
+    form.ShowView(TForm2::View::Tracks);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* viewport = form.TracksBox->viewport();
+    for (const double zoom : {1.0, 2.0}) {
+        form.SetZoom(zoom);
+        form.TracksBox->horizontalScrollBar()->setValue(1000);
+        const QImage shown = viewport->grab().toImage();
+        QCOMPARE(shown.pixel(5, 50), qRgb(0, 0, 255));
+        QCOMPARE(shown.pixel(static_cast<int>(kTrackAxisWidth * zoom) + 5, 50), qRgb(255, 255, 255));
+        // The names hide the bars under them: a click there picks nothing, one beside them the
+        // picture pixel under the mouse; the tooltip likewise.
+        QSignalSpy picks(&form, &TForm2::trackPickRequested);
+        QList<int> hovered;
+        form.TracksImage->HoverText = [&hovered](QPoint pixel) {
+            hovered << pixel.x();
+            return QString();
+        };
+        const int beside = static_cast<int>(kTrackAxisWidth * zoom) + 5;
+        for (const int x : {5, beside}) {
+            const QPoint at = form.TracksImage->mapFrom(viewport, QPoint(x, 50));
+            QTest::mouseClick(form.TracksImage, Qt::LeftButton, {}, at);
+            QHelpEvent help(QEvent::ToolTip, at, form.TracksImage->mapToGlobal(at));
+            QCoreApplication::sendEvent(form.TracksImage, &help);
+        }
+        const int pixel = static_cast<int>((1000 + beside) / zoom);
+        QCOMPARE(picks.size(), 1);
+        QCOMPARE(picks.takeFirst().at(0).toInt(), pixel);
+        QCOMPARE(hovered, QList<int>{pixel});
+    }
 }
 
 void ChartWindowTest::startsHiddenWithItsTitleSizeAndControls() {
