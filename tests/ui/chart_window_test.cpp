@@ -165,7 +165,7 @@ void ChartWindowTest::theTrackDiagramIsTheSecondView() {
     QSignalSpy chartPicks(&form, &TForm2::trainPickRequested);
     form.SetZoom(2.0);
     QCOMPARE(form.TracksImage->size(), QSize(800, 240));
-    QCOMPARE(form.Image1->Zoom(), 1.0); // each view keeps its own zoom
+    QCOMPARE(form.Image1->Zoom(), 1.0);                 // each view keeps its own zoom
     form.TracksBox->horizontalScrollBar()->setValue(0); // the names in their own place
     QTest::mouseClick(form.TracksImage, Qt::LeftButton, {}, QPoint(201, 61));
     QCOMPARE(picks.takeFirst(), (QList<QVariant>{100, 30}));
