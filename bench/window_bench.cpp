@@ -3,6 +3,7 @@
 // events it caused (list rebuild, repaint) have been processed.
 #include "bench/bench_files.h"
 #include "bench/generator.h"
+#include "bench/silent_dialogs.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/dialogs.h"
@@ -35,23 +36,6 @@ extern char** environ;
 
 namespace roz::bench {
 namespace {
-
-// Answers every question with Yes and keeps nothing: a command never waits on a modal loop.
-class SilentDialogs : public Dialogs {
-  public:
-    void Message(const QString& text) override { LastMessage = text; }
-    bool Question(const QString&, const QString&) override { return true; }
-    int Choose(const QString&, const QString&, const QStringList&) override { return -1; }
-    void Error(const QString& text) override { LastMessage = text; }
-    std::optional<int32_t> ChooseColor(int32_t) override { return std::nullopt; }
-    std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest&) override {
-        if (FileToOpen.isEmpty()) return std::nullopt;
-        return FileDialogAnswer{FileToOpen, 1};
-    }
-    std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
-    QString LastMessage;
-    QString FileToOpen; // what the open dialog answers
-};
 
 // Counts the paint events of a widget, to be sure a measured command did repaint.
 class PaintCounter : public QObject {

@@ -46,9 +46,14 @@ LiveChecks::~LiveChecks() {
     pool_.waitForDone();
 }
 
+template <class T> void LiveChecks::FreeOnWorker(std::shared_ptr<T> data) {
+    if (data) pool_.start([data = std::move(data)]() mutable { data.reset(); });
+}
+
 void LiveChecks::Changed() {
     ++generation_;
-    copy_.reset();
+    latest_ = generation_;
+    FreeOnWorker(std::move(copy_));
     quiet_.start();
     emit StateChanged();
 }
@@ -58,16 +63,7 @@ void LiveChecks::Start() {
     separator_ = SystemDecimalSeparator();
     copy_ = std::make_shared<Timetable>();
     copy_->Header = source_.Header();
-    const std::vector<TTrain>& trains = source_.Trains();
-    if (trains.size() < workerFrom_) {
-        copy_->Trains = trains;
-        auto result = std::make_shared<LiveResult>(ComputeLiveResult(*copy_, route_, separator_));
-        result->Generation = generation_;
-        copy_.reset();
-        Deliver(std::move(result));
-        return;
-    }
-    copy_->Trains.reserve(trains.size());
+    copy_->Trains.reserve(source_.Trains().size());
     CopySlice(generation_);
 }
 
@@ -79,7 +75,7 @@ void LiveChecks::CopySlice(uint64_t generation) {
     clock.start();
     std::vector<TTrain>& copy = copy_->Trains;
     while (copy.size() < trains.size()) {
-        const size_t end = std::min(trains.size(), copy.size() + 256);
+        const size_t end = std::min(trains.size(), copy.size() + kTrainsBetweenClockReads);
         copy.insert(copy.end(), trains.begin() + static_cast<ptrdiff_t>(copy.size()),
                     trains.begin() + static_cast<ptrdiff_t>(end));
         if (copy.size() < trains.size() && clock.elapsed() >= kSliceMilliseconds) {
@@ -93,13 +89,15 @@ void LiveChecks::CopySlice(uint64_t generation) {
 void LiveChecks::Launch(uint64_t generation) {
     std::shared_ptr<const Timetable> timetable = std::move(copy_);
     QPointer<LiveChecks> self(this);
-    pool_.clear();
-    pool_.start([self, timetable = std::move(timetable), route = route_, separator = separator_, generation,
-                 hook = hook_]() mutable {
+    // Nothing queued is cleared here: a cleared computation would free its copy of the trains on
+    // this thread. One that is outdated when the worker comes to it ends at once instead. The
+    // destructor waits for the worker, so `this` outlives every computation.
+    pool_.start([this, self, timetable = std::move(timetable), route = route_, separator = separator_,
+                 generation, hook = hook_]() mutable {
+        if (generation != latest_) return; // the copy is let go here, on the worker
         if (hook) hook();
         auto result = std::make_shared<LiveResult>(ComputeLiveResult(*timetable, route, separator));
         result->Generation = generation;
-        // The copy is let go here, not on the main thread.
         timetable.reset();
         QMetaObject::invokeMethod(
             self.data(),
@@ -113,13 +111,12 @@ void LiveChecks::Launch(uint64_t generation) {
 void LiveChecks::Deliver(std::shared_ptr<const LiveResult> result) {
     if (result->Generation != generation_) {
         ++dropped_;
-        // Freed on the worker: at 100 000 trains its texts take milliseconds to free.
-        pool_.start([result = std::move(result)]() mutable { result.reset(); });
+        FreeOnWorker(std::move(result));
         return;
     }
     std::shared_ptr<const LiveResult> former = std::move(result_);
     result_ = std::move(result);
-    pool_.start([former = std::move(former)]() mutable { former.reset(); });
+    FreeOnWorker(std::move(former));
     emit Updated();
 }
 

@@ -1,11 +1,12 @@
 // The checks and conflicts of the document, run again after every change once the author has
-// paused: on a worker thread for a large timetable, never blocking the editor, and a result
-// computed for an older state of the document is never shown.
+// paused: on a worker thread, never blocking the editor, and a result computed for an older
+// state of the document is never shown.
 #pragma once
 
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,10 +43,12 @@ class LiveChecks : public QObject {
 
     // The quiet time after the last change before the checks run.
     static constexpr int kQuietMilliseconds = 150;
-    // From this many trains the checks run on the worker thread; the trains are copied for it
-    // in slices of a few milliseconds, so that no event of the editor waits for the copy.
-    static constexpr size_t kWorkerFrom = 2000;
+    // The checks run on the worker thread, even for a few trains: sorting a few thousand
+    // warnings by the locale's rules already takes longer than an event may. The trains are
+    // copied for it in slices of a few milliseconds, so that no event of the editor waits for the
+    // copy; the clock is read after every few trains.
     static constexpr int kSliceMilliseconds = 4;
+    static constexpr size_t kTrainsBetweenClockReads = 16;
 
     explicit LiveChecks(Source source, QObject* parent = nullptr);
     ~LiveChecks() override;
@@ -61,10 +64,9 @@ class LiveChecks : public QObject {
     int DroppedResults() const { return dropped_; }
 
     // For tests: runs on the worker before each computation (to make it slow), and the quiet
-    // time and the worker threshold to use.
+    // time to use.
     void SetWorkerHook(std::function<void()> hook) { hook_ = std::move(hook); }
     void SetQuietTime(int milliseconds) { quiet_.setInterval(milliseconds); }
-    void SetWorkerFrom(size_t trains) { workerFrom_ = trains; }
 
   signals:
     // A new result is shown.
@@ -77,16 +79,20 @@ class LiveChecks : public QObject {
     void CopySlice(uint64_t generation);
     void Launch(uint64_t generation);
     void Deliver(std::shared_ptr<const LiveResult> result);
+    // Lets go of what the main thread no longer needs on the worker: at 100 000 trains a copy
+    // of the trains or a result takes tens of milliseconds to free.
+    template <class T> void FreeOnWorker(std::shared_ptr<T> data);
 
     Source source_;
     QTimer quiet_;
     QThreadPool pool_;
     uint64_t generation_ = 0;
+    // The generation as the worker reads it: a computation for an older one is not begun.
+    std::atomic<uint64_t> latest_ = 0;
     std::shared_ptr<const LiveResult> result_;
     std::shared_ptr<Timetable> copy_; // being filled slice by slice
     std::string route_;
     char separator_ = ',';
-    size_t workerFrom_ = kWorkerFrom;
     std::function<void()> hook_;
     int dropped_ = 0;
 };

@@ -89,6 +89,10 @@ LiveWarningsWindow::LiveWarningsWindow(LiveChecks& checks, QWidget* parent)
     WarningList->setModel(Model);
     // One height for every row keeps a list of 100 000 warnings as quick as a short one.
     WarningList->setUniformItemSizes(true);
+    // Laid out in batches, each in an event of its own: at 200 000 lines one layout of them all
+    // would hold the editor up for longer than an event may take.
+    WarningList->setLayoutMode(QListView::Batched);
+    WarningList->setBatchSize(5000);
     WarningList->setSelectionMode(QAbstractItemView::SingleSelection);
     WarningList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     WarningList->setTextElideMode(Qt::ElideRight);

@@ -102,7 +102,6 @@ class LiveChecksTest : public QObject {
         fake.Trains = {Train("1", "3", "6:08", "6:14"), Train("2", "3", "6:12", "6:18")};
         LiveChecks checks(fake.Source());
         checks.SetQuietTime(0);
-        checks.SetWorkerFrom(0); // every state goes to the worker
         std::atomic<bool> started = false;
         QSemaphore release;
         std::atomic<int> runs = 0;
@@ -123,6 +122,40 @@ class LiveChecksTest : public QObject {
         QCOMPARE(updated.count(), 1);
         QCOMPARE(checks.DroppedResults(), 1);
         QVERIFY(checks.Result()->Conflicts.empty()); // the former state had one conflict
+        QVERIFY(!checks.Pending());
+    }
+
+    // A state that changed again before the worker came to it is never checked: the worker
+    // lets its copy go and goes on with the newest.
+    void aStateOutdatedBeforeItsCheckBeginsIsSkipped() {
+        Fake fake;
+        fake.Trains = {Train("1", "3", "6:08", "6:14")};
+        LiveChecks checks(fake.Source());
+        checks.SetQuietTime(0);
+        std::atomic<bool> started = false;
+        QSemaphore release;
+        std::atomic<int> runs = 0;
+        checks.SetWorkerHook([&] {
+            if (runs++ == 0) {
+                started = true;
+                release.acquire();
+            }
+        });
+        QSignalSpy updated(&checks, &LiveChecks::Updated);
+        checks.Changed();
+        QTRY_VERIFY_WITH_TIMEOUT(started.load(), 5000);
+        // Two more states while the worker is held: the first of them waits behind it.
+        for (const char* track : {"4", "5"}) {
+            fake.Trains[0].StationTrack = track;
+            const uint64_t generation = checks.Generation();
+            checks.Changed();
+            QTest::qWait(20); // copied and queued for the worker
+            QCOMPARE(checks.Generation(), generation + 1);
+        }
+        release.release();
+        QVERIFY(updated.wait(5000));
+        QCOMPARE(runs.load(), 2); // the held one and the newest
+        QCOMPARE(checks.DroppedResults(), 1);
         QVERIFY(!checks.Pending());
     }
 
