@@ -2,6 +2,7 @@
 #include "chart/chart_bitmap.h"
 
 #include "file/atomic_file.h"
+#include "qtcore/file_names.h"
 
 #include <QFile>
 #include <cerrno>
@@ -66,11 +67,11 @@ std::string EncodeBitmap24(const QImage& source) {
 
 QString SaveChartBitmap(const QImage& image, const QString& chosen) {
     // "dir/" would otherwise become the hidden file "dir/.bmp".
-    const std::filesystem::path chosenPath(QFile::encodeName(chosen).toStdString());
+    const std::filesystem::path chosenPath = FileNamePath(chosen);
     if (NamesAFolder(chosenPath)) ThrowWriteError(chosenPath, EISDIR);
     const QString name = ChartBitmapFileName(chosen);
-    const QByteArray encoded = QFile::encodeName(name);
-    WriteFileAtomically(std::filesystem::path(encoded.toStdString()), EncodeBitmap24(image));
+    // By the exact bytes of the name, also where they are no UTF-8.
+    WriteFileAtomically(FileNamePath(name), EncodeBitmap24(image));
     return name;
 }
 

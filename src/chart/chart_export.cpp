@@ -3,6 +3,7 @@
 #include "chart/chart_export.h"
 
 #include "file/atomic_file.h"
+#include "qtcore/file_names.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -177,10 +178,10 @@ void PaintPages(QPainter& painter, QPagedPaintDevice& device, const ExportPictur
 
 QString SaveExport(const QByteArray& bytes, const QString& chosen, ExportFormat format) {
     // "dir/" would otherwise become the hidden file "dir/.png", as for the bitmap.
-    const std::filesystem::path chosenPath(QFile::encodeName(chosen).toStdString());
+    const std::filesystem::path chosenPath = FileNamePath(chosen);
     if (NamesAFolder(chosenPath)) ThrowWriteError(chosenPath, EISDIR);
     const QString name = ExportFileName(chosen, format);
-    WriteFileAtomically(std::filesystem::path(QFile::encodeName(name).toStdString()),
+    WriteFileAtomically(FileNamePath(name),
                         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     return name;
 }

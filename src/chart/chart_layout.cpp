@@ -52,7 +52,7 @@ std::vector<Section> ReadSections(const std::vector<RouteSection>& raw) {
     sections.reserve(raw.size());
     for (const RouteSection& s : raw) {
         const std::optional<int32_t> length = ParseInteger(s.Length);
-        if (!length) throw std::runtime_error("'" + s.Length + "' is not a valid integer value");
+        if (!length) throw std::runtime_error("'" + QuotedValue(s.Length) + "' is not a valid integer value");
         sections.push_back({FoldPolish(s.Post), &s.Post, *length});
     }
     return sections;

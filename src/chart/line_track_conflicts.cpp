@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "model/interval_sweep.h"
+#include "model/text.h"
 
 namespace roz {
 namespace {
@@ -177,7 +178,7 @@ std::vector<LineTrackConflict> FindLineTrackConflicts(const std::vector<TTrain>&
 std::string LineTrackConflictText(const LineTrackConflict& conflict, const std::vector<TTrain>& trains,
                                   const ChartLayout& runs) {
     const std::string where =
-        "Szlak " + runs.Sections[conflict.Section].Post + ", tor " + conflict.Track + ": ";
+        "Szlak " + QuotedValue(runs.Sections[conflict.Section].Post) + ", tor " + QuotedValue(conflict.Track) + ": ";
     const std::string first = TrainLabel(trains[conflict.First]);
     const std::string second = TrainLabel(trains[conflict.Second]);
     const std::string at = ClockText(conflict.MeetingMinute * 60);

@@ -32,6 +32,14 @@ const CommandInfo& InfoOf(Command command) {
     return kCommands[0];
 }
 
+// An argument as a message quotes it: its first 60 characters and "…" when longer.
+QString Quoted(const QString& argument) {
+    constexpr qsizetype kLongest = 60;
+    if (argument.size() <= kLongest) return argument;
+    const qsizetype cut = argument[kLongest - 1].isHighSurrogate() ? kLongest - 1 : kLongest;
+    return argument.left(cut) + u'…';
+}
+
 [[noreturn]] void Fail(const QString& message) {
     throw UsageError((message + u"\nPomoc: roz --help"_s).toStdString());
 }
@@ -73,7 +81,7 @@ Options ParseArguments(const QStringList& arguments) {
     if (!arguments.isEmpty() && !arguments.front().startsWith(u'-')) {
         for (const CommandInfo& info : kCommands)
             if (arguments.front() == QLatin1String(info.name)) options.command = info.command;
-        if (!options.command) Fail(u"Nieznana komenda: %1"_s.arg(arguments.front()));
+        if (!options.command) Fail(u"Nieznana komenda: %1"_s.arg(Quoted(arguments.front())));
         i = 1;
     }
     bool optionsEnded = false;
@@ -91,7 +99,7 @@ Options ParseArguments(const QStringList& arguments) {
             options.help = true;
             return options;
         }
-        if (!options.command) Fail(u"Najpierw podaj komendę, potem opcję %1."_s.arg(argument));
+        if (!options.command) Fail(u"Najpierw podaj komendę, potem opcję %1."_s.arg(Quoted(argument)));
         std::optional<QString> inlineValue;
         if (argument.startsWith(u"--") && argument.contains(u'=')) {
             const qsizetype equals = argument.indexOf(u'=');
@@ -100,7 +108,7 @@ Options ParseArguments(const QStringList& arguments) {
         }
         const bool known = argument == u"--route" || argument == u"--unsorted" || argument == u"--segments" ||
                            argument == u"-o" || argument == u"--format" || argument == u"--pages";
-        if (!known) Fail(u"Nieznana opcja: %1"_s.arg(argument));
+        if (!known) Fail(u"Nieznana opcja: %1"_s.arg(Quoted(argument)));
         if (!Accepts(*options.command, argument))
             Fail(u"Opcja %1 nie dotyczy komendy %2."_s.arg(argument,
                                                            QLatin1String(InfoOf(*options.command).name)));
@@ -133,13 +141,13 @@ Options ParseArguments(const QStringList& arguments) {
     if (options.format) {
         const QString format = options.format->toLower();
         if (format != u"bmp" && format != u"png" && format != u"svg" && format != u"pdf")
-            Fail(u"Nieznany format: %1 (do wyboru: bmp, png, svg, pdf)."_s.arg(*options.format));
+            Fail(u"Nieznany format: %1 (do wyboru: bmp, png, svg, pdf)."_s.arg(Quoted(*options.format)));
         if (!options.image) Fail(u"Opcja --format wymaga opcji -o PLIK."_s);
     }
     if (options.pages) {
         const QString pages = options.pages->toLower();
         if (pages != u"a4" && pages != u"a3" && pages != u"jedna")
-            Fail(u"Nieznany podział na strony: %1 (do wyboru: a4, a3, jedna)."_s.arg(*options.pages));
+            Fail(u"Nieznany podział na strony: %1 (do wyboru: a4, a3, jedna)."_s.arg(Quoted(*options.pages)));
         if (!options.format || options.format->toLower() != u"pdf")
             Fail(u"Opcja --pages dotyczy tylko formatu pdf."_s);
     }
@@ -176,6 +184,8 @@ QString CommandHelp(Command command) {
                "  --unsorted         ostrzeżenia w kolejności sprawdzania\n"
                "\n"
                "Przy kilku plikach każdy wiersz zaczyna się od nazwy pliku i \": \".\n"
+               "Znaki sterujące i \\ z pól rozkładu są wypisywane jako \\t, \\n, \\r, \\\\ i \\xNN\n"
+               "(np. \\x1b), więc ostrzeżenie zajmuje zawsze jeden wiersz.\n"
                "Kod wyjścia: 0 bez ostrzeżeń, 1 są ostrzeżenia, 2 plik nie dał się wczytać\n"
                "(najgorszy z wyników wszystkich plików).\n"_s;
     case Command::Conflicts:
@@ -197,6 +207,8 @@ QString CommandHelp(Command command) {
         return u"Użycie: roz list PLIK\n"
                "Wypisuje listę pociągów jak w oknie edytora: wiersz nagłówków, potem jeden\n"
                "wiersz na pociąg, dziesięć kolumn rozdzielonych tabulatorem.\n"
+               "Znaki sterujące i \\ z pól są wypisywane jako \\t, \\n, \\r, \\\\ i \\xNN (np. \\x1b),\n"
+               "więc każdy pociąg to jeden wiersz o dokładnie dziesięciu kolumnach.\n"
                "Kod wyjścia: 0 powodzenie, 2 błąd.\n"_s;
     case Command::Chart:
         return u"Użycie: roz chart [--route DEFINICJA] [--segments] [-o OBRAZ [--format FORMAT]] PLIK\n"

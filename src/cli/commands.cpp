@@ -25,7 +25,7 @@ std::string JoinCells(const TrainRow& row) {
     std::string line;
     for (std::size_t column = 0; column < row.size(); ++column) {
         if (column > 0) line += '\t';
-        line += row[column];
+        line += EscapeField(row[column]);
     }
     return line;
 }
@@ -44,7 +44,7 @@ template <class Find> int RunOverFiles(const Options& options, Find find) {
             std::vector<std::string> lines = find(timetable, RouteDefinitionFor(route, stations));
             if (!options.unsorted) lines = SortWarnings(std::move(lines));
             for (const std::string& line : lines)
-                PrintCp1250Line(prefix, line);
+                PrintCp1250Line(prefix, EscapeField(line));
             if (!lines.empty()) worst = std::max(worst, kExitWarnings);
         } catch (const std::exception& error) {
             PrintError(prefix + ErrorText(error));
@@ -91,7 +91,7 @@ int RunDiff(const Options& options) {
     }
     const std::vector<TimetableChange> changes = DiffTimetables(versions[0], versions[1]);
     for (const TimetableChange& change : changes)
-        PrintLine(ChangeText(change));
+        PrintLine(EscapeText(ChangeText(change)));
     return changes.empty() ? kExitSuccess : kExitWarnings;
 }
 

@@ -11,6 +11,7 @@
 #include "file/atomic_file.h"
 #include "model/text.h"
 #include "qtcore/cp1250.h"
+#include "qtcore/file_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +24,62 @@ void Write(std::FILE* stream, const QString& line) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
+bool IsControl(unsigned char c) {
+    return c < 32 || c == 127;
+}
+
+void AppendEscape(std::string& out, unsigned char c) {
+    switch (c) {
+    case '\t':
+        out += "\\t";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case '\\':
+        out += "\\\\";
+        return;
+    default:
+        static const char digits[] = "0123456789abcdef";
+        out += "\\x";
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+}
+
 } // namespace
+
+std::string EscapeField(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (IsControl(c) || c == '\\')
+            AppendEscape(out, c);
+        else
+            out += byte;
+    }
+    return out;
+}
+
+QString EscapeText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 128 && (IsControl(static_cast<unsigned char>(unit)) || unit == u'\\')) {
+            std::string escaped;
+            AppendEscape(escaped, static_cast<unsigned char>(unit));
+            out += QLatin1String(escaped);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 void PrintLine(const QString& line) {
     Write(stdout, line);
@@ -40,7 +96,15 @@ void PrintCp1250Line(const QString& prefix, std::string_view bytes) {
 
 QString ErrorText(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error)) return u"Za mało pamięci."_s;
-    return FromCp1250(WithFullStop(error.what()));
+    std::string text;
+    for (const char byte : WithFullStop(error.what())) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (IsControl(c) && c != '\n')
+            AppendEscape(text, c);
+        else
+            text += byte;
+    }
+    return FromCp1250(text);
 }
 
 bool FinishOutput() {
@@ -51,63 +115,12 @@ bool FinishOutput() {
     return false;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at pos, or 0 when its first byte starts none.
-std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t pos) {
-    const auto lead = static_cast<unsigned char>(bytes[pos]);
-    if (lead < 0x80) return 1;
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || pos + length > bytes.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(bytes[pos + i]) & 0xC0) != 0x80) return 0;
-    // No overlong forms, no surrogates, nothing above U+10FFFF.
-    const auto second = static_cast<unsigned char>(bytes[pos + 1]);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
-        return 0;
-    return length;
-}
-
-constexpr char16_t kEscapedByte = 0xDC00;
-
-} // namespace
-
 QString DecodeArgument(const char* bytes) {
-    const std::string_view text(bytes);
-    QString decoded;
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (const std::size_t length = Utf8SequenceLength(text, pos)) {
-            decoded += QString::fromUtf8(text.data() + pos, static_cast<qsizetype>(length));
-            pos += length;
-        } else {
-            decoded += QChar(kEscapedByte + static_cast<unsigned char>(text[pos]));
-            ++pos;
-        }
-    }
-    return decoded;
+    return FileNameFromBytes(bytes);
 }
 
 std::filesystem::path ToPath(const QString& name) {
-    std::string bytes;
-    QString run; // characters that are text, encoded together
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t unit = name[i].unicode();
-        const bool lowSurrogateAlone = unit >= kEscapedByte + 0x80 && unit <= kEscapedByte + 0xFF &&
-                                       (i == 0 || !name[i - 1].isHighSurrogate());
-        if (!lowSurrogateAlone) {
-            run += name[i];
-            continue;
-        }
-        bytes += run.toUtf8().toStdString();
-        run.clear();
-        bytes += static_cast<char>(unit - kEscapedByte);
-    }
-    bytes += run.toUtf8().toStdString();
-    return std::filesystem::path(bytes);
+    return FileNamePath(name);
 }
 
 } // namespace roz::cli

@@ -4,6 +4,7 @@
 #include <QString>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace roz::cli {
@@ -15,7 +16,15 @@ void PrintError(const QString& line);
 // The prefix and the line of code page 1250 bytes (from the core), on standard output.
 void PrintCp1250Line(const QString& prefix, std::string_view bytes);
 
-// The text the editor's error box shows for an exception thrown by the core.
+// A field of the timetable (code page 1250) as roz prints it: control characters (below 32, and
+// 127) and the backslash become \t, \n, \r, \\ or \xNN, so that no name can drive the terminal,
+// end a line or add a cell.
+std::string EscapeField(std::string_view bytes);
+// The same escapes in a line that is text already (roz diff's).
+QString EscapeText(const QString& text);
+
+// The text the editor's error box shows for an exception thrown by the core, its control
+// characters but the line break escaped as in EscapeField.
 QString ErrorText(const std::exception& error);
 
 // Flushes standard output; false (and a message on standard error) when it could not be written.

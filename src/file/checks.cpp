@@ -103,8 +103,9 @@ void CheckRunningTimes(const std::vector<TTrain>& trains, char separator, Warnin
                 kind = "D\xB3ugi czas jazdy poci\xB9gu ";
             if (!kind) continue;
             if (average.empty()) average = FormatAverage(sum, count, separator);
-            out.push_back({kind + trains[s.Train].Number + " (szlak " + *section.Key + ", czas " +
-                               std::to_string(s.Minutes) + ", \x9Crednia " + average + ")",
+            out.push_back({kind + QuotedValue(trains[s.Train].Number) + " (szlak " +
+                               QuotedValue(*section.Key) + ", czas " + std::to_string(s.Minutes) +
+                               ", \x9Crednia " + average + ")",
                            s.Train});
         }
     }
@@ -118,7 +119,7 @@ void CheckLimits(const std::vector<TTrain>& trains, Warnings& out) {
         if (FetchAhead(trains, i, &TTrain::MaxEarly, &TTrain::MaxDelay);
             tooLarge(trains[i].MaxEarly) || tooLarge(trains[i].MaxDelay))
             out.push_back(
-                {kTrain + trains[i].Number +
+                {kTrain + QuotedValue(trains[i].Number) +
                      " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]",
                  Position(i)});
 }
@@ -151,7 +152,7 @@ void CheckConsists(const std::vector<TTrain>& trains, Warnings& out) {
         if (!Given(train.Consist) || (train.Consist.size() == 4 && AsciiLower(train.Consist) == "none"))
             continue;
         if (!ConsistIsRight(train.Consist, items))
-            out.push_back({kTrain + train.Number +
+            out.push_back({kTrain + QuotedValue(train.Number) +
                                " - nieprawid\xB3owe zestawienie sk\xB3"
                                "adu",
                            Position(i)});
@@ -284,8 +285,9 @@ void CheckRepeatedNumbers(const std::vector<TTrain>& trains, const NumberIndex& 
                 left += group.size() - k;
                 break;
             }
-            out.push_back({"Powt\xF3rzony numer " + trains[i].Number + " (" + DepartureOrArrival(trains[i]) +
-                               ", " + DepartureOrArrival(trains[group[k]]) + ")",
+            out.push_back({"Powt\xF3rzony numer " + QuotedValue(trains[i].Number) + " (" +
+                               QuotedValue(DepartureOrArrival(trains[i])) + ", " +
+                               QuotedValue(DepartureOrArrival(trains[group[k]])) + ")",
                            Position(i), Position(group[k])});
         }
     }
@@ -295,7 +297,7 @@ void CheckRepeatedNumbers(const std::vector<TTrain>& trains, const NumberIndex& 
 
 void AddMissing(const TTrain& train, int32_t position, const std::string& missing, Warnings& out) {
     // The pieces all start with ", "; the first comma goes, the blank stays after the dash.
-    out.push_back({kTrain + train.Number + " -" + missing.substr(1), position});
+    out.push_back({kTrain + QuotedValue(train.Number) + " -" + missing.substr(1), position});
 }
 
 // The posts of the chart: the items of the route definition, folded, with ";" taken for ",".
@@ -350,7 +352,7 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
         const TTrain& t = trains[i];
         const int32_t at = Position(i);
         if (Given(t.FromPost) && !onChart(t.FromPost)) {
-            out.push_back({notFound + t.Number + " jazda z " + t.FromPost, at});
+            out.push_back({notFound + QuotedValue(t.Number) + " jazda z " + QuotedValue(t.FromPost), at});
         } else if (Given(t.FromPost) || Given(t.FromPostDeparture) || Given(t.Arrival) ||
                    Given(t.PrevStationDeparture)) {
             std::string missing;
@@ -364,18 +366,19 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
             if (!missing.empty())
                 AddMissing(t, at, missing, out);
             else if (t.PrevStationDeparture != t.FromPostDeparture)
-                out.push_back({kTrain + t.Number + " - odj. post. z. (" + t.FromPostDeparture +
-                                   ") r\xF3\xBFny od odj. s. (" + t.PrevStationDeparture + ")",
+                out.push_back({kTrain + QuotedValue(t.Number) + " - odj. post. z. (" +
+                                   QuotedValue(t.FromPostDeparture) + ") r\xF3\xBFny od odj. s. (" +
+                                   QuotedValue(t.PrevStationDeparture) + ")",
                                at});
         } else if (Given(t.Consist)) {
-            out.push_back({kTrain + t.Number +
+            out.push_back({kTrain + QuotedValue(t.Number) +
                                " - niepotrzebne zestawienie sk\xB3"
                                "adu (poci\xB9g uruchamiany)",
                            at});
         }
 
         if (Given(t.ToPost) && !onChart(t.ToPost)) {
-            out.push_back({notFound + t.Number + " jazda do " + t.ToPost, at});
+            out.push_back({notFound + QuotedValue(t.Number) + " jazda do " + QuotedValue(t.ToPost), at});
         } else if (Given(t.ToPost) || Given(t.Departure) || Given(t.NextStationArrival)) {
             std::string missing;
             if (!Given(t.ToPost)) missing += ", brak skr\xF3tu nast. post.";
@@ -388,7 +391,8 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
 
 void CheckStockTakeOvers(const std::vector<TTrain>& trains, const NumberIndex& numbers, Warnings& out) {
     numbers.ForEachUnknown(&TTrain::StockFromNumber, [&](size_t i) {
-        out.push_back({kTrain + trains[i].Number + " przechodzi z " + trains[i].StockFromNumber +
+        out.push_back({kTrain + QuotedValue(trains[i].Number) + " przechodzi z " +
+                           QuotedValue(trains[i].StockFromNumber) +
                            ", kt\xF3rego nie znaleziono w rozk\xB3"
                            "adzie",
                        Position(i)});
@@ -416,7 +420,7 @@ void CheckWeekStartDate(const TimetableHeader& header, Warnings& out) {
     if (w.substr(6) != header.Year)
         out.push_back({"Niezgodno\x9C\xE6 parametru \"rok\" z parametrem " + parameter});
     if (IsoDayOfWeek(ParseDate(w)) != 1)
-        out.push_back({"Dzie\xF1 " + w + " nie jest pocz\xB9tkiem tygodnia"});
+        out.push_back({"Dzie\xF1 " + QuotedValue(w) + " nie jest pocz\xB9tkiem tygodnia"});
 }
 
 } // namespace

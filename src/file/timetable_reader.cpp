@@ -19,7 +19,9 @@
 
 #include "file/atomic_file.h"
 #include "file/tokens.h"
+#include "model/cp1250.h"
 #include "model/numbers.h"
+#include "model/text.h"
 
 namespace roz {
 
@@ -33,7 +35,7 @@ using Tokens = std::vector<std::string_view>;
 
 int32_t ReadInteger(std::string_view token) {
     if (auto value = ParseInteger(token)) return *value;
-    throw std::runtime_error("'" + std::string(token) + "' is not a valid integer value");
+    throw std::runtime_error("'" + QuotedValue(token) + "' is not a valid integer value");
 }
 
 // Returns whether the line was in the date form (the only form that sets WeekStartDate).
@@ -155,6 +157,22 @@ struct HeaderLines {
     }
 };
 
+// A line the reader refuses, and where it starts; its number is counted only then.
+struct MalformedLine {
+    std::string Message;
+    const char* At;
+};
+
+// The number of the line that starts at `at`, from 1: the line ends before it, a CR LF
+// counting once.
+size_t LineNumberAt(std::string_view bytes, const char* at) {
+    const std::string_view before = bytes.substr(0, static_cast<size_t>(at - bytes.data()));
+    size_t line = 1 + CountByte(before, '\n');
+    for (size_t cr = before.find('\r'); cr != std::string_view::npos; cr = before.find('\r', cr + 1))
+        if (cr + 1 >= before.size() || before[cr + 1] != '\n') ++line;
+    return line;
+}
+
 // Reads every line of a stretch; `nextTrain()` gives the record for the next train line. Throws
 // at the first malformed line.
 template <typename NextTrain>
@@ -165,13 +183,17 @@ void ReadLines(std::string_view bytes, HeaderLines& headers, NextTrain nextTrain
         // no more room than one of fifty.
         SplitTokenViews(line, ' ', tokens, kTrainLineTokens);
         if (tokens.empty()) return;
-        if (tokens[0] == "info") {
-            headers.AnyDate |= ReadHeaderLine(tokens, headers.Header);
-            headers.Any = true;
-            if (headers.Stations.empty() || headers.Stations.back() != headers.Header.Station)
-                headers.Stations.push_back(headers.Header.Station);
-        } else {
-            ReadTrainLine(tokens, nextTrain());
+        try {
+            if (tokens[0] == "info") {
+                headers.AnyDate |= ReadHeaderLine(tokens, headers.Header);
+                headers.Any = true;
+                if (headers.Stations.empty() || headers.Stations.back() != headers.Header.Station)
+                    headers.Stations.push_back(headers.Header.Station);
+            } else {
+                ReadTrainLine(tokens, nextTrain());
+            }
+        } catch (const std::runtime_error& error) {
+            throw MalformedLine{error.what(), line.data()};
         }
     });
 }
@@ -328,15 +350,37 @@ Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options) {
     size_t pieces = options.Pieces;
     if (pieces == 0) pieces = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     pieces = std::min(pieces, bytes.size()); // no thread for a stretch that cannot hold a byte
-    if (bytes.size() < options.ParallelFromBytes || pieces < 2)
-        return ReadSequential(bytes, options.HeaderStations);
-    return ReadParallel(bytes, pieces, options.HeaderStations);
+    try {
+        if (bytes.size() < options.ParallelFromBytes || pieces < 2)
+            return ReadSequential(bytes, options.HeaderStations);
+        return ReadParallel(bytes, pieces, options.HeaderStations);
+    } catch (const MalformedLine& malformed) {
+        throw TimetableFormatError(malformed.Message, LineNumberAt(bytes, malformed.At));
+    }
 }
+
+namespace {
+
+// The file's text read; a malformed line is named by the file and its number as a second line
+// after the reader's message as the error box shows it, so that the user can find the line in
+// a file of thousands.
+Timetable ReadTimetableOfFile(const std::filesystem::path& path, std::string_view bytes,
+                              const ReadOptions& options) {
+    try {
+        return ReadTimetable(bytes, options);
+    } catch (const TimetableFormatError& error) {
+        throw std::runtime_error(WithFullStop(error.what()) +
+                                 "\nPlik: " + Utf8ToCp1250ForMessage(path.filename().string()) + ", wiersz " +
+                                 std::to_string(error.Line()) + ".");
+    }
+}
+
+} // namespace
 
 Timetable LoadTimetableFile(const std::filesystem::path& path, std::vector<std::string>* headerStations) {
     ReadOptions options;
     options.HeaderStations = headerStations;
-    return ReadTimetable(ReadWholeFile(path), options);
+    return ReadTimetableOfFile(path, ReadWholeFile(path), options);
 }
 
 Timetable LoadTimetableFile(const std::filesystem::path& path, FileIdentity& identity,
@@ -344,7 +388,7 @@ Timetable LoadTimetableFile(const std::filesystem::path& path, FileIdentity& ide
     const std::string bytes = ReadWholeFile(path);
     ReadOptions options;
     options.HeaderStations = headerStations;
-    Timetable timetable = ReadTimetable(bytes, options);
+    Timetable timetable = ReadTimetableOfFile(path, bytes, options);
     identity = IdentityOfContent(path, bytes);
     return timetable;
 }

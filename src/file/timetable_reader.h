@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +13,22 @@
 
 namespace roz {
 
+// A malformed line: what() is the reader's exact message ("List index out of bounds (%d)",
+// "'%s' is not a valid integer value", the value shortened by QuotedValue); Line() is the
+// number of the line, counted from 1 as the reader cuts lines (CR LF, CR or LF).
+class TimetableFormatError : public std::runtime_error {
+  public:
+    TimetableFormatError(const std::string& message, size_t line)
+        : std::runtime_error(message), line_(line) {}
+    size_t Line() const { return line_; }
+
+  private:
+    size_t line_;
+};
+
 // Reads the bytes of a .roz file. The header starts from the reader's reset values
 // (Station "Tw", Year empty, WeekStartDate "dd.mm.rrrr", Author and Description empty).
-// A malformed line refuses the whole text: throws std::runtime_error with the exact message
-// ("List index out of bounds (%d)", "'%s' is not a valid integer value").
+// A malformed line refuses the whole text: throws TimetableFormatError.
 // Texts from ParallelFromBytes on are read in Pieces stretches of whole lines at once (0: one
 // per processor, at most 8); the document or the error is the same as a reading from the start.
 // HeaderStations, when given, receives the station of every header line in file order (a
@@ -28,7 +41,9 @@ struct ReadOptions {
 Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options = {});
 
 // Reads the file; a file that cannot be opened or read throws a message naming the file
-// and the system's reason.
+// and the system's reason. A malformed line throws std::runtime_error of two lines: the
+// reader's message as the error box shows it, then where the file is broken
+// ("Plik: rozklad.roz, wiersz 1734.").
 Timetable LoadTimetableFile(const std::filesystem::path& path,
                             std::vector<std::string>* headerStations = nullptr);
 

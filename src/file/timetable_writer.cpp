@@ -164,7 +164,7 @@ void CheckTrain(const TTrain& train, size_t index) {
                        " na li\x9C"
                        "cie)";
         } else {
-            subject += train.Number;
+            subject += QuotedValue(train.Number);
         }
         const TrainToken& entry = TrainLineTable()[fault->Position];
         ThrowFault(subject, entry.Label, entry.Group, fault->Kind);

@@ -162,7 +162,8 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 std::string TrainLabel(const TTrain& train) {
-    return train.Category.empty() ? train.Number : train.Category + " " + train.Number;
+    if (train.Category.empty()) return QuotedValue(train.Number);
+    return QuotedValue(train.Category) + " " + QuotedValue(train.Number);
 }
 
 std::string ClockText(int32_t secondOfDay) {
@@ -201,7 +202,7 @@ std::string StationTrackConflictText(const StationTrackConflict& conflict,
     const TTrain& first = trains[conflict.First];
     const TTrain& second = trains[conflict.Second];
     // Code page 1250: "zajmują".
-    return "Tor " + conflict.Track + ": " + TrainLabel(first) + " (" + Stay(first) + ") i " +
+    return "Tor " + QuotedValue(conflict.Track) + ": " + TrainLabel(first) + " (" + Stay(first) + ") i " +
            TrainLabel(second) + " (" + Stay(second) + ") zajmuj\xB9 tor jednocze\x9Cnie";
 }
 

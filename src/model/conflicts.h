@@ -48,7 +48,7 @@ std::string StationTrackConflictText(const StationTrackConflict& conflict, const
 std::vector<Warning> StationTrackConflictWarnings(const std::vector<TTrain>& trains);
 
 // A train as the conflicts name it: category and number ("ROJ 10014"), the number alone
-// without a category.
+// without a category; each cut as messages quote values (QuotedValue).
 std::string TrainLabel(const TTrain& train);
 
 // "6:08", or "6:08:30" for a time with seconds; a second of the day from 0 to 86399.

@@ -109,6 +109,12 @@ std::string RemoveSpaces(std::string_view text) {
     return result;
 }
 
+std::string QuotedValue(std::string_view value) {
+    constexpr size_t kLongest = 60;
+    if (value.size() <= kLongest) return std::string(value);
+    return std::string(value.substr(0, kLongest)) + "\x85"; // "…" in code page 1250
+}
+
 std::string WithFullStop(std::string_view message) {
     std::string result(message);
     if (!result.empty() && static_cast<unsigned char>(result.back()) > static_cast<unsigned char>('.'))

@@ -34,6 +34,11 @@ int64_t RoundHalfEven(double value);
 // Text with every space (code 32) removed.
 std::string RemoveSpaces(std::string_view text);
 
+// A value as a message quotes it: a value of more than 60 bytes is cut to its first 60 and
+// "…" (code page 1250), so that a megabyte token cannot freeze the box that shows it; shorter
+// values stay exactly as they are.
+std::string QuotedValue(std::string_view value);
+
 // An error text as the error box shows it: a full stop is appended when the last byte
 // comes after "." in byte order ("'x' is not a valid integer value." but "... (15)").
 std::string WithFullStop(std::string_view message);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <filesystem>
 
+#include "qtcore/file_names.h"
+
 namespace roz {
 
 namespace {
@@ -15,10 +17,6 @@ namespace {
 constexpr int kSettleMs = 200;
 // How old a file's time must be before an equal size, time and inode mean equal content.
 constexpr int64_t kSettledNs = 2'000'000'000;
-
-std::filesystem::path NativePath(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
 
 } // namespace
 
@@ -53,10 +51,10 @@ void FileWatch::CheckNow() {
     // read again (at 100 000 trains that would hold the window for tens of milliseconds). Only
     // a time some seconds old tells that, as file times are coarse: a second write of the same
     // size within the same tick keeps size, time and inode.
-    const FileIdentity stat = StatIdentity(NativePath(file_));
+    const FileIdentity stat = StatIdentity(FileNamePath(file_));
     const int64_t nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
     if (known_.Exists && SameStat(stat, known_) && nowNs - stat.ModifiedNs > kSettledNs) return;
-    const FileIdentity now = CurrentIdentity(NativePath(file_));
+    const FileIdentity now = CurrentIdentity(FileNamePath(file_));
     if (!now.Exists) {
         if (!QFileInfo::exists(file_) && !removedReported_ && known_.Exists) {
             removedReported_ = true;

@@ -9,6 +9,7 @@
 
 #include "file/atomic_file.h"
 #include "file/recovery_format.h"
+#include "qtcore/file_names.h"
 
 namespace roz {
 
@@ -42,10 +43,9 @@ void RecoveryWriter::StartTaking() {
     text_.clear();
     // Room for the whole document at once: growing a large text would copy it inside a slice.
     text_.reserve(source_.Trains().size() * 320 + 1024);
-    const QByteArray name = QFile::encodeName(source_.FileName());
+    const std::string name = FileNamePath(source_.FileName()).string();
     const std::string savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
-    AppendRecoveryPreamble(text_, std::string_view(name.constData(), static_cast<size_t>(name.size())),
-                           savedAt, source_.Header(), source_.Trains().size(),
+    AppendRecoveryPreamble(text_, name, savedAt, source_.Header(), source_.Trains().size(),
                            source_.FileState ? source_.FileState() : FileIdentity{});
     TakeSlice();
 }

@@ -20,6 +20,7 @@
 #include "model/row_texts.h"
 #include "model/text.h"
 #include "qtcore/cp1250.h"
+#include "qtcore/file_names.h"
 #include "qtcore/route_file_location.h"
 #include "ui/Unit2.h"
 #include "ui/color_swatch.h"
@@ -42,10 +43,6 @@ QFont WindowFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
-}
-
-std::filesystem::path ToPath(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
 }
 
 } // namespace
@@ -96,7 +93,7 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
     // The date settings (separator ".", day, month, year) are fixed in the core's date
     // reading, so there is nothing to apply here.
-    LoadRouteDefinitions(Routes, ToPath(RouteFile), ToCp1250(Edit42->text()).value_or(""),
+    LoadRouteDefinitions(Routes, FileNamePath(RouteFile), ToCp1250(Edit42->text()).value_or(""),
                          ToCp1250(Edit22->text()).value_or(""));
     Image1->SetColor(0);
     const auto& widths = TrainListColumnWidths();
@@ -250,13 +247,10 @@ void TForm1::ConnectHandlers() {
     connect(Image1, &ColorSwatch::clicked, this, [this] { Guarded([this] { Image1Click(); }); });
     // Only the user's changes reach the category handler; ShowTrain's do not.
     connect(ComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox1Change(); }); });
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        Guarded([&] {
-            const QSignalBlocker quiet(ComboBox1);
-            ComboBox1->setCurrentIndex(ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-            ComboBox1Change();
-        });
-    });
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { Guarded([&] { ComboBox1Edited(text); }); });
+    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { Guarded([this] { SettleCategory(); }); });
     StringGrid1->SelectCell = [this](int row) {
         bool allow = false;
         Guarded([&] { allow = StringGrid1SelectCell(0, row); });

@@ -126,6 +126,12 @@ class TForm1 : public QWidget {
     void Edit42Change();
     void Image1Click();
     void ComboBox1Change();
+    // Typing into the category list: completes inline to the first item that starts with the
+    // typed text; deleting completes nothing.
+    void ComboBox1Edited(const QString& text);
+    // Where the typed text of the category list counts (leaving it, "Dodaj", "Aktualizuj"): an
+    // item's text selects that item, any other text selects "osobowy".
+    void SettleCategory();
     void Button1Click(); // Dodaj
     void Button2Click(); // Aktualizuj
     // File commands.
@@ -270,6 +276,9 @@ class TForm1 : public QWidget {
     int LastSelectedRow = 1;
     // Set while the header boxes show the document, whose own changes are no edits.
     bool ShowingHeader = false;
+    // What the user typed into the category list since it last settled, completion excluded;
+    // nothing when it was not typed into.
+    std::optional<QString> CategoryTyped;
 };
 
 // The client size at start-up and the smallest one.

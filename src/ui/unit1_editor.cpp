@@ -69,6 +69,7 @@ void TForm1::FillEditor(const TTrain& train) {
             Find<QCheckBox>(GroupBox1, control.Name)->setChecked(train.*control.Flag);
             break;
         case EditorKind::CategoryList: {
+            CategoryTyped.reset();
             const int32_t item = train.*control.Index;
             ComboBox1->setCurrentIndex(item >= 0 && item < ComboBox1->count() ? item : -1);
             break;
@@ -115,6 +116,7 @@ std::optional<TTrain> TForm1::ReadEditor() {
             train.*control.Flag = Find<QCheckBox>(GroupBox1, control.Name)->isChecked();
             break;
         case EditorKind::CategoryList:
+            SettleCategory();
             train.*control.Index = ComboBox1->currentIndex();
             break;
         case EditorKind::Auto:
@@ -158,7 +160,46 @@ void TForm1::Image1Click() {
 }
 
 void TForm1::ComboBox1Change() {
+    CategoryTyped.reset();
     if (ComboBox1->currentIndex() == -1) ComboBox1->setCurrentIndex(kStartCategoryIndex);
+}
+
+void TForm1::ComboBox1Edited(const QString& text) {
+    // A shorter text than typed before is a deletion: completing it would put back what the
+    // user has just taken away.
+    const bool deleting = CategoryTyped && text.size() <= CategoryTyped->size();
+    CategoryTyped = text;
+    QLineEdit* edit = ComboBox1->lineEdit();
+    int match = -1;
+    for (int i = 0; i < ComboBox1->count() && !text.isEmpty(); ++i) {
+        if (ComboBox1->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+            match = i;
+            break;
+        }
+    }
+    const QSignalBlocker quiet(ComboBox1);
+    if (match >= 0 && !deleting) {
+        // The completed tail is selected, so that the next key typed replaces it.
+        const QString item = ComboBox1->itemText(match);
+        ComboBox1->setCurrentIndex(match);
+        edit->setText(item);
+        edit->setSelection(item.size(), static_cast<int>(text.size()) - static_cast<int>(item.size()));
+        return;
+    }
+    // Nothing chosen yet: the text stays as typed until it is settled.
+    const int cursor = edit->cursorPosition();
+    ComboBox1->setCurrentIndex(ComboBox1->findText(text, Qt::MatchFixedString));
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
+}
+
+void TForm1::SettleCategory() {
+    if (!CategoryTyped) return;
+    CategoryTyped.reset();
+    const QString text = ComboBox1->currentText();
+    const int item = ComboBox1->findText(text, Qt::MatchFixedString); // letters of any case
+    const QSignalBlocker quiet(ComboBox1);
+    ComboBox1->setCurrentIndex(item >= 0 ? item : kStartCategoryIndex);
 }
 
 } // namespace roz

@@ -13,6 +13,7 @@
 #include "file/timetable_writer.h"
 #include "model/train_entry.h"
 #include "qtcore/cp1250.h"
+#include "qtcore/file_names.h"
 #include "qtcore/warnings_sort.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -20,10 +21,6 @@
 namespace roz {
 
 namespace {
-
-std::filesystem::path FilePath(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
 
 // Only ASCII capitals count as the same letter; the end of the whole name (folders included)
 // is what is looked at.
@@ -67,7 +64,7 @@ void TForm1::LoadTimetable(const QString& fileName) {
     // leaves the document, the header boxes and the history as they were.
     std::vector<std::string> stations;
     FileIdentity identity;
-    Timetable loaded = LoadTimetableFile(FilePath(fileName), identity, &stations);
+    Timetable loaded = LoadTimetableFile(FileNamePath(fileName), identity, &stations);
     DocumentFile = identity;
     DocumentFileName = fileName;
     // The route box takes what the station's passing through the file's header lines found.
@@ -94,7 +91,7 @@ bool TForm1::AskToSaveBeforeOpening() {
 }
 
 void TForm1::OpenTimetable(const QString& fileName, int filterIndex) {
-    if (!QFileInfo::exists(fileName)) throw std::runtime_error("Nie znaleziono wybranego pliku.");
+    if (!FileNameExists(fileName)) throw std::runtime_error("Nie znaleziono wybranego pliku.");
     if (!MayOpenFileOpenElsewhere(fileName)) return;
     // A shown chart is drawn again by the load; a route definition it refuses is reported, but
     // the load stands.
@@ -155,22 +152,22 @@ void TForm1::SaveTimetable(const QString& fileName) {
     }
 
     const std::string text = BuildTimetableText(document);
-    if (QFileInfo::exists(fileName) &&
+    if (FileNameExists(fileName) &&
         !Dialog.Question(QStringLiteral("Plik istnieje, nadpisać?"), QStringLiteral("Potwierdzenie")))
         return;
     // Asked last, right before the write, so that the answer is about the file as it is now.
-    if (IsDocumentFile(fileName) && ChangedOnDisk(DocumentFile, FilePath(fileName)) &&
+    if (IsDocumentFile(fileName) && ChangedOnDisk(DocumentFile, FileNamePath(fileName)) &&
         !Dialog.Question(QStringLiteral("Plik %1 został zmieniony na dysku przez inny program. Nadpisać go?")
                              .arg(QFileInfo(fileName).fileName()),
                          QStringLiteral("Potwierdzenie")))
         return;
-    WriteFileAtomically(FilePath(fileName), text);
-    DocumentFile = IdentityOfContent(FilePath(fileName), text);
+    WriteFileAtomically(FileNamePath(fileName), text);
+    DocumentFile = IdentityOfContent(FileNamePath(fileName), text);
     DocumentFileName = fileName;
     Doc->MarkSaved(fileName);
     RememberRecentFile(fileName);
     FollowDocumentFile();
-    SaveRouteDefinitions(Routes, FilePath(RouteFile), document.Header.Station, *route);
+    SaveRouteDefinitions(Routes, FileNamePath(RouteFile), document.Header.Station, *route);
 }
 
 void TForm1::FormClose(bool& allowClose) {

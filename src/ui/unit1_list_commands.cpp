@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "model/list_operations.h"
+#include "model/text.h"
 #include "qtcore/cp1250.h"
 #include "ui/Unit1.h"
 
@@ -13,7 +14,7 @@ void TForm1::Button3Click() {
     const int32_t current = Doc->CurrentTrain();
     if (!IsTrainPosition(trains, current)) return;
     const QString question = QStringLiteral("Czy na pewno chcesz usunąć ") +
-                             FromCp1250(trains[std::size_t(current)].Number) + QStringLiteral("?");
+                             FromCp1250(QuotedValue(trains[std::size_t(current)].Number)) + QStringLiteral("?");
     if (!Dialog.Question(question, QStringLiteral("Potwierdzenie"))) return;
     Doc->DeleteTrain();
 }

@@ -13,6 +13,7 @@
 
 #include "model/list_operations.h"
 #include "qtcore/cp1250.h"
+#include "qtcore/file_names.h"
 #include "ui/Unit1.h"
 #include "ui/train_list_model.h"
 
@@ -197,7 +198,7 @@ void TForm1::FillRecentMenu() {
 
 void TForm1::OpenRecentFile(const QString& fileName) {
     if (!AskToSaveBeforeOpening()) return;
-    if (!QFileInfo::exists(fileName)) {
+    if (!FileNameExists(fileName)) {
         QStringList files = RecentFiles();
         files.removeAll(fileName);
         Settings().setValue(QString::fromLatin1(kRecentKey), files);

@@ -14,6 +14,7 @@
 #include "model/route_definitions.h"
 #include "model/train_entry.h"
 #include "qtcore/cp1250.h"
+#include "qtcore/file_names.h"
 #include "recovery/file_watch.h"
 #include "recovery/recovery_store.h"
 #include "recovery/recovery_writer.h"
@@ -25,10 +26,6 @@ using namespace Qt::StringLiterals;
 namespace roz {
 
 namespace {
-
-std::filesystem::path NativePath(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
 
 QString ShortName(const QString& file) {
     return QFileInfo(file).fileName();
@@ -76,7 +73,7 @@ void TForm1::OfferRecoveries() {
             Recovery->Release(file);
             continue;
         }
-        const QString fileName = QFile::decodeName(QByteArray::fromStdString(found.FileName));
+        const QString fileName = FileNameFromBytes(found.FileName);
         const QString name = fileName.isEmpty() ? u"bez nazwy"_s : ShortName(fileName);
         const QDateTime when = QDateTime::fromString(QString::fromStdString(found.SavedAt), Qt::ISODate);
         const QString date = when.isValid() ? when.toLocalTime().toString(u"dd.MM.yyyy HH:mm"_s) : u"?"_s;
@@ -119,7 +116,7 @@ void TForm1::TakeRecoveredDocument(Timetable document, const QString& fileName,
     DocumentFileName = fileName;
     FollowDocumentFile();
     // The watch asks only about what changes from now on.
-    if (!fileName.isEmpty()) Watch->Acknowledge(CurrentIdentity(NativePath(fileName)));
+    if (!fileName.isEmpty()) Watch->Acknowledge(CurrentIdentity(FileNamePath(fileName)));
 }
 
 void TForm1::FollowDocumentFile() {
@@ -195,7 +192,7 @@ void TForm1::CompareWithFileOnDisk() {
         Dialog.Message(u"Rozkład nie ma jeszcze pliku na dysku."_s);
         return;
     }
-    const Timetable onDisk = LoadTimetableFile(NativePath(file));
+    const Timetable onDisk = LoadTimetableFile(FileNamePath(file));
     // What "Zapisz" would store: the values as the file gives them back.
     Timetable current{Doc->Header(), Doc->Trains()};
     try {

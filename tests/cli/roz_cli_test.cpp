@@ -166,7 +166,8 @@ TEST_F(Roz, CheckOfSeveralFilesPrefixesNamesAndReturnsTheWorstStatus) {
 
     const Result three = Run({u"check"_s, broken, warnings, clean});
     EXPECT_EQ(three.exitCode, 2);
-    EXPECT_EQ(three.err, broken + u": 'x' is not a valid integer value.\n"_s);
+    EXPECT_EQ(three.err,
+              broken + u": 'x' is not a valid integer value.\nPlik: bad_integer.roz, wiersz 3.\n"_s);
     EXPECT_TRUE(three.out.startsWith(warnings + u": Brak"_s)) << three.out.toStdString();
 
     const Result missing = Run({u"check"_s, Temp(u"brak.roz"_s)});
@@ -195,8 +196,8 @@ TEST_F(Roz, ReaderErrorsAreShownAsTheErrorBoxShowsThem) {
         const char* file;
         QString message;
     } cases[] = {
-        {"bad_integer.roz", u"'x' is not a valid integer value.\n"_s},
-        {"short_line.roz", u"List index out of bounds (15)\n"_s},
+        {"bad_integer.roz", u"'x' is not a valid integer value.\nPlik: bad_integer.roz, wiersz 3.\n"_s},
+        {"short_line.roz", u"List index out of bounds (15)\nPlik: short_line.roz, wiersz 2.\n"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -429,6 +430,7 @@ TEST_F(Roz, FileNamesThatAreNoUtf8AreOpenedAndWritten) {
     // "rozkład" and "wyjście" in code page 1250 (ł 0xB3, ś 0x9C), written as octal escapes.
     const QByteArray input = QFile::encodeName(folder_.path()) + "/rozk\263ad.roz";
     const QByteArray output = QFile::encodeName(folder_.path()) + "/wyj\234cie.roz";
+    const QByteArray chart = QFile::encodeName(folder_.path()) + "/wykres \263\271cz.bmp";
     // QTemporaryDir cannot remove names that are no text: they go by their bytes.
     struct Remove {
         std::vector<std::string> paths;
@@ -436,7 +438,7 @@ TEST_F(Roz, FileNamesThatAreNoUtf8AreOpenedAndWritten) {
             for (const std::string& path : paths)
                 std::filesystem::remove(path);
         }
-    } remove{{input.toStdString(), output.toStdString()}};
+    } remove{{input.toStdString(), output.toStdString(), chart.toStdString()}};
     {
         std::ofstream file(input.toStdString(), std::ios::binary);
         const QByteArray bytes = ReadBytes(Fixture(u"spacing_resaved.roz"_s));
@@ -472,6 +474,74 @@ TEST_F(Roz, FileNamesThatAreNoUtf8AreOpenedAndWritten) {
     ASSERT_TRUE(written.good());
     const std::string bytes{std::istreambuf_iterator<char>(written), {}};
     EXPECT_EQ(QByteArray::fromStdString(bytes), ReadBytes(Fixture(u"spacing_resaved.roz"_s)));
+    const auto [charted, chartError] = runThroughShell("chart -o " + shellWord(chart) + " " + in);
+    EXPECT_EQ(charted, 0) << chartError.toStdString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(chart.toStdString())) << "no file of the name's own bytes";
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(folder_.path().toStdString()))
+        ++entries;
+    EXPECT_EQ(entries, 4u); // roz and the three files: nothing written under another name
+}
+
+// A field holding control characters or backslashes is printed with escapes: one train is one
+// line of exactly ten cells, and nothing reaches the terminal as a control sequence.
+TEST_F(Roz, ListAndCheckEscapeControlCharactersAndBackslashes) {
+    QByteArray line = ReadBytes(Fixture(u"bad_integer.roz"_s)).split('\n').value(1).trimmed();
+    QList<QByteArray> tokens = line.split(' ');
+    ASSERT_GE(tokens.size(), 47);
+    tokens[8] = "400";                   // MaxEarly past 360: a warning naming the train
+    tokens[10] = "12\x1b[2J\x1b]0;x\a3"; // Number: clears the screen, retitles the window
+    tokens[11] = "4";
+    tokens[23] = "Tab\there\\\x7f"; // TrainName
+    tokens[29] = "RO\r\x01J";       // Category
+    const QString file = Temp(u"sterujace.roz"_s);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("info Tw 2014 none none\r\n" + tokens.join(' ') + "\r\n");
+    }
+    const Result list = Run({u"list"_s, file});
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    const QStringList rows = list.out.split(u'\n');
+    ASSERT_EQ(rows.size(), 3); // headings, one train, the end of the last line
+    EXPECT_EQ(rows[1].count(u'\t'), 9) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].contains(u"12\\x1b[2J\\x1b]0;x\\x073"_s)) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].contains(u"RO\\r\\x01J"_s)) << rows[1].toStdString();
+    for (const QChar c : list.out)
+        EXPECT_TRUE(c >= u' ' || c == u'\t' || c == u'\n') << int(c.unicode());
+
+    const Result check = Run({u"check"_s, u"--route"_s, u"Sl,5"_s, file});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_TRUE(check.out.contains(u"Pociąg 12\\x1b[2J\\x1b]0;x\\x073 - max."_s)) << check.out.toStdString();
+    for (const QChar c : check.out)
+        EXPECT_TRUE(c >= u' ' || c == u'\n') << int(c.unicode());
+
+    // Help says so.
+    EXPECT_TRUE(Run({u"list"_s, u"--help"_s}).out.contains(u"\\x1b"_s));
+}
+
+// A malformed line is named by the file and its number; a megabyte token is shown by its first
+// 60 characters, so that neither the terminal nor the editor's box gets the whole of it.
+TEST_F(Roz, MalformedFileNamesTheLineAndShortensTheValue) {
+    QByteArray line = ReadBytes(Fixture(u"bad_integer.roz"_s)).split('\n').value(2).trimmed();
+    const QByteArray good = ReadBytes(Fixture(u"bad_integer.roz"_s)).split('\n').value(1).trimmed();
+    line.replace(" x ", " " + QByteArray(1 << 20, '7') + "\x1b ");
+    const QString file = Temp(u"zły.roz"_s);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("info Tw 2014 none none\n\n" + good + "\r" + good + "\r\n" + line + "\r\n");
+    }
+    const Result result = Run({u"list"_s, file});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, u""_s);
+    EXPECT_EQ(result.err,
+              u"'"_s + QString(60, u'7') + u"…' is not a valid integer value.\nPlik: zły.roz, wiersz 5.\n"_s);
+
+    const Result shortOne = Run({u"nie-komenda-"_s + QString(100, u'a')});
+    EXPECT_EQ(shortOne.err,
+              u"Nieznana komenda: nie-komenda-"_s + QString(48, u'a') + u"…\nPomoc: roz --help\n"_s);
 }
 
 // diff_new.roz is diff_old.roz with a new year and author, one train edited, one removed,

@@ -174,8 +174,9 @@ TEST(ParallelReader, FirstErrorInFileOrderWins) {
         try {
             ReadTimetable(bytes, ReadOptions{0, pieces});
             ADD_FAILURE() << pieces << " pieces: no error";
-        } catch (const std::runtime_error& error) {
+        } catch (const TimetableFormatError& error) {
             EXPECT_STREQ(error.what(), "List index out of bounds (2)") << pieces << " pieces";
+            EXPECT_EQ(error.Line(), 31u) << pieces << " pieces"; // counted across the stretches
         }
     }
 }

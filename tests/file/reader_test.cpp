@@ -179,6 +179,44 @@ TEST(Reader, MalformedLinesRefuseTheFile) {
         EXPECT_EQ(ErrorOf(row.Text), row.Error) << row.Text;
 }
 
+// The line a malformed file breaks at, counted from 1 as the reader cuts lines: CR LF, a
+// lone CR and a lone LF each end one; blank lines count.
+TEST(Reader, MalformedLineIsNamedByItsNumber) {
+    const std::string good = ExampleLine();
+    const struct {
+        std::string Text;
+        size_t Line;
+    } rows[] = {
+        {"info", 1},
+        {"info Tw 2015 a b\r\n" + good + "\r\n" + ExampleLine(30) + "\r\n", 3},
+        {"\r\n\r\n \r\n" + good + "\r\n" + ExampleLineWith(11, "x"), 5},
+        {good + "\n" + good + "\r" + good + "\r\n\n" + ExampleLine(3), 5},
+        {"\r\r\n\n" + ExampleLine(3) + "\r\n" + good, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Text.substr(0, 40));
+        for (const size_t pieces : {1, 3}) {
+            try {
+                ReadTimetable(row.Text, ReadOptions{0, pieces});
+                ADD_FAILURE() << "no error";
+            } catch (const TimetableFormatError& error) {
+                EXPECT_EQ(error.Line(), row.Line) << pieces << " pieces";
+            }
+        }
+    }
+}
+
+// A value quoted in a message is cut to 60 bytes and "…", so that a megabyte token cannot
+// freeze the box that shows it; short ones stay exactly as they were.
+TEST(Reader, LongValuesAreShortenedInMessages) {
+    const std::string sixty(60, '7');
+    EXPECT_EQ(ErrorOf(ExampleLineWith(11, sixty + "x")), "'" + sixty + "\x85' is not a valid integer value");
+    EXPECT_EQ(ErrorOf(ExampleLineWith(28, std::string(1 << 20, 'y'))),
+              "'" + std::string(60, 'y') + "\x85' is not a valid integer value");
+    EXPECT_EQ(ErrorOf(ExampleLineWith(11, sixty.substr(1) + "x")),
+              "'" + sixty.substr(1) + "x' is not a valid integer value");
+}
+
 TEST(Reader, OptionalAndExtraTokens) {
     struct Row {
         size_t Count;

@@ -155,5 +155,23 @@ TEST(WithFullStop, AppendsAfterBytesBeyondThePoint) {
         EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
 }
 
+TEST(QuotedValue, CutsLongValuesOnly) {
+    const struct {
+        std::string value;
+        std::string quoted;
+    } cases[] = {
+        {"", ""},
+        {"x", "x"},
+        {std::string(60, 'a'), std::string(60, 'a')},
+        {std::string(61, 'a'), std::string(60, 'a') + "\x85"},
+        {std::string(59, 'a') + "\xB9\xEA", std::string(59, 'a') + "\xB9\x85"},
+        {std::string(5 << 20, 'z'), std::string(60, 'z') + "\x85"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 70));
+        EXPECT_EQ(QuotedValue(c.value), c.quoted);
+    }
+}
+
 } // namespace
 } // namespace roz

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 #include "file/atomic_file.h"
 #include "file/timetable_reader.h"
@@ -393,6 +395,35 @@ class FileCommandsTest : public QObject {
         if (loaded) QCOMPARE(fx.Form->SaveDialog1.FileName, other);
     }
 
+    // A name that is no UTF-8 (code page 1250 from Windows: "łódź") comes from the file dialog
+    // with U+FFFD for each byte Qt could not read. The file is opened and saved again by its own
+    // bytes, and no file of another name appears.
+    void fileNamesThatAreNoUtf8AreUsedByTheirBytes() {
+        WindowFixture fx;
+        const std::string bytes = (QFile::encodeName(fx.Folder.path()) + "/\xB3\xF3"
+                                                                         "d\x9F.roz")
+                                      .toStdString();
+        {
+            std::ofstream file(bytes, std::ios::binary);
+            file.write(kOtherFile.constData(), kOtherFile.size());
+        }
+        const QString shown = fx.Folder.path() + QStringLiteral("/\uFFFD\uFFFDd\uFFFD.roz");
+        fx.Fake.FileAnswers = {FileDialogAnswer{shown, 1}};
+        fx.Click("Button5");
+        QCOMPARE(Kinds(fx.Fake), QStringList{"open"});
+        QCOMPARE(fx.Form->TrainList->rowCount(), 2);
+        fx.Fake.QuestionAnswers = {true};
+        fx.Click("Button4");
+        QCOMPARE(Kinds(fx.Fake), (QStringList{"open", "question"}));
+        QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(fx.Folder.path().toStdString()))
+            ++entries;
+        QCOMPARE(entries, 1);
+        std::filesystem::remove(bytes); // QTemporaryDir cannot remove a name that is no text
+    }
+
     void loadSetsHeaderListAndNames() {
         WindowFixture fx;
         const QString other = fx.Folder.filePath(QStringLiteral("inny"));
@@ -494,13 +525,13 @@ class FileCommandsTest : public QObject {
             << QByteArray() << false << QStringLiteral("Nie znaleziono wybranego pliku.");
         QTest::newRow("short train line")
             << QByteArray("info Zz 2015 a b\r\n1 0 1-5 none none 100 2 10 5 120 12345 4 none none\r\n")
-            << false << QStringLiteral("List index out of bounds (15)");
+            << false << QStringLiteral("List index out of bounds (15)\nPlik: zły.roz, wiersz 2.");
         QTest::newRow("category not a number")
             << kOtherFile +
                    QByteArray("1 0 1-5 none none 100 2 10 5 120 9 x none none 0 none none none 12:05 none "
                               "none none none none none Sl none none 0 ROJ none none 2 12:11 Tw Sl D none "
                               "1 0 none none none none 0 0 0\r\n")
-            << false << QStringLiteral("'x' is not a valid integer value.");
+            << false << QStringLiteral("'x' is not a valid integer value.\nPlik: zły.roz, wiersz 4.");
         QTest::newRow("a folder") << QByteArray() << true << QString();
     }
     void failedLoadChangesNothing() {

@@ -54,6 +54,7 @@ class TrainEditorTest : public QObject {
     void validationMessagesInOrder();
     void autoBoxAndNumberChange();
     void categoryList();
+    void categoryListCompletesWhileTyping();
     void swatchAndColourDialog();
     void polishLettersAreStoredAsTheirBytes();
     void comboBoxesStoreTypedTextExactly();
@@ -319,14 +320,14 @@ void TrainEditorTest::categoryList() {
     f.Click("Button2");
     QCOMPARE(f.Form->Doc->Trains()[1].ChartCategory, -1);
 
-    // Typed text that is none of the items becomes "osobowy"; an item's text selects it.
-    TypeText(list->lineEdit(), QStringLiteral("xyz"));
-    QCOMPARE(list->currentIndex(), 4);
-    QCOMPARE(list->currentText(), QStringLiteral("osobowy"));
-    list->lineEdit()->clear();
+    // Typed text that is none of the items stays while typing and becomes "osobowy" when
+    // "Aktualizuj" reads it.
     list->setCurrentIndex(-1);
-    TypeText(list->lineEdit(), QStringLiteral("r"));
-    QCOMPARE(list->currentIndex(), 4);
+    TypeText(list->lineEdit(), QStringLiteral("xyz"));
+    QCOMPARE(list->currentText(), QStringLiteral("xyz"));
+    f.Click("Button2");
+    QCOMPARE(f.Form->Trains[1].ChartCategory, 4);
+    QCOMPARE(list->currentText(), QStringLiteral("osobowy"));
     list->setCurrentIndex(0);
     f.Click("Button2");
     QCOMPARE(f.Form->Doc->Trains()[1].ChartCategory, 0);
@@ -337,6 +338,52 @@ void TrainEditorTest::categoryList() {
     f.SetTrains(trains);
     f.Form->ShowTrain(1, true);
     QCOMPARE(list->currentIndex(), -1);
+}
+
+// Typing completes inline to the first item that starts with the typed letters, as a desktop
+// combo box with completion does; the completed tail is selected so that typing goes on over it.
+void TrainEditorTest::categoryListCompletesWhileTyping() {
+    const struct {
+        const char* typed;
+        const char* shown;
+        int item;   // while typing
+        int stored; // by "Dodaj"
+    } cases[] = {
+        {"pospieszny", "pospieszny", 5, 5}, {"p", "pospieszny", 5, 5}, {"k", "kwalifikowany", 6, 6},
+        {"s", "służbowy/lok.", 3, 3},       {"TOW", "towarowy", 2, 2}, {"ro", "roboczy", 0, 0},
+        {"osobx", "osobx", -1, 4},          {"x", "x", -1, 4},
+    };
+    for (const auto& c : cases) {
+        WindowFixture f;
+        f.FillValidTrain("1");
+        auto* list = f.Combo("ComboBox1");
+        list->lineEdit()->clear();
+        QTest::keyClicks(list->lineEdit(), QString::fromLatin1(c.typed));
+        const QByteArray row = QByteArray("typed ") + c.typed + ", shown " + list->currentText().toUtf8() +
+                               ", item " + QByteArray::number(list->currentIndex());
+        QVERIFY2(list->currentText() == QString::fromUtf8(c.shown) && list->currentIndex() == c.item, row);
+        f.Click("Button1");
+        QVERIFY2(f.Form->Trains.size() == 1 && f.Form->Trains[0].ChartCategory == c.stored, row);
+    }
+
+    WindowFixture f;
+    auto* list = f.Combo("ComboBox1");
+    QLineEdit* edit = list->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("po"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("spieszny"));
+    // Backspace takes the completion away and completes nothing again.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(list->currentText(), QStringLiteral("po"));
+    // Leaving the box settles a text that is no item on "osobowy", an item's text on the item.
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(list->currentIndex(), 4);
+    QCOMPARE(list->currentText(), QStringLiteral("osobowy"));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("zd"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(list->currentIndex(), 1);
+    QCOMPARE(list->currentText(), QStringLiteral("zdawczy"));
 }
 
 void TrainEditorTest::swatchAndColourDialog() {
