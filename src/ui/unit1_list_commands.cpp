@@ -14,7 +14,8 @@ void TForm1::Button3Click() {
     const int32_t current = Doc->CurrentTrain();
     if (!IsTrainPosition(trains, current)) return;
     const QString question = QStringLiteral("Czy na pewno chcesz usunąć ") +
-                             FromCp1250(QuotedValue(trains[std::size_t(current)].Number)) + QStringLiteral("?");
+                             FromCp1250(QuotedValue(trains[std::size_t(current)].Number)) +
+                             QStringLiteral("?");
     if (!Dialog.Question(question, QStringLiteral("Potwierdzenie"))) return;
     Doc->DeleteTrain();
 }
