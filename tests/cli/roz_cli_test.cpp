@@ -415,7 +415,7 @@ TEST_F(Roz, ResaveOfABrokenFileLeavesTheOutputAlone) {
     }
     const Result result = Run({u"resave"_s, Fixture(u"short_line.roz"_s), output});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, u"List index out of bounds (15)\n"_s);
+    EXPECT_EQ(result.err, u"List index out of bounds (15)\nPlik: short_line.roz, wiersz 2.\n"_s);
     EXPECT_EQ(ReadBytes(output), QByteArray("poprzednia zawartość"));
     EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // roz, module, wynik.roz
 
@@ -507,7 +507,7 @@ TEST_F(Roz, ListAndCheckEscapeControlCharactersAndBackslashes) {
     ASSERT_EQ(rows.size(), 3); // headings, one train, the end of the last line
     EXPECT_EQ(rows[1].count(u'\t'), 9) << rows[1].toStdString();
     EXPECT_TRUE(rows[1].contains(u"12\\x1b[2J\\x1b]0;x\\x073"_s)) << rows[1].toStdString();
-    EXPECT_TRUE(rows[1].contains(u"RO\\r\\x01J"_s)) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].contains(u"RO\\x01J"_s)) << rows[1].toStdString();
     for (const QChar c : list.out)
         EXPECT_TRUE(c >= u' ' || c == u'\t' || c == u'\n') << int(c.unicode());
 
@@ -581,7 +581,8 @@ TEST_F(Roz, DiffOfAFileThatCannotBeReadNamesItAndPrintsNothing) {
         const Result result = Run(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, u""_s);
-        EXPECT_EQ(result.err, broken + u": 'x' is not a valid integer value.\n"_s);
+        EXPECT_EQ(result.err,
+                  broken + u": 'x' is not a valid integer value.\nPlik: bad_integer.roz, wiersz 3.\n"_s);
     }
     const Result missing = Run({u"diff"_s, Temp(u"brak.roz"_s), Fixture(u"clean.roz"_s)});
     EXPECT_EQ(missing.exitCode, 2);

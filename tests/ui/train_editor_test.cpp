@@ -326,7 +326,7 @@ void TrainEditorTest::categoryList() {
     TypeText(list->lineEdit(), QStringLiteral("xyz"));
     QCOMPARE(list->currentText(), QStringLiteral("xyz"));
     f.Click("Button2");
-    QCOMPARE(f.Form->Trains[1].ChartCategory, 4);
+    QCOMPARE(f.Form->Doc->Trains()[1].ChartCategory, 4);
     QCOMPARE(list->currentText(), QStringLiteral("osobowy"));
     list->setCurrentIndex(0);
     f.Click("Button2");
@@ -363,7 +363,8 @@ void TrainEditorTest::categoryListCompletesWhileTyping() {
                                ", item " + QByteArray::number(list->currentIndex());
         QVERIFY2(list->currentText() == QString::fromUtf8(c.shown) && list->currentIndex() == c.item, row);
         f.Click("Button1");
-        QVERIFY2(f.Form->Trains.size() == 1 && f.Form->Trains[0].ChartCategory == c.stored, row);
+        QVERIFY2(f.Form->Doc->Trains().size() == 1 && f.Form->Doc->Trains()[0].ChartCategory == c.stored,
+                 row);
     }
 
     WindowFixture f;
