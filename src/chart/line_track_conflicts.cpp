@@ -177,8 +177,8 @@ std::vector<LineTrackConflict> FindLineTrackConflicts(const std::vector<TTrain>&
 
 std::string LineTrackConflictText(const LineTrackConflict& conflict, const std::vector<TTrain>& trains,
                                   const ChartLayout& runs) {
-    const std::string where =
-        "Szlak " + QuotedValue(runs.Sections[conflict.Section].Post) + ", tor " + QuotedValue(conflict.Track) + ": ";
+    const std::string where = "Szlak " + QuotedValue(runs.Sections[conflict.Section].Post) + ", tor " +
+                              QuotedValue(conflict.Track) + ": ";
     const std::string first = TrainLabel(trains[conflict.First]);
     const std::string second = TrainLabel(trains[conflict.Second]);
     const std::string at = ClockText(conflict.MeetingMinute * 60);

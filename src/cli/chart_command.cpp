@@ -84,9 +84,11 @@ int RunTracks(const Options& options) {
         return u"%1:%2"_s.arg(minute / 60, 2, 10, QChar(u'0')).arg(minute % 60, 2, 10, QChar(u'0'));
     };
     for (const TrackBar& bar : layout.Bars)
-        PrintLine(u"%1\t%2\t%3\t%4\t%5"_s.arg(FromCp1250(EscapeField(layout.Tracks[bar.Row])), FromCp1250(EscapeField(bar.Number)))
-                      .arg(bar.TrainIndex)
-                      .arg(time(bar.From), time(bar.To)));
+        PrintLine(
+            u"%1\t%2\t%3\t%4\t%5"_s
+                .arg(FromCp1250(EscapeField(layout.Tracks[bar.Row])), FromCp1250(EscapeField(bar.Number)))
+                .arg(bar.TrainIndex)
+                .arg(time(bar.From), time(bar.To)));
     for (const TrackConflict& c : layout.Conflicts)
         PrintLine(u"konflikt\t%1\t%2\t%3\t%4\t%5"_s.arg(FromCp1250(EscapeField(layout.Tracks[c.Row])))
                       .arg(c.FirstTrain)

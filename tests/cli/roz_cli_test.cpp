@@ -494,7 +494,7 @@ TEST_F(Roz, ListAndCheckEscapeControlCharactersAndBackslashes) {
     tokens[10] = "12\x1b[2J\x1b]0;x\a3"; // Number: clears the screen, retitles the window
     tokens[11] = "4";
     tokens[23] = "Tab\there\\\x7f"; // TrainName
-    tokens[29] = "RO\r\x01J";       // Category
+    tokens[29] = "RO\x01J";         // Category (a CR would end the line)
     const QString file = Temp(u"sterujace.roz"_s);
     {
         QFile out(file);
@@ -517,8 +517,19 @@ TEST_F(Roz, ListAndCheckEscapeControlCharactersAndBackslashes) {
     for (const QChar c : check.out)
         EXPECT_TRUE(c >= u' ' || c == u'\n') << int(c.unicode());
 
+    // The other commands that print fields escape them the same way.
+    const Result tracks = Run({u"tracks"_s, file});
+    EXPECT_EQ(tracks.exitCode, 0) << tracks.err.toStdString();
+    const Result diff = Run({u"diff"_s, Fixture(u"clean.roz"_s), file});
+    EXPECT_EQ(diff.exitCode, 1) << diff.err.toStdString();
+    EXPECT_TRUE(diff.out.contains(u"12\\x1b[2J\\x1b]0;x\\x073"_s)) << diff.out.toStdString();
+    for (const Result* printed : {&tracks, &diff})
+        for (const QChar c : printed->out)
+            EXPECT_TRUE(c >= u' ' || c == u'\t' || c == u'\n') << int(c.unicode());
+
     // Help says so.
-    EXPECT_TRUE(Run({u"list"_s, u"--help"_s}).out.contains(u"\\x1b"_s));
+    for (const QString& command : {u"list"_s, u"check"_s})
+        EXPECT_TRUE(Run({command, u"--help"_s}).out.contains(u"\\x1b"_s)) << command.toStdString();
 }
 
 // A malformed line is named by the file and its number; a megabyte token is shown by its first
@@ -636,7 +647,8 @@ TEST_F(Roz, ConflictsOfSeveralFilesPrefixesNamesAndReturnsTheWorstStatus) {
 
     const Result three = Run({u"conflicts"_s, broken, conflicts, clean});
     EXPECT_EQ(three.exitCode, 2);
-    EXPECT_EQ(three.err, broken + u": 'x' is not a valid integer value.\n"_s);
+    EXPECT_EQ(three.err,
+              broken + u": 'x' is not a valid integer value.\nPlik: bad_integer.roz, wiersz 3.\n"_s);
     EXPECT_EQ(three.out, expected);
 
     // A definition the chart cannot draw is an error of every file.

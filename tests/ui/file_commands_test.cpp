@@ -12,6 +12,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "file/atomic_file.h"
 #include "file/timetable_reader.h"
@@ -397,12 +400,17 @@ class FileCommandsTest : public QObject {
 
     // A name that is no UTF-8 (code page 1250 from Windows: "łódź") comes from the file dialog
     // with U+FFFD for each byte Qt could not read. The file is opened and saved again by its own
-    // bytes, and no file of another name appears.
+    // bytes, and no timetable of another name appears (the folder also holds the route
+    // definitions and the settings, which every save writes).
     void fileNamesThatAreNoUtf8AreUsedByTheirBytes() {
         WindowFixture fx;
         const std::string bytes = (QFile::encodeName(fx.Folder.path()) + "/\xB3\xF3"
                                                                          "d\x9F.roz")
                                       .toStdString();
+        struct Remove { // QTemporaryDir cannot remove a name that is no text
+            std::string path;
+            ~Remove() { std::filesystem::remove(path); }
+        } remove{bytes};
         {
             std::ofstream file(bytes, std::ios::binary);
             file.write(kOtherFile.constData(), kOtherFile.size());
@@ -412,16 +420,19 @@ class FileCommandsTest : public QObject {
         fx.Click("Button5");
         QCOMPARE(Kinds(fx.Fake), QStringList{"open"});
         QCOMPARE(fx.Form->TrainList->rowCount(), 2);
+        fx.Edit("Edit42")->setText(QStringLiteral("Cd"));
         fx.Fake.QuestionAnswers = {true};
         fx.Click("Button4");
         QCOMPARE(Kinds(fx.Fake), (QStringList{"open", "question"}));
         QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
-        int entries = 0;
-        for ([[maybe_unused]] const auto& entry :
-             std::filesystem::directory_iterator(fx.Folder.path().toStdString()))
-            ++entries;
-        QCOMPARE(entries, 1);
-        std::filesystem::remove(bytes); // QTemporaryDir cannot remove a name that is no text
+        std::vector<std::string> timetables;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(QFile::encodeName(fx.Folder.path()).toStdString()))
+            if (entry.path().extension() == ".roz") timetables.push_back(entry.path().string());
+        QCOMPARE(timetables, std::vector<std::string>{bytes});
+        std::ifstream saved(bytes, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(saved), {}};
+        QVERIFY2(text.starts_with("info Cd 2016 "), text.substr(0, 40).c_str());
     }
 
     void loadSetsHeaderListAndNames() {
