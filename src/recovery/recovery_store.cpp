@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "file/atomic_file.h"
+#include "qtcore/file_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,10 +27,6 @@ std::unique_ptr<QLockFile> TryLock(const QString& path) {
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) return nullptr;
     return lock;
-}
-
-std::filesystem::path NativePath(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
 }
 
 } // namespace
@@ -80,7 +77,7 @@ std::vector<QString> RecoveryStore::TakeOrphans() {
 }
 
 RecoveredDocument RecoveryStore::Read(const QString& file) const {
-    return ParseRecoveryText(ReadWholeFile(NativePath(file)));
+    return ParseRecoveryText(ReadWholeFile(FileNamePath(file)));
 }
 
 void RecoveryStore::Release(const QString& file) {
@@ -99,7 +96,7 @@ void RecoveryStore::Discard(const QString& file) {
 void RecoveryStore::Adopt(const QString& file) {
     // A rename keeps the recovered document on disk at every moment.
     std::error_code error;
-    std::filesystem::rename(NativePath(file), NativePath(ownFile_), error);
+    std::filesystem::rename(FileNamePath(file), FileNamePath(ownFile_), error);
     Release(file);
 }
 

@@ -13,14 +13,6 @@
 
 namespace roz {
 
-namespace {
-
-std::filesystem::path NativePath(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
-
-} // namespace
-
 RecoveryWriter::RecoveryWriter(RecoveryStore& store, Source source, int delayMs, QObject* parent)
     : QObject(parent), store_(store), source_(std::move(source)) {
     worker_.setMaxThreadCount(1);
@@ -104,7 +96,7 @@ void RecoveryWriter::TakeSlice() {
     // The destructor waits for the worker, so the window's side is still there when it posts.
     Enqueue([this, file, text = std::move(text_)] {
         try {
-            WriteFileAtomically(NativePath(file), text);
+            WriteFileAtomically(FileNamePath(file), text);
         } catch (const std::exception&) {
             return; // a full disk must not stop the editing; the next change tries again
         }
