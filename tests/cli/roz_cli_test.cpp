@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -477,11 +478,13 @@ TEST_F(Roz, FileNamesThatAreNoUtf8AreOpenedAndWritten) {
     const auto [charted, chartError] = runThroughShell("chart -o " + shellWord(chart) + " " + in);
     EXPECT_EQ(charted, 0) << chartError.toStdString();
     EXPECT_TRUE(std::filesystem::is_regular_file(chart.toStdString())) << "no file of the name's own bytes";
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(folder_.path().toStdString()))
-        ++entries;
-    EXPECT_EQ(entries, 4u); // roz and the three files: nothing written under another name
+    // Nothing written under another name: the folder holds roz, its module and the three files.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path().toStdString()))
+        names.insert(entry.path().string());
+    const std::set<std::string> expected = {executable_.toStdString(), Temp(u"roz-chart.so"_s).toStdString(),
+                                            input.toStdString(), output.toStdString(), chart.toStdString()};
+    EXPECT_EQ(names, expected);
 }
 
 // A field holding control characters or backslashes is printed with escapes: one train is one
