@@ -640,7 +640,9 @@ TEST_F(AtomicFile, ReadErrorsNameTheFileAndTheReason) {
     const auto missing = dir_ / "missing.roz";
     const auto locked = dir_ / "locked.roz";
     test::WriteBytes(locked, "info Tw 2015 a b\r\n");
-    std::filesystem::permissions(locked, std::filesystem::perms(0600));
+    // No one but root may read it: neither the user nobody when the tests run as root, nor its
+    // owner when they run as an ordinary user.
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
     const std::string open = Cp("Nie można otworzyć pliku \"");
 
     EXPECT_EQ(ErrorOf([&] { ReadWholeFile(missing); }),
@@ -651,6 +653,7 @@ TEST_F(AtomicFile, ReadErrorsNameTheFileAndTheReason) {
               open + dir_.string() + Cp("\": to jest folder, a nie plik"));
     EXPECT_EQ(AsUnprivilegedUser([&] { return ErrorOf([&] { ReadWholeFile(locked); }); }),
               open + locked.string() + Cp("\": brak dostępu"));
+    std::filesystem::permissions(locked, std::filesystem::perms(0600));
     EXPECT_EQ(LoadTimetableFile(locked).Header.Description, "b");
 }
 
