@@ -46,6 +46,22 @@ QStringList Texts(const std::vector<Warning>& warnings) {
     return texts;
 }
 
+// Holds the worker's first computation until the test lets it go; later ones run at once.
+// Made before the checks, so that it outlives their worker.
+struct HeldFirstRun {
+    std::atomic<bool> Started = false;
+    std::atomic<int> Runs = 0;
+    QSemaphore Release;
+    void Install(LiveChecks& checks) {
+        checks.SetWorkerHook([this] {
+            if (Runs++ == 0) {
+                Started = true;
+                Release.acquire();
+            }
+        });
+    }
+};
+
 QStringList Rows(const LiveWarningsModel& model) {
     QStringList rows;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -100,24 +116,17 @@ class LiveChecksTest : public QObject {
     void anOutdatedResultIsNeverShown() {
         Fake fake;
         fake.Trains = {Train("1", "3", "6:08", "6:14"), Train("2", "3", "6:12", "6:18")};
+        HeldFirstRun held; // the first computation waits for the test
         LiveChecks checks(fake.Source());
         checks.SetQuietTime(0);
-        std::atomic<bool> started = false;
-        QSemaphore release;
-        std::atomic<int> runs = 0;
-        checks.SetWorkerHook([&] {
-            if (runs++ == 0) {
-                started = true;
-                release.acquire(); // the first computation waits for the test
-            }
-        });
+        held.Install(checks);
         QSignalSpy updated(&checks, &LiveChecks::Updated);
         checks.Changed();
-        QTRY_VERIFY_WITH_TIMEOUT(started.load(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.Started.load(), 5000);
         // The document changes while the slow worker checks the former state.
         fake.Trains[1].StationTrack = "4";
         checks.Changed();
-        release.release();
+        held.Release.release();
         QVERIFY(updated.wait(5000));
         QCOMPARE(updated.count(), 1);
         QCOMPARE(checks.DroppedResults(), 1);
@@ -130,20 +139,13 @@ class LiveChecksTest : public QObject {
     void aStateOutdatedBeforeItsCheckBeginsIsSkipped() {
         Fake fake;
         fake.Trains = {Train("1", "3", "6:08", "6:14")};
+        HeldFirstRun held;
         LiveChecks checks(fake.Source());
         checks.SetQuietTime(0);
-        std::atomic<bool> started = false;
-        QSemaphore release;
-        std::atomic<int> runs = 0;
-        checks.SetWorkerHook([&] {
-            if (runs++ == 0) {
-                started = true;
-                release.acquire();
-            }
-        });
+        held.Install(checks);
         QSignalSpy updated(&checks, &LiveChecks::Updated);
         checks.Changed();
-        QTRY_VERIFY_WITH_TIMEOUT(started.load(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.Started.load(), 5000);
         // Two more states while the worker is held: the first of them waits behind it.
         for (const char* track : {"4", "5"}) {
             fake.Trains[0].StationTrack = track;
@@ -152,9 +154,9 @@ class LiveChecksTest : public QObject {
             QTest::qWait(20); // copied and queued for the worker
             QCOMPARE(checks.Generation(), generation + 1);
         }
-        release.release();
+        held.Release.release();
         QVERIFY(updated.wait(5000));
-        QCOMPARE(runs.load(), 2); // the held one and the newest
+        QCOMPARE(held.Runs.load(), 2); // the held one and the newest
         QCOMPARE(checks.DroppedResults(), 1);
         QVERIFY(!checks.Pending());
     }
