@@ -35,7 +35,9 @@ const Timetable& Spread(int count) {
         const int groups = std::max(1, count / 1000);
         int i = 0;
         for (TTrain& t : it->second.Trains) {
-            const std::string group = "/" + std::to_string(i++ % groups);
+            // Not "/" + a temporary string: GCC 12 at -O3 reports it as an overlapping copy
+            // (-Wrestrict) that cannot happen.
+            const std::string group = std::to_string(i++ % groups).insert(0, 1, '/');
             t.StationTrack += group;
             t.LineTracks += group;
         }

@@ -138,11 +138,13 @@ void Check_Floor(benchmark::State& state) {
 // posts last. Every save checks every train's posts against it.
 const std::string& LongRoute() {
     static const std::string route = [] {
+        // Appended piece by piece: GCC 12 at -O3 reports "R" + a temporary string as an
+        // overlapping copy (-Wrestrict) that cannot happen.
         std::string left, right;
         for (int i = 0; left.size() < 50000; ++i)
-            left += "P" + std::to_string(100000 + i) + ",5,";
+            ((left += 'P') += std::to_string(100000 + i)) += ",5,";
         for (int i = 0; right.size() < 50000; ++i)
-            right += "R" + std::to_string(100000 + i) + ",5,";
+            ((right += 'R') += std::to_string(100000 + i)) += ",5,";
         return left + "Sl,5,Kr,6;" + right + "Ls,4,Bk,5";
     }();
     return route;
@@ -371,7 +373,9 @@ const Timetable& EditedTimetable(int count, bool sorted) {
                          static_cast<ptrdiff_t>(trains.size() / 50 * static_cast<size_t>(i) + 1));
         for (int i = 0; i < 50; ++i) {
             TTrain added = trains[static_cast<size_t>(i)];
-            added.Number = "N" + std::to_string(i);
+            // Not "N" + a temporary string: GCC 12 at -O3 reports it as an overlapping copy
+            // (-Wrestrict) that cannot happen.
+            added.Number = std::to_string(i).insert(0, 1, 'N');
             trains.insert(
                 trains.begin() + static_cast<ptrdiff_t>(trains.size() / 50 * static_cast<size_t>(i)), added);
         }

@@ -154,7 +154,7 @@ Timetable GenerateTimetable(int count, const std::vector<std::string>& posts, ui
         t.RunningDaysCode = "D";
         t.StopType = "ph";
         t.ArrivalChance = "100";
-        t.EarlyChance = "2";
+        t.EarlyChance = std::string("2"); // moved in: GCC 12 at -O3 reports a false -Wrestrict
         t.DelayChance = "10";
         t.MaxEarly = "5";
         t.MaxDelay = "120";

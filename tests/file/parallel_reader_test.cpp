@@ -71,7 +71,10 @@ std::string RandomLine(std::mt19937& random) {
             if (i == 11 || i == 28) {
                 line += std::to_string(pick(100));
             } else {
-                line += "t" + std::to_string(pick(1000));
+                // Appended piece by piece: GCC 12 at -O3 reports "t" + a temporary string as an
+                // overlapping copy (-Wrestrict) that cannot happen.
+                line += 't';
+                line += std::to_string(pick(1000));
             }
         }
         return line;
