@@ -8,7 +8,6 @@
 #include <functional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "file/tokens.h"
@@ -31,12 +30,56 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
-struct KeyHash {
-    size_t operator()(const Key& key) const {
-        const size_t a = std::hash<std::string_view>{}(key.Category);
-        const size_t b = std::hash<std::string_view>{}(key.Number);
-        return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+size_t HashKey(const Key& key) {
+    const size_t a = std::hash<std::string_view>{}(key.Category);
+    const size_t b = std::hash<std::string_view>{}(key.Number);
+    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+}
+
+// Each distinct key gets the next small number. Open addressing in one array: a hundred
+// thousand keys cost two allocations, not a node each, and a lookup touches one slot or a few.
+// It holds at most `expected` keys, so that the table is never more than half full.
+class KeyNumbers {
+  public:
+    static constexpr uint32_t kMissing = UINT32_MAX;
+
+    explicit KeyNumbers(size_t expected) {
+        size_t capacity = 16;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        slots_.assign(capacity, Slot{0, kMissing});
+        keys_.reserve(expected);
     }
+
+    // The key's number, a new one when it is not there yet; and whether it is new.
+    std::pair<uint32_t, bool> Insert(const Key& key) {
+        const size_t hash = HashKey(key);
+        Slot& slot = slots_[SlotOf(key, hash)];
+        if (slot.Number != kMissing) return {slot.Number, false};
+        slot = Slot{hash, static_cast<uint32_t>(keys_.size())};
+        keys_.push_back(key);
+        return {slot.Number, true};
+    }
+
+    uint32_t Lookup(const Key& key) const { return slots_[SlotOf(key, HashKey(key))].Number; }
+
+  private:
+    struct Slot {
+        size_t Hash;
+        uint32_t Number;
+    };
+
+    // The key's slot, or the empty slot where it would go.
+    size_t SlotOf(const Key& key, size_t hash) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.Number == kMissing || (slot.Hash == hash && keys_[slot.Number] == key)) return i;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<Key> keys_;
 };
 
 // The positions of one key's trains on each side, in order.
@@ -157,11 +200,13 @@ struct SortedBy {
 SortedBy SortedOrder(const std::vector<TTrain>& trains, const std::vector<size_t>& order) {
     SortedBy sorted;
     double previousTime = 0;
+    // Two buffers taking turns: the key is built in place, with no allocation per train.
     std::string previousKey;
+    std::string key;
     for (size_t k = 0; k < order.size(); ++k) {
         const TTrain& train = trains[order[k]];
         const double time = TrainSortTime(train);
-        std::string key = RelationKey(train);
+        RelationKeyInto(train, key);
         if (k > 0) {
             if (time < previousTime) sorted.Time = false;
             const int relation = CompareBytes(key, previousKey);
@@ -169,7 +214,7 @@ SortedBy SortedOrder(const std::vector<TTrain>& trains, const std::vector<size_t
             if (!sorted.Time && !sorted.Relation) break;
         }
         previousTime = time;
-        previousKey = std::move(key);
+        previousKey.swap(key);
     }
     return sorted;
 }
@@ -290,29 +335,27 @@ void PairTrains(const std::vector<TTrain>& before, const std::vector<TTrain>& af
         auto keyOf = [&](const TTrain& train) {
             return Key{byNumberAlone ? std::string_view() : std::string_view(train.Category), train.Number};
         };
-        std::unordered_map<Key, uint32_t, KeyHash> ids;
-        ids.reserve(before.size());
+        KeyNumbers ids(before.size());
         std::vector<uint32_t> groupOfBefore(before.size(), kNoGroup);
         std::vector<uint32_t> groupOfAfter(after.size(), kNoGroup);
         std::vector<size_t> countBefore;
         std::vector<size_t> countAfter;
         for (size_t a = 0; a < before.size(); ++a) {
             if (partnerOfBefore[a] != kNone || (byNumberAlone && before[a].Number.empty())) continue;
-            const auto [it, inserted] =
-                ids.try_emplace(keyOf(before[a]), static_cast<uint32_t>(countBefore.size()));
+            const auto [id, inserted] = ids.Insert(keyOf(before[a]));
             if (inserted) {
                 countBefore.push_back(0);
                 countAfter.push_back(0);
             }
-            groupOfBefore[a] = it->second;
-            ++countBefore[it->second];
+            groupOfBefore[a] = id;
+            ++countBefore[id];
         }
         for (size_t b = 0; b < after.size(); ++b) {
             if (partnerOfAfter[b] != kNone || (byNumberAlone && after[b].Number.empty())) continue;
-            const auto found = ids.find(keyOf(after[b]));
-            if (found == ids.end()) continue;
-            groupOfAfter[b] = found->second;
-            ++countAfter[found->second];
+            const uint32_t id = ids.Lookup(keyOf(after[b]));
+            if (id == KeyNumbers::kMissing) continue;
+            groupOfAfter[b] = id;
+            ++countAfter[id];
         }
         const size_t groups = countBefore.size();
         // Where each group's positions start, then the positions themselves.

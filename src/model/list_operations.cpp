@@ -62,7 +62,14 @@ std::optional<int32_t> MoveTrainDown(std::vector<TTrain>& trains, int32_t curren
 }
 
 std::string RelationKey(const TTrain& train) {
-    return train.Category + train.RelationFrom + train.RelationTo;
+    std::string key;
+    RelationKeyInto(train, key);
+    return key;
+}
+
+void RelationKeyInto(const TTrain& train, std::string& key) {
+    key.reserve(train.Category.size() + train.RelationFrom.size() + train.RelationTo.size());
+    key.assign(train.Category).append(train.RelationFrom).append(train.RelationTo);
 }
 
 // The keys are computed once per train: parsing times at every comparison would make

@@ -38,6 +38,8 @@ std::optional<int32_t> MoveTrainDown(std::vector<TTrain>& trains, int32_t curren
 
 // Category, RelationFrom and RelationTo joined with nothing between them.
 std::string RelationKey(const TTrain& train);
+// The same key written into `key`, whose buffer is reused.
+void RelationKeyInto(const TTrain& train, std::string& key);
 
 // Stable sorts: by RelationKey in byte order, then by TrainSortTime; or by TrainSortTime alone.
 // Puts the trains into `order` (positions in the old list), moving each record once; `order`

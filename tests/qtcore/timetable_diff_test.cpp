@@ -250,5 +250,27 @@ TEST(DiffRules, AreSymmetric) {
     EXPECT_EQ(count(forward, ChangeKind::Changed), 2);
 }
 
+// Thousands of keys, most of them alike but for a digit: each train still finds its own
+// partner, by category and number or, its category corrected, by number alone.
+TEST(DiffRules, PairEveryTrainOfALargeTimetable) {
+    Timetable a;
+    a.Trains = Numbered(5000);
+    Timetable b = a;
+    b.Trains.erase(b.Trains.begin() + 4000);
+    b.Trains.erase(b.Trains.begin() + 17);
+    b.Trains.push_back(Train("ROJ", "99999"));
+    b.Trains[2500].Departure = "7:00";
+    b.Trains[3000].Category = "TLK";
+    const auto changes = DiffTimetables(a, b);
+    auto count = [&](ChangeKind kind) {
+        return std::count_if(changes.begin(), changes.end(), [&](const auto& c) { return c.Kind == kind; });
+    };
+    EXPECT_EQ(count(ChangeKind::Removed), 2);
+    EXPECT_EQ(count(ChangeKind::Added), 1);
+    EXPECT_EQ(count(ChangeKind::Changed), 2);
+    EXPECT_EQ(count(ChangeKind::Moved) + count(ChangeKind::Order), 0);
+    EXPECT_EQ(changes.size(), 5u);
+}
+
 } // namespace
 } // namespace roz
