@@ -124,6 +124,12 @@ void RecoveryStore::LockDocument(const QString& documentFile) {
 
 void RecoveryStore::UnlockDocument() {
     documentLock_.reset();
+    documentLockPath_.clear();
+}
+
+bool RecoveryStore::RetryDocumentLock() {
+    if (WaitsForDocumentLock()) documentLock_ = TryLock(documentLockPath_);
+    return documentLock_ != nullptr;
 }
 
 } // namespace roz

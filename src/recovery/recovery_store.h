@@ -48,6 +48,11 @@ class RecoveryStore {
     // lock of the file it had open before is let go.
     void LockDocument(const QString& documentFile);
     void UnlockDocument();
+    // The file open here was locked by another editor: once that one lets it go (closes, opens
+    // another file, or stopped without saying so), this editor takes the lock over, so that a
+    // third editor is still told. RetryDocumentLock tries once; true when the lock is held now.
+    bool WaitsForDocumentLock() const { return !documentLock_ && !documentLockPath_.isEmpty(); }
+    bool RetryDocumentLock();
 
   private:
     QString LockFileOf(const QString& file) const;

@@ -35,6 +35,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 class QToolButton;
 
 namespace roz {
@@ -83,6 +84,8 @@ class TForm1 : public QWidget {
     RecoveryStore* Recovery = nullptr;
     RecoveryWriter* Writer = nullptr;
     FileWatch* Watch = nullptr;
+    // While another editor holds the lock of the open file: tries every few seconds to take it.
+    QTimer* DocumentLockRetry = nullptr;
     DiffWindow* Form4 = nullptr;
 
     // The document's header shown in the five edit boxes of the bottom row.

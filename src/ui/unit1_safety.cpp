@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "file/timetable_diff.h"
 #include "file/timetable_reader.h"
@@ -26,6 +27,9 @@ using namespace Qt::StringLiterals;
 namespace roz {
 
 namespace {
+
+// How often an editor that opened a file another editor holds asks again for its lock.
+constexpr int kDocumentLockRetryMs = 2000;
 
 QString ShortName(const QString& file) {
     return QFileInfo(file).fileName();
@@ -126,6 +130,18 @@ void TForm1::FollowDocumentFile() {
             Recovery->UnlockDocument();
         else
             Recovery->LockDocument(file);
+        if (!DocumentLockRetry) {
+            DocumentLockRetry = new QTimer(this);
+            DocumentLockRetry->setInterval(kDocumentLockRetryMs);
+            connect(DocumentLockRetry, &QTimer::timeout, this, [this] {
+                if (Recovery->RetryDocumentLock() || !Recovery->WaitsForDocumentLock())
+                    DocumentLockRetry->stop();
+            });
+        }
+        if (Recovery->WaitsForDocumentLock())
+            DocumentLockRetry->start();
+        else
+            DocumentLockRetry->stop();
     }
     if (!Watch) {
         Watch = new FileWatch(this);

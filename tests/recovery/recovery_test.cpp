@@ -164,6 +164,28 @@ TEST_F(Recovery, AnOpenDocumentIsLockedForOtherEditors) {
     EXPECT_FALSE(second.OpenElsewhere(file));
 }
 
+// An editor that opened a file another one held takes the lock over once it is let go, so
+// that a third editor is still told; letting it go itself ends the waiting.
+TEST_F(Recovery, TheLockOfAFileOpenInTwoEditorsPassesToTheOneThatStays) {
+    const QString file = folder_.filePath(u"rozklad.roz"_s);
+    WriteBytes(file, "info Tw 2014 none none\r\n");
+    RecoveryStore third(Folder());
+    auto first = std::make_unique<RecoveryStore>(Folder());
+    RecoveryStore second(Folder());
+    first->LockDocument(file);
+    second.LockDocument(file); // opened anyway
+    EXPECT_TRUE(second.WaitsForDocumentLock());
+    EXPECT_FALSE(second.RetryDocumentLock());
+    first.reset(); // the first editor is closed
+    EXPECT_TRUE(second.RetryDocumentLock());
+    EXPECT_FALSE(second.WaitsForDocumentLock());
+    EXPECT_TRUE(third.OpenElsewhere(file));
+    second.UnlockDocument();
+    EXPECT_FALSE(second.WaitsForDocumentLock());
+    EXPECT_FALSE(second.RetryDocumentLock());
+    EXPECT_FALSE(third.OpenElsewhere(file));
+}
+
 TEST_F(Recovery, WatchReportsEachNewContentOnceAndADeletion) {
     const QString file = folder_.filePath(u"rozklad.roz"_s);
     WriteBytes(file, "info Tw 2014 none none\r\n");

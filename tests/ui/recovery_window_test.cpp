@@ -279,14 +279,27 @@ class RecoveryWindowTest : public QObject {
         second.Form->Button5Click(); // "Tak": opened anyway
         QCOMPARE(second.Form->Doc->Trains().size(), size_t(3));
 
-        // Once the first editor has another file, the lock is gone.
+        // Once the first editor has another file, the second, which still has this one open,
+        // takes its lock over: a third editor is told too.
         const QString other = folders.Root.filePath(u"inny.roz"_s);
         QVERIFY(WriteBytes(other, kFile));
         first.Fake.FileAnswers = {FileDialogAnswer{other, 1}};
         first.Form->Button5Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!secondStore.WaitsForDocumentLock(), 10000);
         RecoveryStore thirdStore;
         WindowFixture third;
         third.Form->EnableRecovery(thirdStore);
+        third.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
+        third.Fake.QuestionAnswers = {false};
+        third.Form->Button5Click();
+        QCOMPARE(Kinds(third.Fake), (QStringList{u"open"_s, u"question"_s}));
+
+        // With no editor left holding it, the file opens without the question.
+        const QString another = folders.Root.filePath(u"jeszcze.roz"_s);
+        QVERIFY(WriteBytes(another, kFile));
+        second.Fake.FileAnswers = {FileDialogAnswer{another, 1}};
+        second.Form->Button5Click();
+        third.Fake.Log.clear();
         third.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
         third.Form->Button5Click();
         QCOMPARE(Kinds(third.Fake), QStringList{u"open"_s});
