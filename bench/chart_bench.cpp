@@ -64,8 +64,8 @@ void Chart_Floor(benchmark::State& state) {
     const ChartFont font;
     const ChartLayout layout = LayoutChart(trains, RouteOf(state), font.WidthFunction());
     std::vector<QString> texts;
-    for (const std::string& text : layout.Texts)
-        texts.push_back(FromCp1250(text));
+    for (size_t i = 0; i < layout.Texts.size(); ++i)
+        texts.push_back(FromCp1250(layout.Texts[i]));
     size_t lines = 0;
     for (auto _ : state) {
         QImage image(layout.Width, layout.Height, QImage::Format_RGB32);

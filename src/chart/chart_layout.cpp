@@ -5,7 +5,10 @@
 #include "model/route_definitions.h"
 #include "model/text.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -20,6 +23,7 @@ struct Section {
     std::string FoldedPost;
     const std::string* Post = nullptr;
     int32_t Length = 0;
+    int32_t PostId = 0; // the same for every section whose folded post is the same
 };
 
 enum class LabelSide { Left, Right };
@@ -81,6 +85,63 @@ int32_t ChartWidth(const std::vector<Section>& left, const std::vector<Section>&
     return static_cast<int32_t>(width);
 }
 
+// The parsed times of one train and the sections' posts it comes from and leaves for, read once
+// for all sections. A post no section has is -1.
+struct TrainRun {
+    enum Time { PrevStationDeparture, Arrival, Departure, NextStationArrival };
+    double Times[4] = {};
+    uint8_t Known = 0; // bit t: Times[t] was given
+    int16_t FromPost = -1;
+    int16_t ToPost = -1;
+    ChartRgb Color = 0;
+
+    std::optional<double> At(Time t) const {
+        return Known & (1u << t) ? std::optional<double>(Times[t]) : std::nullopt;
+    }
+    bool Has(Time a, Time b) const { return (Known & (1u << a)) && (Known & (1u << b)); }
+};
+
+// Where a run is drawn: from (X1, Y1) to (X2, Y2); across midnight as two lines that meet the
+// bottom and the top of the day at Xm.
+struct RunPlace {
+    int32_t X1 = 0;
+    int32_t Y1 = 0;
+    int32_t X2 = 0;
+    int32_t Y2 = 0;
+    int32_t Xm = 0;
+    bool AcrossMidnight = false;
+};
+
+// A run known at one end only is drawn over half the section in half the running time. Nothing
+// is drawn for a run that takes no time on the chart.
+std::optional<RunPlace> PlaceRun(int32_t runningTime, int32_t x1, int32_t x2,
+                                 const std::optional<double>& start, const std::optional<double>& end) {
+    int32_t y1 = 0;
+    int32_t y2 = 0;
+    const int32_t halfRun = 5 * CeilClamped(runningTime / 2.0);
+    if (start && end) {
+        y1 = kDayTop + RoundClamped(*start * kDayPixels);
+        y2 = kDayTop + RoundClamped(*end * kDayPixels);
+    } else if (start) {
+        y1 = kDayTop + RoundClamped(*start * kDayPixels);
+        y2 = y1 + halfRun;
+        x2 = x1 + (x2 - x1) / 2;
+    } else if (end) {
+        y2 = kDayTop + RoundClamped(*end * kDayPixels);
+        y1 = y2 - halfRun;
+        x1 = x1 + (x2 - x1) / 2;
+    }
+    if (y1 == y2) return std::nullopt;
+    RunPlace place{x1, y1, x2, y2, 0, y2 < y1};
+    if (place.AcrossMidnight) {
+        // Where the line to the next day's end point crosses the bottom of the day.
+        const double fraction =
+            static_cast<double>(kDayBottom - y1) / static_cast<double>(y2 - y1 + kDayPixels);
+        place.Xm = x1 + RoundClamped(fraction * (x2 - x1));
+    }
+    return place;
+}
+
 class Builder {
   public:
     // Without a text width function only the train lines are recorded, nothing is drawn.
@@ -93,11 +154,14 @@ class Builder {
         layout_.Primitives.push_back({ChartPrimitive::Kind::Line, color, x1, y1, x2, y2, 0});
     }
 
-    void Text(int32_t x, int32_t y, std::string text, ChartRgb color) {
+    void Text(int32_t x, int32_t y, uint32_t text, ChartRgb color) {
         if (!Drawing()) return;
-        const auto index = static_cast<uint32_t>(layout_.Texts.size());
-        layout_.Texts.push_back(std::move(text));
-        layout_.Primitives.push_back({ChartPrimitive::Kind::Text, color, x, y, 0, 0, index});
+        layout_.Primitives.push_back({ChartPrimitive::Kind::Text, color, x, y, 0, 0, text});
+    }
+
+    void Text(int32_t x, int32_t y, std::string_view text, ChartRgb color) {
+        if (!Drawing()) return;
+        Text(x, y, layout_.Texts.Add(text), color);
     }
 
     int32_t Width(std::string_view text) const { return Drawing() ? (*textWidth_)(text) : 0; }
@@ -116,43 +180,28 @@ class Builder {
 
     void VerticalLine(int32_t x) { Line(x, kDayTop, x, kDayBottom, kChartHourGrey); }
 
-    void DrawTrainRun(int32_t runningTime, LabelSide side, int32_t x1, int32_t x2,
-                      const std::optional<double>& start, const std::optional<double>& end,
-                      const std::string& label, int32_t trainIndex, ChartRgb color);
+    // A train's label: its number, added to the texts and measured when its first run is drawn.
+    struct Label {
+        uint32_t Text = kNone;
+        int32_t Width = 0;
+        static constexpr uint32_t kNone = UINT32_MAX;
+    };
+
+    void DrawTrainRun(const RunPlace& place, LabelSide side, const std::string& number, Label* label,
+                      int32_t trainIndex, ChartRgb color);
 
   private:
     ChartLayout& layout_;
     const ChartTextWidth* textWidth_;
 };
 
-void Builder::DrawTrainRun(int32_t runningTime, LabelSide side, int32_t x1, int32_t x2,
-                           const std::optional<double>& start, const std::optional<double>& end,
-                           const std::string& label, int32_t trainIndex, ChartRgb color) {
-    int32_t y1 = 0;
-    int32_t y2 = 0;
-    const int32_t halfRun = 5 * CeilClamped(runningTime / 2.0);
-    if (start && end) {
-        y1 = kDayTop + RoundClamped(*start * kDayPixels);
-        y2 = kDayTop + RoundClamped(*end * kDayPixels);
-    } else if (start) {
-        y1 = kDayTop + RoundClamped(*start * kDayPixels);
-        y2 = y1 + halfRun;
-        x2 = x1 + (x2 - x1) / 2;
-    } else if (end) {
-        y2 = kDayTop + RoundClamped(*end * kDayPixels);
-        y1 = y2 - halfRun;
-        x1 = x1 + (x2 - x1) / 2;
-    }
-    if (y1 == y2) return;
-
-    if (y2 > y1) {
+void Builder::DrawTrainRun(const RunPlace& place, LabelSide side, const std::string& number, Label* label,
+                           int32_t trainIndex, ChartRgb color) {
+    const auto [x1, y1, x2, y2, xm, acrossMidnight] = place;
+    if (!acrossMidnight) {
         Line(x1, y1, x2, y2, color);
         layout_.Segments.push_back({x1, y1, x2, y2, trainIndex});
     } else {
-        // Where the line to the next day's end point crosses the bottom of the day.
-        const double fraction =
-            static_cast<double>(kDayBottom - y1) / static_cast<double>(y2 - y1 + kDayPixels);
-        const int32_t xm = x1 + RoundClamped(fraction * (x2 - x1));
         Line(x1, y1, xm, kDayBottom, color);
         Line(xm, kDayTop, x2, y2, color);
         layout_.Segments.push_back({x1, y1, xm, kDayBottom, trainIndex});
@@ -160,38 +209,58 @@ void Builder::DrawTrainRun(int32_t runningTime, LabelSide side, int32_t x1, int3
     }
 
     if (!Drawing()) return;
-    const int32_t w = Width(label);
+    if (label->Text == Label::kNone) *label = {layout_.Texts.Add(number), Width(number)};
+    const int32_t w = label->Width;
     if (side == LabelSide::Left) {
         if (x1 < x2)
-            Text(x1 - w - 2, y1 - 5, label, color);
+            Text(x1 - w - 2, y1 - 5, label->Text, color);
         else
-            Text(x2 - w - 2, y2 - 5, label, color);
+            Text(x2 - w - 2, y2 - 5, label->Text, color);
     } else {
         if (x1 > x2)
-            Text(x1 + 2, y1 - 5, label, color);
+            Text(x1 + 2, y1 - 5, label->Text, color);
         else
-            Text(x2 + 2, y2 - 5, label, color);
+            Text(x2 + 2, y2 - 5, label->Text, color);
     }
 }
 
-// The parsed times and folded posts of one train, read once for all sections.
-struct TrainRun {
-    std::string FromPost;
-    std::string ToPost;
-    std::optional<double> PrevStationDeparture;
-    std::optional<double> Arrival;
-    std::optional<double> Departure;
-    std::optional<double> NextStationArrival;
-    ChartRgb Color = 0;
-};
+// The distinct folded posts of the sections numbered in order, each section given the number
+// of its post.
+std::vector<std::string> NumberPosts(std::vector<Section>& left, std::vector<Section>& right) {
+    std::vector<std::string> posts;
+    auto number = [&posts](Section& s) {
+        const auto known = std::find(posts.begin(), posts.end(), s.FoldedPost);
+        s.PostId = static_cast<int32_t>(known - posts.begin());
+        if (known == posts.end()) posts.push_back(s.FoldedPost);
+    };
+    for (Section& s : left)
+        number(s);
+    for (Section& s : right)
+        number(s);
+    return posts;
+}
 
-std::vector<TrainRun> ReadRuns(const std::vector<TTrain>& trains) {
+std::vector<TrainRun> ReadRuns(const std::vector<TTrain>& trains, const std::vector<std::string>& posts) {
+    const auto postOf = [&posts](const std::string& post) -> int16_t {
+        const std::string folded = FoldPolish(post);
+        const auto known = std::find(posts.begin(), posts.end(), folded);
+        return known == posts.end() ? int16_t{-1} : static_cast<int16_t>(known - posts.begin());
+    };
     std::vector<TrainRun> runs;
     runs.reserve(trains.size());
     for (const TTrain& t : trains) {
-        runs.push_back({FoldPolish(t.FromPost), FoldPolish(t.ToPost), ParseTime(t.PrevStationDeparture),
-                        ParseTime(t.Arrival), ParseTime(t.Departure), ParseTime(t.NextStationArrival),
-                        ChartRgbOfTrainColor(t.Color)});
+        TrainRun run;
+        run.FromPost = postOf(t.FromPost);
+        run.ToPost = postOf(t.ToPost);
+        run.Color = ChartRgbOfTrainColor(t.Color);
+        const std::string* times[] = {&t.PrevStationDeparture, &t.Arrival, &t.Departure,
+                                      &t.NextStationArrival};
+        for (int k = 0; k < 4; ++k)
+            if (const std::optional<double> time = ParseTime(*times[k])) {
+                run.Times[k] = *time;
+                run.Known |= static_cast<uint8_t>(1u << k);
+            }
+        runs.push_back(run);
     }
     return runs;
 }
@@ -199,10 +268,12 @@ std::vector<TrainRun> ReadRuns(const std::vector<TTrain>& trains) {
 int32_t SectionRunningTime(const Section& section, const std::vector<TrainRun>& runs) {
     int32_t longest = 0;
     for (const TrainRun& run : runs) {
-        if (run.FromPost == section.FoldedPost && run.PrevStationDeparture && run.Arrival)
-            longest = std::max(longest, RunMinutes(*run.PrevStationDeparture, *run.Arrival));
-        if (run.ToPost == section.FoldedPost && run.Departure && run.NextStationArrival)
-            longest = std::max(longest, RunMinutes(*run.Departure, *run.NextStationArrival));
+        if (run.FromPost == section.PostId && run.Has(TrainRun::PrevStationDeparture, TrainRun::Arrival))
+            longest = std::max(
+                longest, RunMinutes(run.Times[TrainRun::PrevStationDeparture], run.Times[TrainRun::Arrival]));
+        if (run.ToPost == section.PostId && run.Has(TrainRun::Departure, TrainRun::NextStationArrival))
+            longest = std::max(
+                longest, RunMinutes(run.Times[TrainRun::Departure], run.Times[TrainRun::NextStationArrival]));
     }
     if (longest == 0) longest = CeilClamped(section.Length / 0.833);
     return longest;
@@ -230,22 +301,93 @@ std::string ChartTimeLabel(int k) {
 
 namespace {
 
+// A section as its train runs are drawn over it.
+struct SectionPlace {
+    const Section* S = nullptr;
+    int32_t RunningTime = 0;
+    LabelSide Side = LabelSide::Left;
+    int32_t PostX = 0;
+    int32_t StationX = 0;
+};
+
 ChartLayout Layout(const std::vector<TTrain>& trains, std::string_view routeDefinition,
                    const ChartTextWidth* textWidth) {
     const RouteSections raw = SplitRouteDefinition(routeDefinition);
-    const std::vector<Section> left = ReadSections(raw.LeftSections);
-    const std::vector<Section> right = ReadSections(raw.RightSections);
+    std::vector<Section> left = ReadSections(raw.LeftSections);
+    std::vector<Section> right = ReadSections(raw.RightSections);
 
     ChartLayout layout;
     layout.Width = ChartWidth(left, right);
-    if (textWidth)
-        layout.Primitives.reserve(145 + (left.size() + right.size()) * (1441 + 5) + trains.size() * 4);
-    Builder b(layout, textWidth);
+    const std::vector<TrainRun> runs = ReadRuns(trains, NumberPosts(left, right));
 
+    std::vector<SectionPlace> places;
+    places.reserve(left.size() + right.size());
+    int32_t r = 30;
+    for (size_t i = 0; i < left.size(); ++i) {
+        const Section& s = left[i];
+        places.push_back({&s, SectionRunningTime(s, runs), LabelSide::Left, r + 10, r + 10 + 15 * s.Length});
+        r += 15 * s.Length;
+        if (i + 1 < left.size()) r += 30;
+    }
+    for (const Section& s : right) {
+        places.push_back({&s, SectionRunningTime(s, runs), LabelSide::Right, r + 10 + 15 * s.Length, r + 10});
+        r += 15 * s.Length + 30;
+    }
+
+    // Every train coming from the section's post runs post to station, every train leaving for
+    // it station to post; the arrival run of a train comes before its departure run.
+    const auto forEachRun = [&runs](const SectionPlace& p, const auto& draw) {
+        for (size_t j = 0; j < runs.size(); ++j) {
+            const TrainRun& run = runs[j];
+            if (run.FromPost == p.S->PostId)
+                if (const auto place =
+                        PlaceRun(p.RunningTime, p.PostX, p.StationX, run.At(TrainRun::PrevStationDeparture),
+                                 run.At(TrainRun::Arrival)))
+                    draw(j, *place);
+            if (run.ToPost == p.S->PostId)
+                if (const auto place =
+                        PlaceRun(p.RunningTime, p.StationX, p.PostX, run.At(TrainRun::Departure),
+                                 run.At(TrainRun::NextStationArrival)))
+                    draw(j, *place);
+        }
+    };
+
+    // Counted first, so that every vector is allocated once at its size.
+    size_t segments = 0;
+    size_t trainRuns = 0;
+    size_t labels = 0;
+    size_t labelBytes = 0;
+    {
+        std::vector<bool> labelled(textWidth ? trains.size() : 0);
+        for (const SectionPlace& p : places)
+            forEachRun(p, [&](size_t j, const RunPlace& place) {
+                segments += place.AcrossMidnight ? 2 : 1;
+                ++trainRuns;
+                if (textWidth && !labelled[j]) {
+                    labelled[j] = true;
+                    ++labels;
+                    labelBytes += trains[j].Number.size();
+                }
+            });
+    }
+    layout.Segments.reserve(segments);
+    layout.Sections.reserve(places.size());
+    if (textWidth) {
+        constexpr size_t kTimeLabels = 145;
+        constexpr size_t kFramePrimitivesPerSection = 2 + 1441 + 3; // posts, minutes, verticals
+        size_t frameBytes = kTimeLabels * 5;
+        for (const SectionPlace& p : places)
+            frameBytes += 2 * p.S->Post->size();
+        layout.Primitives.reserve(kTimeLabels + places.size() * kFramePrimitivesPerSection + segments +
+                                  trainRuns);
+        layout.Texts.Reserve(kTimeLabels + 2 * places.size() + labels, frameBytes + labelBytes);
+    }
+
+    Builder b(layout, textWidth);
     for (int k = 0; k <= 144; ++k)
         b.Text(10, 26 + 50 * k, ChartTimeLabel(k), kChartBlack);
 
-    int32_t r = 30;
+    r = 30;
     for (size_t i = 0; i < left.size(); ++i) {
         const Section& s = left[i];
         b.Text(r + 15, 10, *s.Post, kChartBlack);
@@ -268,41 +410,16 @@ ChartLayout Layout(const std::vector<TTrain>& trains, std::string_view routeDefi
         r += 15 * s.Length + 30;
     }
 
-    const std::vector<TrainRun> runs = ReadRuns(trains);
-    std::vector<int32_t> leftTimes;
-    for (const Section& s : left)
-        leftTimes.push_back(SectionRunningTime(s, runs));
-    std::vector<int32_t> rightTimes;
-    for (const Section& s : right)
-        rightTimes.push_back(SectionRunningTime(s, runs));
-
-    // Every train coming from the section's post runs post to station, every train leaving for
-    // it station to post; the arrival run of a train comes before its departure run.
-    auto drawRuns = [&](const Section& s, int32_t time, LabelSide side, int32_t post, int32_t station) {
-        layout.Sections.push_back({*s.Post, s.Length, post, station, layout.Segments.size(), 0});
-        for (size_t j = 0; j < runs.size(); ++j) {
-            const TrainRun& run = runs[j];
-            const auto index = static_cast<int32_t>(j);
-            if (run.FromPost == s.FoldedPost)
-                b.DrawTrainRun(time, side, post, station, run.PrevStationDeparture, run.Arrival,
-                               trains[j].Number, index, run.Color);
-            if (run.ToPost == s.FoldedPost)
-                b.DrawTrainRun(time, side, station, post, run.Departure, run.NextStationArrival,
-                               trains[j].Number, index, run.Color);
-        }
+    std::vector<Builder::Label> labelOf(textWidth ? trains.size() : 0);
+    for (const SectionPlace& p : places) {
+        layout.Sections.push_back({*p.S->Post, p.S->Length, p.PostX, p.StationX, layout.Segments.size(), 0,
+                                   layout.Primitives.size(), 0});
+        forEachRun(p, [&](size_t j, const RunPlace& place) {
+            b.DrawTrainRun(place, p.Side, trains[j].Number, textWidth ? &labelOf[j] : nullptr,
+                           static_cast<int32_t>(j), runs[j].Color);
+        });
         layout.Sections.back().EndSegment = layout.Segments.size();
-    };
-    r = 30;
-    for (size_t i = 0; i < left.size(); ++i) {
-        const Section& s = left[i];
-        drawRuns(s, leftTimes[i], LabelSide::Left, r + 10, r + 10 + 15 * s.Length);
-        r += 15 * s.Length;
-        if (i + 1 < left.size()) r += 30;
-    }
-    for (size_t i = 0; i < right.size(); ++i) {
-        const Section& s = right[i];
-        drawRuns(s, rightTimes[i], LabelSide::Right, r + 10 + 15 * s.Length, r + 10);
-        r += 15 * s.Length + 30;
+        layout.Sections.back().EndPrimitive = layout.Primitives.size();
     }
     return layout;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,13 +44,14 @@ constexpr ChartRgb ChartRgbOfTrainColor(int32_t color) {
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
-// Kept small on purpose: a chart holds 1441 grid lines per section.
+// Kept small on purpose: a chart holds 1441 grid lines per section and about two lines and two
+// labels per train.
 // A line runs from (X1, Y1) to (X2, Y2), the end point itself not painted.
 // A text has its top left corner at (X1, Y1) and its bytes in ChartLayout::Texts[Text].
 struct ChartPrimitive {
     enum class Kind : uint8_t { Line, Text };
-    Kind Type = Kind::Line;
-    ChartRgb Color = kChartBlack;
+    Kind Type : 8 = Kind::Line;
+    ChartRgb Color : 24 = kChartBlack;
     int32_t X1 = 0;
     int32_t Y1 = 0;
     int32_t X2 = 0;
@@ -57,8 +59,44 @@ struct ChartPrimitive {
     uint32_t Text = 0;
 };
 
+// The texts of a chart as one run of bytes: a text costs its bytes and one offset, where a
+// string of its own would cost 32 bytes and often a block of the heap.
+class ChartTextPool {
+  public:
+    ChartTextPool() = default;
+    ChartTextPool(std::initializer_list<std::string_view> texts) {
+        for (const std::string_view text : texts)
+            Add(text);
+    }
+
+    // The index of the text added.
+    uint32_t Add(std::string_view text) {
+        bytes_.append(text);
+        ends_.push_back(bytes_.size());
+        return static_cast<uint32_t>(ends_.size() - 1);
+    }
+    std::string_view operator[](size_t i) const {
+        const size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    }
+    size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    void Reserve(size_t texts, size_t bytes) {
+        ends_.reserve(texts);
+        bytes_.reserve(bytes);
+    }
+    bool operator==(const ChartTextPool&) const = default;
+
+  private:
+    std::string bytes_;
+    std::vector<size_t> ends_;
+};
+
 // One section of the route as drawn: its post, the x of its post and station lines, and the
 // train lines drawn over it, Segments[FirstSegment, EndSegment).
+// Its train runs are Primitives[FirstPrimitive, EndPrimitive), in the order of the trains, each
+// run its lines (one for each of its segments, in the same order and with the same ends) and
+// then its train's label; so one train's primitives are found from its segments.
 struct ChartSection {
     std::string Post;
     int32_t Length = 0;
@@ -66,14 +104,18 @@ struct ChartSection {
     int32_t StationX = 0;
     size_t FirstSegment = 0;
     size_t EndSegment = 0;
+    size_t FirstPrimitive = 0;
+    size_t EndPrimitive = 0;
     bool operator==(const ChartSection&) const = default;
 };
 
+// Every vector is reserved to its exact size: at a million trains a vector's doubling alone
+// would hold hundreds of megabytes. A train's label is held once, however many runs show it.
 struct ChartLayout {
     int32_t Width = 10;
     int32_t Height = kChartHeight;
     std::vector<ChartPrimitive> Primitives; // in drawing order
-    std::vector<std::string> Texts;         // code page 1250 bytes
+    ChartTextPool Texts;                    // code page 1250 bytes
     std::vector<TChartSegment> Segments;    // train lines in drawing order
     std::vector<ChartSection> Sections;     // left sections, then right ones
 };

@@ -258,13 +258,21 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
     };
     // Rows a text drawn by QPainter may reach, overhanging glyphs included.
     const int lineHeight = font.Metrics().height();
-    std::vector<std::vector<uint32_t>> members(static_cast<size_t>(bands));
+    // The bands each primitive reaches, as first and last band; a primitive that paints nothing
+    // reaches none.
+    struct Reach {
+        uint32_t First = 1;
+        uint32_t Last = 0;
+    };
+    std::vector<Reach> reach(layout.Primitives.size());
+    // How many primitives each band takes, then where its primitives start in members.
+    std::vector<size_t> start(static_cast<size_t>(bands) + 1, 0);
     for (size_t i = 0; i < layout.Primitives.size(); ++i) {
         const ChartPrimitive& p = layout.Primitives[i];
         int64_t top = std::min(p.Y1, p.Y2);
         int64_t bottom = std::max(p.Y1, p.Y2);
         if (p.Type == ChartPrimitive::Kind::Text) {
-            const std::string& text = layout.Texts[p.Text];
+            const std::string_view text = layout.Texts[p.Text];
             if (text.empty()) continue;
             if (font.Composes(text)) {
                 int first = INT_MAX;
@@ -286,22 +294,35 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
             }
         }
         if (bottom < 0 || top >= height) continue;
-        for (int band = bandOf(top); band <= bandOf(bottom); ++band)
-            members[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
+        reach[i] = {static_cast<uint32_t>(bandOf(top)), static_cast<uint32_t>(bandOf(bottom))};
+        for (uint32_t band = reach[i].First; band <= reach[i].Last; ++band)
+            ++start[static_cast<size_t>(band) + 1];
     }
+    for (size_t band = 0; band < static_cast<size_t>(bands); ++band)
+        start[band + 1] += start[band];
+    // The primitives of every band in drawing order, band after band: one exact allocation, where
+    // a list of its own for each band would grow by doubling.
+    std::vector<uint32_t> members(start.back());
+    {
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < reach.size(); ++i)
+            for (uint32_t band = reach[i].First; band <= reach[i].Last; ++band)
+                members[next[static_cast<size_t>(band)]++] = static_cast<uint32_t>(i);
+    }
+    reach = {};
     std::optional<QPainter> painter;
     int painterBand = -1;
     for (int band = 0; band < bands; ++band) {
         const int bandTop = band * kBandRows;
         const int bandRows = std::min(height, bandTop + kBandRows) - bandTop;
         lines.ClipRows(bandTop, bandTop + bandRows);
-        for (const uint32_t i : members[static_cast<size_t>(band)]) {
-            const ChartPrimitive& p = layout.Primitives[i];
+        for (size_t m = start[static_cast<size_t>(band)]; m < start[static_cast<size_t>(band) + 1]; ++m) {
+            const ChartPrimitive& p = layout.Primitives[members[m]];
             if (p.Type == ChartPrimitive::Kind::Line) {
                 lines.Draw(p);
                 continue;
             }
-            const std::string& text = layout.Texts[p.Text];
+            const std::string_view text = layout.Texts[p.Text];
             const QRgb color = 0xFF000000u | p.Color;
             if (font.Composes(text)) {
                 lines.Compose(font, text, p.X1, p.Y1, color);
@@ -333,7 +354,7 @@ void PaintInOrder(const ChartLayout& layout, const ChartFont& font, PixelLines& 
             lines.Draw(p);
             continue;
         }
-        const std::string& text = layout.Texts[p.Text];
+        const std::string_view text = layout.Texts[p.Text];
         if (text.empty()) continue;
         if (!painter) {
             painter.emplace(&image);

@@ -39,7 +39,7 @@ void PaintChartVector(QPainter& painter, const ChartLayout& layout, const ChartF
             painter.drawLine(QPoint(p.X1, p.Y1), QPoint(p.X2, p.Y2));
             continue;
         }
-        const std::string& text = layout.Texts[p.Text];
+        const std::string_view text = layout.Texts[p.Text];
         if (text.empty()) continue;
         const int width = font.TextWidth(text);
         const QRect box(p.X1, p.Y1, width, textHeight);

@@ -155,7 +155,8 @@ TEST(ChartExport, SvgHoldsEveryTrainLineAndLabelAsVectors) {
     ASSERT_TRUE(svg.startsWith("<?xml"));
     EXPECT_TRUE(svg.contains("viewBox=\"0 0 " + QByteArray::number(layout.Width) + " 7260\""));
     EXPECT_FALSE(svg.contains("<image")) << "a picture, not vectors";
-    for (const std::string& text : layout.Texts) {
+    for (size_t i = 0; i < layout.Texts.size(); ++i) {
+        const std::string text(layout.Texts[i]);
         if (!text.empty() && static_cast<unsigned char>(text[0]) < 0x80) {
             EXPECT_TRUE(svg.contains(QByteArray::fromStdString(">" + text + "<"))) << text;
         }

@@ -42,7 +42,8 @@ std::vector<PlacedText> TextsOf(const ChartLayout& layout, size_t from = 0) {
     std::vector<PlacedText> out;
     for (size_t i = from; i < layout.Primitives.size(); ++i) {
         const ChartPrimitive& p = layout.Primitives[i];
-        if (p.Type == ChartPrimitive::Kind::Text) out.push_back({p.X1, p.Y1, layout.Texts[p.Text], p.Color});
+        if (p.Type == ChartPrimitive::Kind::Text)
+            out.push_back({p.X1, p.Y1, std::string(layout.Texts[p.Text]), p.Color});
     }
     return out;
 }
@@ -201,6 +202,40 @@ struct RunCase {
     std::vector<PlacedText> Labels;
 };
 
+// Each section's primitive range holds its train runs, section after section up to the end:
+// each run is its lines, equal to its segments in order, then its train's label, held once for
+// the train however many runs show it.
+void ExpectRunsFoundBySections(const ChartLayout& layout, const std::vector<TTrain>& trains) {
+    size_t next = layout.Sections.empty() ? layout.Primitives.size() : layout.Sections.front().FirstPrimitive;
+    std::map<int32_t, uint32_t> labelOf;
+    for (const ChartSection& section : layout.Sections) {
+        SCOPED_TRACE(section.Post);
+        EXPECT_EQ(section.FirstPrimitive, next);
+        size_t segment = section.FirstSegment;
+        size_t runLines = 0;
+        for (size_t i = section.FirstPrimitive; i < section.EndPrimitive; ++i) {
+            const ChartPrimitive& p = layout.Primitives[i];
+            if (p.Type == ChartPrimitive::Kind::Line) {
+                ASSERT_LT(segment, section.EndSegment);
+                const TChartSegment& s = layout.Segments[segment++];
+                EXPECT_EQ((TChartSegment{p.X1, p.Y1, p.X2, p.Y2, s.TrainIndex}), s);
+                ++runLines;
+                continue;
+            }
+            ASSERT_GT(runLines, 0u) << "a label without its run";
+            runLines = 0;
+            const int32_t train = layout.Segments[segment - 1].TrainIndex;
+            EXPECT_EQ(layout.Texts[p.Text], trains[static_cast<size_t>(train)].Number);
+            EXPECT_EQ(labelOf.emplace(train, p.Text).first->second, p.Text);
+        }
+        EXPECT_EQ(runLines, 0u) << "a run without its label";
+        EXPECT_EQ(segment, section.EndSegment);
+        next = section.EndPrimitive;
+    }
+    EXPECT_EQ(next, layout.Primitives.size());
+    EXPECT_EQ(layout.Texts.size(), 145 + 2 * layout.Sections.size() + labelOf.size());
+}
+
 TEST(ChartLayout, TrainRuns) {
     const RunCase cases[] = {
         {"arrival from the left post",
@@ -285,6 +320,10 @@ TEST(ChartLayout, TrainRuns) {
             drawn[i].TrainIndex = c.Segments[i].TrainIndex;
             EXPECT_EQ(drawn[i], c.Segments[i]);
         }
+        ExpectRunsFoundBySections(layout, c.Trains);
+        // Allocated once at their size: at a million trains doubling would hold hundreds of MB.
+        EXPECT_EQ(layout.Primitives.capacity(), layout.Primitives.size());
+        EXPECT_EQ(layout.Segments.capacity(), layout.Segments.size());
     }
 }
 

@@ -92,7 +92,8 @@ TEST(ChartTextStamp, TextsClippedAtTheBordersAndOverEachOther) {
         ChartLayout layout;
         layout.Width = 40;
         layout.Height = 24;
-        layout.Texts = texts;
+        for (const std::string& text : texts)
+            layout.Texts.Add(text);
         for (int y = 0; y < layout.Height; y += 3)
             layout.Primitives.push_back({ChartPrimitive::Kind::Line, kChartMinuteGrey, 0, y, 40, y, 0});
         const ChartRgb colors[] = {0xFF0000, 0x00FF00, 0xFFFFFF, 0x000000};

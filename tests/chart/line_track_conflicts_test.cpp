@@ -143,13 +143,16 @@ TEST(LayoutChartRuns, SameLinesAndSectionsAsTheChartWithoutDrawing) {
     const ChartLayout drawn = LayoutChart(trains, "Sl,5;Ls,4", [](std::string_view) { return 5; });
     const ChartLayout runs = LayoutChartRuns(trains, "Sl,5;Ls,4");
     EXPECT_EQ(runs.Segments, drawn.Segments);
-    EXPECT_EQ(runs.Sections, drawn.Sections);
+    std::vector<ChartSection> drawnSections = drawn.Sections;
+    for (ChartSection& s : drawnSections)
+        s.FirstPrimitive = s.EndPrimitive = 0; // where their runs' primitives are; none without drawing
+    EXPECT_EQ(runs.Sections, drawnSections);
     EXPECT_EQ(runs.Width, drawn.Width);
     EXPECT_TRUE(runs.Primitives.empty());
     EXPECT_TRUE(runs.Texts.empty());
     ASSERT_EQ(runs.Sections.size(), 2u);
-    EXPECT_EQ(runs.Sections[0], (ChartSection{"Sl", 5, 40, 115, 0, 4}));
-    EXPECT_EQ(runs.Sections[1], (ChartSection{"Ls", 4, 175, 115, 4, 4}));
+    EXPECT_EQ(runs.Sections[0], (ChartSection{"Sl", 5, 40, 115, 0, 4, 0, 0}));
+    EXPECT_EQ(runs.Sections[1], (ChartSection{"Ls", 4, 175, 115, 4, 4, 0, 0}));
 }
 
 } // namespace
