@@ -9,15 +9,17 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "file/atomic_file.h"
+#include "file/parallel_pieces.h"
 #include "file/tokens.h"
 #include "model/cp1250.h"
 #include "model/numbers.h"
@@ -31,11 +33,49 @@ namespace {
     throw std::runtime_error("List index out of bounds (" + std::to_string(position) + ")");
 }
 
-using Tokens = std::vector<std::string_view>;
+using Tokens = LineTokens;
+
+// A token of an optional minus and one to nine decimal digits, the form every integer of a
+// written file has: its value without the general parser; false for any other form.
+bool ReadPlainInteger(std::string_view token, int32_t& value) {
+    const bool negative = !token.empty() && token[0] == '-';
+    const std::string_view digits = token.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 9) return false;
+    int32_t magnitude = 0;
+    for (const char c : digits) {
+        const auto digit = static_cast<unsigned>(c - '0');
+        if (digit > 9) return false;
+        magnitude = magnitude * 10 + static_cast<int32_t>(digit);
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
 
 int32_t ReadInteger(std::string_view token) {
+    if (int32_t value; ReadPlainInteger(token, value)) return value;
     if (auto value = ParseInteger(token)) return *value;
     throw std::runtime_error("'" + QuotedValue(token) + "' is not a valid integer value");
+}
+
+// DecodeTokenInto for a text of a fresh record, which "none" leaves empty as it is. The text
+// read ends at `end`: a short token is decoded 16 bytes at once where that many can be read,
+// since a loop over its few bytes cost a mispredicted branch for every token.
+void ReadText(std::string_view token, const char* end, std::string& text) {
+    if (token.size() == 4 && std::memcmp(token.data(), "none", 4) == 0) return;
+#ifdef __SSE2__
+    if (token.size() < 16 && end - token.data() >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(token.data()));
+        const __m128i underscores = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+        const __m128i decoded = _mm_or_si128(_mm_andnot_si128(underscores, bytes),
+                                             _mm_and_si128(underscores, _mm_set1_epi8(' ')));
+        char local[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(local), decoded);
+        text.assign(local, token.size());
+        return;
+    }
+#endif
+    text.assign(token.data(), token.size());
+    std::replace(text.begin(), text.end(), '_', ' ');
 }
 
 // Returns whether the line was in the date form (the only form that sets WeekStartDate).
@@ -59,13 +99,18 @@ bool ReadHeaderLine(const Tokens& tokens, TimetableHeader& header) {
 }
 
 std::string AbsoluteIntegerText(std::string text) {
+    // Digits alone, without a needless leading zero, are their own absolute value.
+    if (!text.empty() && text.size() <= 9 && (text[0] != '0' || text.size() == 1) &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return text;
     auto value = ParseInteger(text);
     if (!value) return text;
     // Widened first: the absolute value of the smallest 32-bit integer does not fit in 32 bits.
     return std::to_string(std::llabs(static_cast<long long>(*value)));
 }
 
-void ReadTrainLine(const Tokens& tokens, TTrain& train) {
+// Fills a default record from a line of the text that ends at `end`.
+void ReadTrainLine(const Tokens& tokens, const char* end, TTrain& train) {
     const auto& table = TrainLineTable();
     for (size_t position = 0; position < table.size(); ++position) {
         const TrainToken& entry = table[position];
@@ -77,13 +122,14 @@ void ReadTrainLine(const Tokens& tokens, TTrain& train) {
         const std::string_view token = tokens[position];
         switch (entry.Kind) {
         case TokenKind::Text:
-            DecodeTokenInto(token, train.*entry.Text);
+            ReadText(token, end, train.*entry.Text);
             break;
         case TokenKind::MaxEarly:
-            train.*entry.Text = AbsoluteIntegerText(DecodeToken(token));
+            ReadText(token, end, train.*entry.Text);
+            train.*entry.Text = AbsoluteIntegerText(std::move(train.*entry.Text));
             break;
         case TokenKind::Bool:
-            train.*entry.Flag = token == "1";
+            train.*entry.Flag = token.size() == 1 && token[0] == '1';
             break;
         case TokenKind::Int:
             train.*entry.Integer = ReadInteger(token);
@@ -177,11 +223,11 @@ size_t LineNumberAt(std::string_view bytes, const char* at) {
 // at the first malformed line.
 template <typename NextTrain>
 void ReadLines(std::string_view bytes, HeaderLines& headers, NextTrain nextTrain) {
-    Tokens tokens; // reused: one allocation for the whole stretch
+    Tokens tokens;
     ForEachLine(bytes, [&](std::string_view line) {
         // Nothing past the last token a line can use is cut: a line of a million tokens costs
-        // no more room than one of fifty.
-        SplitTokenViews(line, ' ', tokens, kTrainLineTokens);
+        // no more than one of fifty.
+        SplitLineTokens(line, tokens);
         if (tokens.empty()) return;
         try {
             if (tokens[0] == "info") {
@@ -190,7 +236,7 @@ void ReadLines(std::string_view bytes, HeaderLines& headers, NextTrain nextTrain
                 if (headers.Stations.empty() || headers.Stations.back() != headers.Header.Station)
                     headers.Stations.push_back(headers.Header.Station);
             } else {
-                ReadTrainLine(tokens, nextTrain());
+                ReadTrainLine(tokens, bytes.data() + bytes.size(), nextTrain());
             }
         } catch (const std::runtime_error& error) {
             throw MalformedLine{error.what(), line.data()};
@@ -205,7 +251,7 @@ size_t CountTrainLines(std::string_view bytes) {
     constexpr size_t shortestTrainLine = 2 * kRequiredTrainTokens - 1; // one-byte tokens
     size_t count = 0;
     bool refused = false;
-    Tokens first;
+    std::vector<std::string_view> first;
     ForEachLine(bytes, [&](std::string_view line) {
         if (refused) return;
         SplitTokenViews(line, ' ', first, 1);
@@ -237,25 +283,6 @@ std::vector<std::string_view> CutAtLineEnds(std::string_view bytes, size_t piece
         begin = end;
     }
     return stretches;
-}
-
-// Runs work(i) for every piece, piece 0 on the calling thread. `work` must not throw. A thread
-// the system refuses to start is run here instead.
-template <typename Work> void RunPieces(size_t pieces, Work work) {
-    std::vector<std::thread> threads;
-    std::vector<size_t> here;
-    for (size_t i = 1; i < pieces; ++i) {
-        try {
-            threads.emplace_back(work, i);
-        } catch (const std::system_error&) {
-            here.push_back(i);
-        }
-    }
-    work(0);
-    for (size_t i : here)
-        work(i);
-    for (std::thread& thread : threads)
-        thread.join();
 }
 
 // Room for the trains, backed by huge pages where the system offers them on request: the
@@ -348,7 +375,7 @@ Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options) {
         bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
     }
     size_t pieces = options.Pieces;
-    if (pieces == 0) pieces = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    if (pieces == 0) pieces = ProcessorPieces();
     pieces = std::min(pieces, bytes.size()); // no thread for a stretch that cannot hold a byte
     try {
         if (bytes.size() < options.ParallelFromBytes || pieces < 2)

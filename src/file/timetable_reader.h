@@ -34,7 +34,7 @@ class TimetableFormatError : public std::runtime_error {
 // HeaderStations, when given, receives the station of every header line in file order (a
 // repeat of the one before left out): the route box looks each one up as the editor reads.
 struct ReadOptions {
-    size_t ParallelFromBytes = size_t{1} << 20;
+    size_t ParallelFromBytes = size_t{128} << 10;
     size_t Pieces = 0;
     std::vector<std::string>* HeaderStations = nullptr;
 };

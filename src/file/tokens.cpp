@@ -3,7 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace roz {
 
@@ -152,6 +158,88 @@ const std::array<TrainToken, kTrainLineTokens> kTable = {{
 
 const std::array<TrainToken, kTrainLineTokens>& TrainLineTable() {
     return kTable;
+}
+
+namespace {
+
+// Bit i set where byte i of a 64-byte window is a space, or a quote mark.
+struct WindowMarks {
+    uint64_t Spaces = 0;
+    uint64_t Quotes = 0;
+};
+
+WindowMarks MarksOf64(const char* bytes) {
+    WindowMarks marks;
+#ifdef __SSE2__
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    const __m128i quote = _mm_set1_epi8('"');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+        const auto spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+        const auto quotes = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, apostrophe), _mm_cmpeq_epi8(v, quote))));
+        marks.Spaces |= uint64_t{spaces} << (16 * i);
+        marks.Quotes |= uint64_t{quotes} << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        marks.Spaces |= uint64_t{bytes[i] == ' '} << i;
+        marks.Quotes |= uint64_t{bytes[i] == '\'' || bytes[i] == '"'} << i;
+    }
+#endif
+    return marks;
+}
+
+// The window of `size` bytes (fewer than 64 at the end of a line): what lies past the line
+// counts as spaces, so that the last token ends where the line does. Never reads past it.
+WindowMarks MarksOf(const char* bytes, size_t size) {
+    if (size >= 64) return MarksOf64(bytes);
+    char padded[64];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, bytes, size);
+    return MarksOf64(padded);
+}
+
+// The general splitter, for the rare line with a quote mark among its tokens.
+void SplitQuotedLine(std::string_view line, LineTokens& tokens) {
+    std::vector<std::string_view> views;
+    SplitTokenViews(line, ' ', views, kTrainLineTokens);
+    tokens.Count = views.size();
+    std::copy(views.begin(), views.end(), tokens.Views.begin());
+}
+
+} // namespace
+
+// The spaces of the line are found 64 bytes at a time, and the starts and ends of its tokens
+// read off from them, without a branch per byte or per token: comparing byte by byte, and
+// then stepping from token to token, cost more than the rest of reading the line.
+void SplitLineTokens(std::string_view line, LineTokens& tokens) {
+    tokens.Count = 0;
+    const char* const data = line.data();
+    const size_t n = line.size();
+    // Where tokens start and where they end (the space after them), in line order. Room for
+    // the 32 a window can add past the last kept token: a window is written out whole.
+    std::array<size_t, kTrainLineTokens + 64> starts;
+    std::array<size_t, kTrainLineTokens + 64> ends;
+    size_t startCount = 0;
+    size_t endCount = 0;
+    uint64_t before = 0; // 1 when the byte before the window is part of a token
+    for (size_t base = 0; base < n && endCount < kTrainLineTokens; base += 64) {
+        const WindowMarks marks = MarksOf(data + base, n - base);
+        if (marks.Quotes) return SplitQuotedLine(line, tokens);
+        const uint64_t inToken = ~marks.Spaces;
+        const uint64_t previous = (inToken << 1) | before;
+        before = inToken >> 63;
+        for (uint64_t bits = inToken & ~previous; bits; bits &= bits - 1)
+            starts[startCount++] = base + static_cast<size_t>(std::countr_zero(bits));
+        for (uint64_t bits = ~inToken & previous; bits; bits &= bits - 1)
+            ends[endCount++] = base + static_cast<size_t>(std::countr_zero(bits));
+    }
+    if (endCount < startCount && endCount < kTrainLineTokens) ends[endCount++] = n; // ends with the line
+    tokens.Count = std::min<size_t>(endCount, kTrainLineTokens);
+    for (size_t i = 0; i < tokens.Count; ++i)
+        tokens.Views[i] = std::string_view(data + starts[i], ends[i] - starts[i]);
 }
 
 } // namespace roz

@@ -54,4 +54,17 @@ inline constexpr int kRequiredTrainTokens = 47;
 // The train line, position by position; the reader and the writer both walk it.
 const std::array<TrainToken, kTrainLineTokens>& TrainLineTable();
 
+// The first kTrainLineTokens tokens of one line, cut exactly as SplitTokenViews cuts them at
+// spaces (a quoted stretch stays in its token, blanks between tokens are skipped). The line
+// holds no line end. Nothing is allocated: a file is millions of such lines.
+struct LineTokens {
+    std::array<std::string_view, kTrainLineTokens> Views;
+    size_t Count = 0;
+
+    std::string_view operator[](size_t i) const { return Views[i]; }
+    size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+};
+void SplitLineTokens(std::string_view line, LineTokens& tokens);
+
 } // namespace roz

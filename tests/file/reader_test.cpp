@@ -251,6 +251,11 @@ TEST(Reader, MaxEarlyIsReadAsItsAbsoluteValue) {
         {"-2147483648", "2147483648"},
         {"2147483648", "2147483648"}, // too large: kept as text
         {"1,5", "1,5"},
+        {"0", "0"},
+        {"00", "0"},
+        {"0x10", "16"},
+        {"123456789", "123456789"},
+        {"1234567890", "1234567890"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Token);
@@ -273,6 +278,57 @@ TEST(Reader, BooleansAndIntegers) {
     ASSERT_EQ(timetable.Trains.size(), 2u);
     EXPECT_EQ(timetable.Trains[0].ChartCategory, -3);
     EXPECT_EQ(timetable.Trains[1].Color, 0xFF00);
+
+    struct Integer {
+        const char* Token;
+        int32_t Value;
+    } integers[] = {
+        {"0", 0},
+        {"-0", 0},
+        {"007", 7},
+        {"+5", 5},
+        {"-999999999", -999999999},
+        {"1000000000", 1000000000},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"0000000000012", 12},
+        {"x1f", 31},
+        {"$7FFFFFFF", INT32_MAX},
+    };
+    for (const Integer& row : integers) {
+        Timetable read = ReadTimetable(ExampleLineWith(11, row.Token));
+        EXPECT_EQ(read.Trains.at(0).ChartCategory, row.Value) << row.Token;
+    }
+    for (const char* token :
+         {"-", "--1", "_12", "2147483648", "-2147483649", "12-", "1_", "99999999999999999999"})
+        EXPECT_EQ(ErrorOf(ExampleLineWith(11, token)),
+                  "'" + std::string(token) + "' is not a valid integer value")
+            << token;
+}
+
+// Texts are decoded many bytes at a time where the text read goes on far enough, and byte by
+// byte at its end: tokens of every length round 16, with an underscore at either end, last in
+// a text with and without a line end after it.
+TEST(Reader, UnderscoresBecomeSpacesAtEveryLengthAndPlace) {
+    for (size_t length = 1; length <= 34; ++length) {
+        std::string token(length, 'a');
+        token.front() = '_';
+        token.back() = '_';
+        token[length / 2] = '_';
+        std::string text(length, 'a');
+        text.front() = ' ';
+        text.back() = ' ';
+        text[length / 2] = ' ';
+        for (const char* end : {"", "\r\n"}) {
+            SCOPED_TRACE(std::to_string(length) + (*end ? " bytes, line end" : " bytes"));
+            const std::string line = ExampleLineWith(48, token) + end;
+            const Timetable read = ReadTimetable(ExampleLineWith(10, token) + "\n" + line);
+            ASSERT_EQ(read.Trains.size(), 2u);
+            EXPECT_EQ(read.Trains[0].Number, text);
+            EXPECT_EQ(read.Trains[1].StopType, text);
+            EXPECT_EQ(read.Trains[1].Category, "ROPJr");
+        }
+    }
 }
 
 TEST(Reader, LineEndsBlanksAndNul) {

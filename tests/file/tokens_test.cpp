@@ -1,6 +1,7 @@
 // Token encoding and the train line table: every field of a train has exactly one position.
 #include "file/tokens.h"
 
+#include <random>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,71 @@ TEST(Tokens, ViewsSplitLikeSplitTokens) {
             EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), SplitTokens(line, separator))
                 << line;
         }
+    }
+}
+
+std::vector<std::string> LineTokensOf(std::string_view line) {
+    LineTokens tokens;
+    SplitLineTokens(line, tokens);
+    return std::vector<std::string>(tokens.Views.begin(), tokens.Views.begin() + tokens.size());
+}
+
+std::vector<std::string> SplitTokensOf(std::string_view line) {
+    std::vector<std::string_view> views;
+    SplitTokenViews(line, ' ', views, kTrainLineTokens);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+// The line splitter looks at 64 bytes at a time: tokens, blanks and quotes on either side of
+// every window's edge, lines ending at one, and more tokens than a train line uses.
+TEST(Tokens, LineSplitterCutsLikeSplitTokenViews) {
+    auto spaced = [](size_t count, const std::string& token) {
+        std::string line;
+        for (size_t i = 0; i < count; ++i)
+            line += (i ? " " : "") + token;
+        return line;
+    };
+    const std::string lines[] = {
+        "",
+        " ",
+        "a",
+        "   a  b  ",
+        std::string(63, 'x'),
+        std::string(64, 'x'),
+        std::string(65, 'x'),
+        std::string(63, 'x') + " y",
+        std::string(64, 'x') + " y",
+        std::string(63, ' ') + "y",
+        std::string(64, ' ') + "y" + std::string(64, ' '),
+        std::string(200, 'x') + " " + std::string(130, 'y') + " z",
+        std::string(127, 'x') + " " + std::string(63, 'y'),
+        spaced(48, "ab"),
+        spaced(49, "ab"),
+        spaced(50, "ab"),
+        spaced(300, "a"),
+        spaced(30, "a") + " 'b c' d",
+        spaced(40, "abc") + " x\"y z\"w v",
+        spaced(49, "ab") + " 'after the last token",
+        spaced(60, "a") + " \"",
+        "it's 'x' y",
+        "a 'b c' d",
+        "'open a",
+        "a\tb c",
+        "\xB3\xF3\xBF \xFF\x80",
+    };
+    for (const std::string& line : lines)
+        EXPECT_EQ(LineTokensOf(line), SplitTokensOf(line)) << '"' << line << '"';
+}
+
+TEST(Tokens, LineSplitterCutsRandomLinesLikeSplitTokenViews) {
+    std::mt19937 random(19);
+    const char alphabet[] = {'a', 'b', ' ', ' ', ' ', '_', '\t', '\xB3', '\'', '"'}; // quotes last
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(random() % 400, ' ');
+        const unsigned kinds = round % 3 == 0 ? sizeof alphabet : sizeof alphabet - 2; // quotes in a third
+        for (char& c : line)
+            c = alphabet[random() % kinds];
+        ASSERT_EQ(LineTokensOf(line), SplitTokensOf(line)) << '"' << line << '"';
     }
 }
 
