@@ -57,10 +57,17 @@ int32_t ReadInteger(std::string_view token) {
     throw std::runtime_error("'" + QuotedValue(token) + "' is not a valid integer value");
 }
 
+// The rare long token, or one at the very end of the text: kept apart from ReadText, so that
+// the short path stays small enough to sit in the loop over a line's tokens.
+[[gnu::noinline]] void ReadTextByBytes(std::string_view token, std::string& text) {
+    text.assign(token.data(), token.size());
+    std::replace(text.begin(), text.end(), '_', ' ');
+}
+
 // DecodeTokenInto for a text of a fresh record, which "none" leaves empty as it is. The text
 // read ends at `end`: a short token is decoded 16 bytes at once where that many can be read,
 // since a loop over its few bytes cost a mispredicted branch for every token.
-void ReadText(std::string_view token, const char* end, std::string& text) {
+inline void ReadText(std::string_view token, const char* end, std::string& text) {
     if (token.size() == 4 && std::memcmp(token.data(), "none", 4) == 0) return;
 #ifdef __SSE2__
     if (token.size() < 16 && end - token.data() >= 16) {
@@ -70,12 +77,13 @@ void ReadText(std::string_view token, const char* end, std::string& text) {
                                              _mm_and_si128(underscores, _mm_set1_epi8(' ')));
         char local[16];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(local), decoded);
-        text.assign(local, token.size());
+        // A copy of a fixed size needs no call; the record's text has room for it in place.
+        text.assign(local, 15);
+        text.erase(token.size());
         return;
     }
 #endif
-    text.assign(token.data(), token.size());
-    std::replace(text.begin(), text.end(), '_', ' ');
+    ReadTextByBytes(token, text);
 }
 
 // Returns whether the line was in the date form (the only form that sets WeekStartDate).
@@ -251,11 +259,14 @@ size_t CountTrainLines(std::string_view bytes) {
     constexpr size_t shortestTrainLine = 2 * kRequiredTrainTokens - 1; // one-byte tokens
     size_t count = 0;
     bool refused = false;
-    std::vector<std::string_view> first;
     ForEachLine(bytes, [&](std::string_view line) {
         if (refused) return;
-        SplitTokenViews(line, ' ', first, 1);
-        if (first.empty() || first[0] == "info") return;
+        // The first token as the splitter cuts it: past the blanks before it, "info" only when
+        // a space or the line's end follows (after a quote mark the token would go on).
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string_view::npos) return;
+        const std::string_view first = line.substr(start, 5);
+        if (first == "info" || first == "info ") return;
         ++count;
         refused = line.size() < shortestTrainLine;
     });
@@ -288,13 +299,29 @@ std::vector<std::string_view> CutAtLineEnds(std::string_view bytes, size_t piece
 // Room for the trains, backed by huge pages where the system offers them on request: the
 // records of 100 000 trains take 128 MB, and faulting them in 4 KiB pages cost more than twice
 // as long as reading the file's bytes. Only advice: without it the pages are merely smaller.
-void ReserveTrains(std::vector<TTrain>& trains, size_t count) {
+// With `pieces`, the pages are also faulted in beforehand, a share on every helper: the system
+// clears every page it hands out, which for a large file cost more on one thread than all the
+// reading on many. The content of the room is not touched.
+void ReserveTrains(std::vector<TTrain>& trains, size_t count, size_t pieces = 0) {
     trains.reserve(count);
 #ifdef __linux__
     constexpr uintptr_t huge = uintptr_t{2} << 20;
     const auto begin = (reinterpret_cast<uintptr_t>(trains.data()) + huge - 1) & ~(huge - 1);
     const auto end = reinterpret_cast<uintptr_t>(trains.data() + trains.capacity()) & ~(huge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (end <= begin) return;
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    if (pieces < 2) return;
+    const uintptr_t share = ((end - begin) / pieces + huge - 1) & ~(huge - 1);
+    RunPieces(pieces, [&](size_t i) {
+        const uintptr_t from = begin + share * i;
+        // Only advice: a system without it faults the pages in as they are first written.
+        if (from < end)
+            madvise(reinterpret_cast<void*>(from), std::min(share, end - from), MADV_POPULATE_WRITE);
+    });
+#endif
+#else
+    static_cast<void>(pieces);
 #endif
 }
 
@@ -342,7 +369,7 @@ Timetable ReadParallel(std::string_view bytes, size_t pieces, std::vector<std::s
         first[i + 1] += first[i];
 
     Timetable timetable = EmptyDocument();
-    ReserveTrains(timetable.Trains, first[pieces]);
+    ReserveTrains(timetable.Trains, first[pieces], pieces);
     timetable.Trains.resize(first[pieces]);
     std::vector<HeaderLines> headers(pieces);
     RunPieces(pieces, [&](size_t i) {

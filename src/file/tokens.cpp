@@ -206,22 +206,24 @@ void SplitQuotedLine(std::string_view line, LineTokens& tokens) {
     std::vector<std::string_view> views;
     SplitTokenViews(line, ' ', views, kTrainLineTokens);
     tokens.Count = views.size();
-    std::copy(views.begin(), views.end(), tokens.Views.begin());
+    for (size_t i = 0; i < views.size(); ++i) {
+        tokens.Starts[i] = static_cast<size_t>(views[i].data() - line.data());
+        tokens.Ends[i] = tokens.Starts[i] + views[i].size();
+    }
 }
 
 } // namespace
 
 // The spaces of the line are found 64 bytes at a time, and the starts and ends of its tokens
 // read off from them, without a branch per byte or per token: comparing byte by byte, and
-// then stepping from token to token, cost more than the rest of reading the line.
+// then stepping from token to token, cost more than the rest of reading the line. Before a
+// window is read, fewer than kTrainLineTokens tokens have ended, and at most one has begun
+// without ending; a window adds at most 32 of each.
 void SplitLineTokens(std::string_view line, LineTokens& tokens) {
+    tokens.Line = line.data();
     tokens.Count = 0;
     const char* const data = line.data();
     const size_t n = line.size();
-    // Where tokens start and where they end (the space after them), in line order. Room for
-    // the 32 a window can add past the last kept token: a window is written out whole.
-    std::array<size_t, kTrainLineTokens + 64> starts;
-    std::array<size_t, kTrainLineTokens + 64> ends;
     size_t startCount = 0;
     size_t endCount = 0;
     uint64_t before = 0; // 1 when the byte before the window is part of a token
@@ -232,14 +234,13 @@ void SplitLineTokens(std::string_view line, LineTokens& tokens) {
         const uint64_t previous = (inToken << 1) | before;
         before = inToken >> 63;
         for (uint64_t bits = inToken & ~previous; bits; bits &= bits - 1)
-            starts[startCount++] = base + static_cast<size_t>(std::countr_zero(bits));
+            tokens.Starts[startCount++] = base + static_cast<size_t>(std::countr_zero(bits));
         for (uint64_t bits = ~inToken & previous; bits; bits &= bits - 1)
-            ends[endCount++] = base + static_cast<size_t>(std::countr_zero(bits));
+            tokens.Ends[endCount++] = base + static_cast<size_t>(std::countr_zero(bits));
     }
-    if (endCount < startCount && endCount < kTrainLineTokens) ends[endCount++] = n; // ends with the line
+    if (endCount < startCount && endCount < kTrainLineTokens)
+        tokens.Ends[endCount++] = n; // ends with the line
     tokens.Count = std::min<size_t>(endCount, kTrainLineTokens);
-    for (size_t i = 0; i < tokens.Count; ++i)
-        tokens.Views[i] = std::string_view(data + starts[i], ends[i] - starts[i]);
 }
 
 } // namespace roz

@@ -58,10 +58,14 @@ const std::array<TrainToken, kTrainLineTokens>& TrainLineTable();
 // spaces (a quoted stretch stays in its token, blanks between tokens are skipped). The line
 // holds no line end. Nothing is allocated: a file is millions of such lines.
 struct LineTokens {
-    std::array<std::string_view, kTrainLineTokens> Views;
+    const char* Line = nullptr;
+    // Where each token starts and ends in the line; room for the 32 a window of 64 bytes can
+    // add past the last kept token, as windows are read off whole.
+    std::array<size_t, kTrainLineTokens + 32> Starts;
+    std::array<size_t, kTrainLineTokens + 32> Ends;
     size_t Count = 0;
 
-    std::string_view operator[](size_t i) const { return Views[i]; }
+    std::string_view operator[](size_t i) const { return {Line + Starts[i], Ends[i] - Starts[i]}; }
     size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
 };

@@ -54,7 +54,10 @@ TEST(Tokens, ViewsSplitLikeSplitTokens) {
 std::vector<std::string> LineTokensOf(std::string_view line) {
     LineTokens tokens;
     SplitLineTokens(line, tokens);
-    return std::vector<std::string>(tokens.Views.begin(), tokens.Views.begin() + tokens.size());
+    std::vector<std::string> cut;
+    for (size_t i = 0; i < tokens.size(); ++i)
+        cut.emplace_back(tokens[i]);
+    return cut;
 }
 
 std::vector<std::string> SplitTokensOf(std::string_view line) {
