@@ -545,7 +545,11 @@ void WriteInPlace(const SaveTarget& target, std::string_view bytes, const detail
 
 } // namespace
 
-void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, const WriteSeams& seams) {
+namespace {
+
+// The content either whole (`bytes`) or as `produce` hands it over.
+void WriteAtomically(const fs::path& path, const std::string_view* bytes, const ContentProducer& produce,
+                     const detail::WriteSeams& seams) {
     InstallSaveSignalHandlers();
     if (NamesAFolder(path)) ThrowWriteError(path, EISDIR);
 
@@ -581,7 +585,14 @@ void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, c
     target.FileName = target.File.filename().string();
 
     if (target.Exists && target.Info.st_nlink > 1) {
-        WriteInPlace(target, bytes, seams);
+        if (bytes) {
+            WriteInPlace(target, *bytes, seams);
+        } else {
+            // Written twice, and the target only once the copy beside it is complete: gathered.
+            std::string whole;
+            produce([&](std::string_view piece) { whole += piece; });
+            WriteInPlace(target, whole, seams);
+        }
         return;
     }
 
@@ -607,7 +618,13 @@ void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, c
     }
     if (target.Exists) KeepAttributes(temp.fd, target.File, target.Info);
 
-    if (int error = WriteAll(temp.fd, bytes, seams.Write)) ThrowWriteError(path, error);
+    const ContentSink write = [&](std::string_view piece) {
+        if (int error = WriteAll(temp.fd, piece, seams.Write)) ThrowWriteError(path, error);
+    };
+    if (bytes)
+        write(*bytes);
+    else
+        produce(write);
     if (::fsync(temp.fd) != 0) ThrowWriteError(path, errno);
     if (unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(temp.fd);
@@ -627,15 +644,39 @@ void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, c
     SyncFolder(target.Folder);
 }
 
+} // namespace
+
+void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, const WriteSeams& seams) {
+    WriteAtomically(path, &bytes, {}, seams);
+}
+
+void detail::WriteFileAtomically(const fs::path& path, const ContentProducer& produce,
+                                 const WriteSeams& seams) {
+    WriteAtomically(path, nullptr, produce, seams);
+}
+
 void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, const WriteStep& writeStep) {
     WriteSeams seams;
     seams.Write = writeStep;
     WriteFileAtomically(path, bytes, seams);
 }
 
+namespace {
+
+detail::WriteSeams SystemWrites() {
+    detail::WriteSeams seams;
+    seams.Write = [](int fd, const char* data, size_t size) { return ::write(fd, data, size); };
+    return seams;
+}
+
+} // namespace
+
 void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
-    detail::WriteFileAtomically(
-        path, bytes, [](int fd, const char* data, size_t size) { return ::write(fd, data, size); });
+    detail::WriteFileAtomically(path, bytes, SystemWrites());
+}
+
+void WriteFileAtomically(const fs::path& path, const ContentProducer& produce) {
+    detail::WriteFileAtomically(path, produce, SystemWrites());
 }
 
 } // namespace roz

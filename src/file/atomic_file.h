@@ -23,6 +23,17 @@ namespace roz {
 // once the in-place write is synced and named in the message when anything fails in between.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Receives a file's content piece by piece, in order; throws what writing a piece met.
+using ContentSink = std::function<void(std::string_view piece)>;
+// Gives the whole content to the sink, piece by piece.
+using ContentProducer = std::function<void(const ContentSink& sink)>;
+
+// The same replacement, of the content that `produce` hands over while it is written: a large
+// file never has to be whole in memory (but for a file with several hard links, whose content
+// is gathered for the in-place write). What `produce` throws leaves the former file as it was
+// and no temporary file, and goes on to the caller.
+void WriteFileAtomically(const std::filesystem::path& path, const ContentProducer& produce);
+
 // Makes SIGINT, SIGTERM and SIGHUP remove a temporary file of a save in progress before the
 // process ends as the signal asks (an in-place write is finished first), and makes a write
 // over the file-size limit fail with EFBIG instead of ending the process by SIGXFSZ. Only
@@ -61,6 +72,8 @@ struct WriteSeams {
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          const WriteStep& writeStep);
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const WriteSeams& seams);
+void WriteFileAtomically(const std::filesystem::path& path, const ContentProducer& produce,
+                         const WriteSeams& seams);
 
 } // namespace detail
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -191,6 +193,17 @@ class PieceBuffer {
     size_t room_ = 0;
 };
 
+// A train's record is 1.3 KB, read in the order of the line's tokens and not of its bytes: the
+// processor would wait for memory at every few fields. The records a few trains ahead are
+// asked for while a line is written.
+constexpr size_t kAhead = 4;
+
+void FetchTrain(const TTrain& train) {
+    const char* const bytes = reinterpret_cast<const char*>(&train);
+    for (size_t at = 0; at < sizeof(TTrain); at += 64)
+        __builtin_prefetch(bytes + at);
+}
+
 // Writes the lines of the trains from `begin` to `end` at the start of the buffer; returns
 // them. Throws at the first line that would not read back.
 std::string_view BuildTrainLines(const std::vector<TTrain>& trains, size_t begin, size_t end,
@@ -198,6 +211,7 @@ std::string_view BuildTrainLines(const std::vector<TTrain>& trains, size_t begin
     size_t used = 0;
     char* bytes = nullptr;
     for (size_t i = begin; i < end; ++i) {
+        if (i + kAhead < end) FetchTrain(trains[i + kAhead]);
         const TTrain& train = trains[i];
         bytes = buffer.Make(used + LineRoom(train), used);
         bool risky = false;
@@ -210,51 +224,113 @@ std::string_view BuildTrainLines(const std::vector<TTrain>& trains, size_t begin
     return std::string_view(bytes, used);
 }
 
-// Below this many trains one thread builds the lines: starting others would cost more.
-constexpr size_t kTrainsPerThread = 4096;
+// Trains per piece of the file: about 250 KB of lines. The pieces in flight are few and their
+// buffers are reused, so that writing a million trains touches a few megabytes of fresh memory
+// and not the size of the file twice over (fresh memory is the costliest part of a large save).
+constexpr size_t kTrainsPerPiece = 1024;
+// Room made for a piece at once, far more than its lines usually take: a buffer grown line by
+// line would be copied into fresh memory again and again. Room never written costs nothing.
+constexpr size_t kPieceRoom = kTrainsPerPiece * 1024;
 
-// The header line, then the train lines, built in stretches of trains on several threads. Throws
-// what the first failing stretch in file order threw, so that the first line that would not
-// read back is the one named.
-std::string BuildTextInStretches(const Timetable& timetable) {
-    CheckHeader(timetable.Header);
-    std::string text = BuildHeaderLine(timetable.Header) + "\r\n";
-    const std::vector<TTrain>& trains = timetable.Trains;
-    const size_t stretches = std::clamp<size_t>(trains.size() / kTrainsPerThread, 1,
-                                                std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    std::vector<PieceBuffer> buffers(stretches);
-    std::vector<std::string_view> lines(stretches);
-    std::vector<std::exception_ptr> errors(stretches);
-    const auto build = [&](size_t k) {
-        try {
-            lines[k] = BuildTrainLines(trains, trains.size() * k / stretches,
-                                       trains.size() * (k + 1) / stretches, buffers[k]);
-        } catch (...) {
-            errors[k] = std::current_exception();
+// Hands the train lines to `sink` in file order, a piece at a time, built on the calling thread
+// and on helper threads. Whichever thread finishes the piece that is next in the file hands it
+// over, with those after it already built: no thread waits to be woken for that, which on a
+// busy machine can take longer than building the piece. Throws what the first failing piece in
+// file order threw, so that the first line that would not read back is the one named, and
+// passes on what the sink throws; in both cases no further piece is built or handed over.
+void StreamTrainLines(const std::vector<TTrain>& trains, const ContentSink& sink) {
+    const size_t pieces = (trains.size() + kTrainsPerPiece - 1) / kTrainsPerPiece;
+    const auto build = [&](size_t k, PieceBuffer& buffer) {
+        return BuildTrainLines(trains, k * kTrainsPerPiece,
+                               std::min(trains.size(), (k + 1) * kTrainsPerPiece), buffer);
+    };
+    const size_t threadCount =
+        std::min<size_t>(pieces, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threadCount <= 1) {
+        PieceBuffer buffer;
+        buffer.Make(kPieceRoom, 0);
+        for (size_t k = 0; k < pieces; ++k)
+            sink(build(k, buffer));
+        return;
+    }
+
+    // Piece k is built in slot k % slots.size(), once the piece held there before is handed over.
+    struct Slot {
+        PieceBuffer Buffer;
+        std::string_view Lines;
+        std::exception_ptr Error;
+        size_t Built = SIZE_MAX; // the piece the slot holds
+    };
+    std::vector<Slot> slots(std::min(pieces, 2 * threadCount));
+    for (Slot& slot : slots)
+        slot.Buffer.Make(kPieceRoom, 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0;      // the next piece to build
+    size_t handed = 0;    // pieces handed to the sink
+    bool handing = false; // a thread is handing pieces over
+    std::exception_ptr failure;
+    const auto work = [&] {
+        std::unique_lock lock(mutex);
+        while (handed < pieces && !failure) {
+            Slot& due = slots[handed % slots.size()];
+            if (!handing && due.Built == handed) {
+                handing = true;
+                lock.unlock();
+                std::exception_ptr error = due.Error;
+                if (!error) {
+                    try {
+                        sink(due.Lines);
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                }
+                lock.lock();
+                handing = false;
+                if (error) {
+                    failure = error;
+                } else {
+                    ++handed;
+                }
+                changed.notify_all();
+            } else if (next < pieces && next < handed + slots.size()) {
+                const size_t k = next++;
+                Slot& slot = slots[k % slots.size()];
+                lock.unlock();
+                try {
+                    slot.Lines = build(k, slot.Buffer);
+                } catch (...) {
+                    slot.Error = std::current_exception();
+                }
+                lock.lock();
+                slot.Built = k;
+                changed.notify_all();
+            } else {
+                changed.wait(lock);
+            }
         }
     };
-    std::vector<std::thread> threads;
-    std::vector<size_t> here{0};
-    for (size_t k = 1; k < stretches; ++k) {
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threadCount; ++i) {
         try {
-            threads.emplace_back(build, k);
+            helpers.emplace_back(work);
         } catch (const std::system_error&) {
-            here.push_back(k); // a thread the system refuses: built on this one
+            break; // the system refuses more threads: those running do the work
         }
     }
-    for (const size_t k : here)
-        build(k);
-    for (std::thread& thread : threads)
-        thread.join();
-    size_t size = text.size();
-    for (size_t k = 0; k < stretches; ++k) {
-        if (errors[k]) std::rethrow_exception(errors[k]);
-        size += lines[k].size();
-    }
-    text.reserve(size);
-    for (const std::string_view stretch : lines)
-        text += stretch;
-    return text;
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// The header line, then the train lines.
+void StreamTimetableText(const Timetable& timetable, const ContentSink& sink) {
+    CheckHeader(timetable.Header);
+    std::string header = BuildHeaderLine(timetable.Header);
+    header += "\r\n";
+    sink(header);
+    StreamTrainLines(timetable.Trains, sink);
 }
 
 } // namespace
@@ -271,11 +347,24 @@ std::string BuildTrainLine(const TTrain& train) {
 }
 
 std::string BuildTimetableText(const Timetable& timetable) {
-    return BuildTextInStretches(timetable);
+    std::string text;
+    bool roomMade = false;
+    StreamTimetableText(timetable, [&](std::string_view piece) {
+        if (!roomMade && !text.empty()) {
+            // Room for the whole text at the first piece of lines (the header came before): the
+            // other pieces as long as this one, and a quarter more. Room never written costs no
+            // memory; growing the text as it fills would copy it again and again.
+            const size_t pieces = (timetable.Trains.size() + kTrainsPerPiece - 1) / kTrainsPerPiece;
+            text.reserve(text.size() + piece.size() / 4 * 5 * pieces);
+            roomMade = true;
+        }
+        text += piece;
+    });
+    return text;
 }
 
 void WriteTimetableFile(const std::filesystem::path& path, const Timetable& timetable) {
-    WriteFileAtomically(path, BuildTimetableText(timetable));
+    WriteFileAtomically(path, [&](const ContentSink& sink) { StreamTimetableText(timetable, sink); });
 }
 
 } // namespace roz

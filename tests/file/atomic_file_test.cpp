@@ -338,6 +338,60 @@ TEST_F(AtomicFile, HardLinksFailingMidwayNameTheTemporaryCopy) {
     EXPECT_EQ(test::ReadBytes(b), test::ReadBytes(a));
 }
 
+// Content handed over piece by piece is written as the pieces one after another, into a file
+// of one name or of several hard links. A producer that throws, before or between its pieces,
+// or a write that fails between them, leaves every name as it was and nothing stray, and the
+// producer's own exception reaches the caller unchanged.
+TEST_F(AtomicFile, ProducedContent) {
+    const std::vector<std::string> pieces = {"info x\r\n", "", std::string(100000, 'n'), "end\r\n"};
+    std::string whole;
+    for (const std::string& piece : pieces)
+        whole += piece;
+    const std::string former = "former content\r\n";
+    // Hands over the first `count` pieces, then throws unless all were handed over.
+    const auto producer = [&](size_t count) -> ContentProducer {
+        return [&, count](const ContentSink& sink) {
+            for (size_t i = 0; i < count; ++i)
+                sink(pieces[i]);
+            if (count < pieces.size()) throw std::runtime_error("stopped at " + std::to_string(count));
+        };
+    };
+    const auto a = dir_ / "a.roz", b = dir_ / "b.roz";
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "hard links" : "one name");
+        const std::vector<std::string> names =
+            linked ? std::vector<std::string>{"a.roz", "b.roz"} : std::vector<std::string>{"a.roz"};
+        std::filesystem::remove(b);
+        test::WriteBytes(a, former);
+        if (linked) std::filesystem::create_hard_link(a, b);
+
+        struct Row {
+            size_t Pieces;
+            detail::WriteStep Step;
+            std::string Error;
+        } rows[] = {
+            {0, FailAfter(SIZE_MAX, SIZE_MAX, 0), "stopped at 0"},
+            {3, FailAfter(SIZE_MAX, SIZE_MAX, 0), "stopped at 3"},
+            {4, FailAfter(50000, 4096, ENOSPC),
+             Cp("Nie można zapisać pliku \"" + a.string() + "\": brak miejsca na dysku")},
+        };
+        for (const Row& row : rows) {
+            detail::WriteSeams seams;
+            seams.Write = row.Step;
+            EXPECT_EQ(ErrorOf([&] { detail::WriteFileAtomically(a, producer(row.Pieces), seams); }),
+                      row.Error);
+            EXPECT_EQ(test::ReadBytes(a), former);
+            EXPECT_EQ(FolderNames(), names);
+        }
+        WriteFileAtomically(a, producer(pieces.size()));
+        EXPECT_EQ(test::ReadBytes(a), whole);
+        if (linked) {
+            EXPECT_EQ(test::ReadBytes(b), whole);
+        }
+        EXPECT_EQ(FolderNames(), names);
+    }
+}
+
 // Extended attributes and the access ACL reach the new file; the ACL's mask never becomes the
 // owning group's access, and a folder's default ACL never opens a file its former self kept
 // closed.

@@ -2,8 +2,15 @@
 // that the format cannot carry.
 #include "file/timetable_writer.h"
 
+#include <csignal>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -120,13 +127,17 @@ TEST(Writer, GoldenRoundTrip) {
     }
 }
 
-std::string RefusalOf(const Timetable& timetable) {
+std::string RefusalOf(const std::function<void()>& write) {
     try {
-        BuildTimetableText(timetable);
+        write();
     } catch (const std::runtime_error& error) {
         return error.what();
     }
     return "(written)";
+}
+
+std::string RefusalOf(const Timetable& timetable) {
+    return RefusalOf([&] { BuildTimetableText(timetable); });
 }
 
 TEST(Writer, RefusesValuesThatWouldNotReadBack) {
@@ -229,8 +240,42 @@ TEST_F(WriterFile, LargeTimetableInStretches) {
     timetable.Trains[9100].TrainName = "c\"d";
     EXPECT_EQ(RefusalOf(timetable), Cp("Pociąg 19100: pole \"nazwa:\" zawiera wartość, której plik rozkładu "
                                        "nie może zapisać (apostrof albo cudzysłów bez pary)."));
-    EXPECT_THROW(WriteTimetableFile(file, timetable), std::runtime_error);
+    EXPECT_EQ(RefusalOf([&] { WriteTimetableFile(file, timetable); }), RefusalOf(timetable));
     EXPECT_EQ(test::ReadBytes(file), expected);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
+}
+
+// The lines are written while they are built: a write that fails in the middle of a large
+// timetable (here over the file-size limit) stops the building and gives the message of the
+// write, with the former file left whole and nothing stray.
+TEST_F(WriterFile, LargeTimetableFailingWriteStopsTheBuilding) {
+    Timetable timetable;
+    for (int i = 0; i < 20000; ++i)
+        timetable.Trains.emplace_back(StartUpTrain()).Number = std::to_string(10000 + i);
+    const auto file = dir_ / "a.roz";
+    test::WriteBytes(file, "former");
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    if (child == 0) { // the limit and the error stay in the child
+        const struct rlimit limit = {1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const std::string error = RefusalOf([&] { WriteTimetableFile(file, timetable); });
+        [[maybe_unused]] ssize_t written = ::write(channel[1], error.data(), error.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string error;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        error.append(buffer, static_cast<size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(error, Cp("Nie można zapisać pliku \"" + file.string() + "\": plik jest zbyt duży"));
+    EXPECT_EQ(test::ReadBytes(file), "former");
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
 }
 
