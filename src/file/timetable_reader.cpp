@@ -369,7 +369,7 @@ Timetable ReadParallel(std::string_view bytes, size_t pieces, std::vector<std::s
         first[i + 1] += first[i];
 
     Timetable timetable = EmptyDocument();
-    ReserveTrains(timetable.Trains, first[pieces], pieces);
+    ReserveTrains(timetable.Trains, first[pieces], std::min(pieces, ProcessorPieces()));
     timetable.Trains.resize(first[pieces]);
     std::vector<HeaderLines> headers(pieces);
     RunPieces(pieces, [&](size_t i) {
@@ -402,7 +402,12 @@ Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options) {
         bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
     }
     size_t pieces = options.Pieces;
-    if (pieces == 0) pieces = ProcessorPieces();
+    if (pieces == 0 && ProcessorPieces() > 1) {
+        // Several stretches for every thread: a helper the system stops for a while (the
+        // machine is busy) then holds up only a small share, the rest taken by the others.
+        constexpr size_t kStretchBytes = size_t{32} << 10;
+        pieces = std::clamp<size_t>(bytes.size() / kStretchBytes, 2, 4 * ProcessorPieces());
+    }
     pieces = std::min(pieces, bytes.size()); // no thread for a stretch that cannot hold a byte
     try {
         if (bytes.size() < options.ParallelFromBytes || pieces < 2)

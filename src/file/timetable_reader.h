@@ -29,8 +29,9 @@ class TimetableFormatError : public std::runtime_error {
 // Reads the bytes of a .roz file. The header starts from the reader's reset values
 // (Station "Tw", Year empty, WeekStartDate "dd.mm.rrrr", Author and Description empty).
 // A malformed line refuses the whole text: throws TimetableFormatError.
-// Texts from ParallelFromBytes on are read in Pieces stretches of whole lines at once (0: one
-// per processor, at most 8); the document or the error is the same as a reading from the start.
+// Texts from ParallelFromBytes on are read in Pieces stretches of whole lines at once, on the
+// helper threads of RunPieces (0: stretches of 32 KiB or more, up to four for each of at most 8
+// processors); the document or the error is the same as a reading from the start.
 // HeaderStations, when given, receives the station of every header line in file order (a
 // repeat of the one before left out): the route box looks each one up as the editor reads.
 struct ReadOptions {
