@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-using namespace Qt::StringLiterals;
+#include "cli/output.h"
 
 namespace roz::cli {
 namespace {
@@ -32,130 +32,132 @@ const CommandInfo& InfoOf(Command command) {
     return kCommands[0];
 }
 
-// An argument as a message quotes it: its first 60 characters and "…" when longer.
-QString Quoted(const QString& argument) {
-    constexpr qsizetype kLongest = 60;
-    if (argument.size() <= kLongest) return argument;
-    const qsizetype cut = argument[kLongest - 1].isHighSurrogate() ? kLongest - 1 : kLongest;
-    return argument.left(cut) + u'…';
+[[noreturn]] void Fail(const std::string& message) {
+    throw UsageError(message + "\nPomoc: roz --help");
 }
 
-[[noreturn]] void Fail(const QString& message) {
-    throw UsageError((message + u"\nPomoc: roz --help"_s).toStdString());
+bool StartsWith(const std::string& text, std::string_view start) {
+    return text.starts_with(start);
 }
 
-bool Accepts(Command command, const QString& option) {
-    if (option == u"--route")
+// Lower case of the ASCII letters: enough for names compared with ASCII words.
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool Accepts(Command command, const std::string& option) {
+    if (option == "--route")
         return command == Command::Check || command == Command::Conflicts || command == Command::Chart;
-    if (option == u"--unsorted") return command == Command::Check || command == Command::Conflicts;
-    if (option == u"--segments") return command == Command::Chart;
-    if (option == u"-o" || option == u"--format" || option == u"--pages")
+    if (option == "--unsorted") return command == Command::Check || command == Command::Conflicts;
+    if (option == "--segments") return command == Command::Chart;
+    if (option == "-o" || option == "--format" || option == "--pages")
         return command == Command::Chart || command == Command::Tracks;
     return false;
 }
 
-QString FilesMessage(const CommandInfo& info) {
+std::string FilesMessage(const CommandInfo& info) {
     switch (info.command) {
     case Command::Check:
-        return u"Komenda check wymaga co najmniej jednego pliku."_s;
+        return "Komenda check wymaga co najmniej jednego pliku.";
     case Command::Conflicts:
-        return u"Komenda conflicts wymaga co najmniej jednego pliku."_s;
+        return "Komenda conflicts wymaga co najmniej jednego pliku.";
     case Command::Resave:
-        return u"Komenda resave wymaga dwóch plików: WEJŚCIE i WYJŚCIE."_s;
+        return "Komenda resave wymaga dwóch plików: WEJŚCIE i WYJŚCIE.";
     case Command::Diff:
-        return u"Komenda diff wymaga dwóch plików: STARY i NOWY."_s;
+        return "Komenda diff wymaga dwóch plików: STARY i NOWY.";
     default:
-        return u"Komenda %1 wymaga dokładnie jednego pliku."_s.arg(QString::fromLatin1(info.name));
+        return "Komenda " + std::string(info.name) + " wymaga dokładnie jednego pliku.";
     }
 }
 
 } // namespace
 
-Options ParseArguments(const QStringList& arguments) {
+Options ParseArguments(const std::vector<std::string>& arguments) {
     Options options;
-    if (arguments.size() == 1 && (arguments.front() == u"--version" || arguments.front() == u"-V")) {
+    if (arguments.size() == 1 && (arguments.front() == "--version" || arguments.front() == "-V")) {
         options.version = true;
         return options;
     }
-    qsizetype i = 0;
-    if (!arguments.isEmpty() && !arguments.front().startsWith(u'-')) {
+    std::size_t i = 0;
+    if (!arguments.empty() && !StartsWith(arguments.front(), "-")) {
         for (const CommandInfo& info : kCommands)
-            if (arguments.front() == QLatin1String(info.name)) options.command = info.command;
-        if (!options.command) Fail(u"Nieznana komenda: %1"_s.arg(Quoted(arguments.front())));
+            if (arguments.front() == info.name) options.command = info.command;
+        if (!options.command) Fail("Nieznana komenda: " + Quoted(arguments.front()));
         i = 1;
     }
     bool optionsEnded = false;
     for (; i < arguments.size(); ++i) {
-        QString argument = arguments[i];
-        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
-            options.files.append(argument);
+        std::string argument = arguments[i];
+        if (optionsEnded || argument == "-" || !StartsWith(argument, "-")) {
+            options.files.push_back(argument);
             continue;
         }
-        if (argument == u"--") {
+        if (argument == "--") {
             optionsEnded = true;
             continue;
         }
-        if (argument == u"--help" || argument == u"-h") {
+        if (argument == "--help" || argument == "-h") {
             options.help = true;
             return options;
         }
-        if (!options.command) Fail(u"Najpierw podaj komendę, potem opcję %1."_s.arg(Quoted(argument)));
-        std::optional<QString> inlineValue;
-        if (argument.startsWith(u"--") && argument.contains(u'=')) {
-            const qsizetype equals = argument.indexOf(u'=');
-            inlineValue = argument.mid(equals + 1);
-            argument.truncate(equals);
+        if (!options.command) Fail("Najpierw podaj komendę, potem opcję " + Quoted(argument) + ".");
+        std::optional<std::string> inlineValue;
+        if (const std::size_t equals = argument.find('=');
+            StartsWith(argument, "--") && equals != std::string::npos) {
+            inlineValue = argument.substr(equals + 1);
+            argument.resize(equals);
         }
-        const bool known = argument == u"--route" || argument == u"--unsorted" || argument == u"--segments" ||
-                           argument == u"-o" || argument == u"--format" || argument == u"--pages";
-        if (!known) Fail(u"Nieznana opcja: %1"_s.arg(Quoted(argument)));
+        const bool known = argument == "--route" || argument == "--unsorted" || argument == "--segments" ||
+                           argument == "-o" || argument == "--format" || argument == "--pages";
+        if (!known) Fail("Nieznana opcja: " + Quoted(argument));
         if (!Accepts(*options.command, argument))
-            Fail(u"Opcja %1 nie dotyczy komendy %2."_s.arg(argument,
-                                                           QLatin1String(InfoOf(*options.command).name)));
+            Fail("Opcja " + argument + " nie dotyczy komendy " + InfoOf(*options.command).name + ".");
         const bool takesValue =
-            argument == u"--route" || argument == u"-o" || argument == u"--format" || argument == u"--pages";
+            argument == "--route" || argument == "-o" || argument == "--format" || argument == "--pages";
         if (!takesValue) {
-            if (inlineValue) Fail(u"Opcja %1 nie przyjmuje wartości."_s.arg(argument));
-            (argument == u"--unsorted" ? options.unsorted : options.segments) = true;
+            if (inlineValue) Fail("Opcja " + argument + " nie przyjmuje wartości.");
+            (argument == "--unsorted" ? options.unsorted : options.segments) = true;
             continue;
         }
         if (!inlineValue) {
-            if (i + 1 >= arguments.size()) Fail(u"Opcja %1 wymaga wartości."_s.arg(argument));
+            if (i + 1 >= arguments.size()) Fail("Opcja " + argument + " wymaga wartości.");
             inlineValue = arguments[++i];
         }
-        if (argument == u"--route")
+        if (argument == "--route")
             options.route = *inlineValue;
-        else if (argument == u"-o")
+        else if (argument == "-o")
             options.image = *inlineValue;
-        else if (argument == u"--format")
+        else if (argument == "--format")
             options.format = *inlineValue;
         else
             options.pages = *inlineValue;
     }
-    if (!options.command) Fail(u"Podaj komendę: check, conflicts, list, chart, tracks, resave lub diff."_s);
+    if (!options.command) Fail("Podaj komendę: check, conflicts, list, chart, tracks, resave lub diff.");
     const CommandInfo& info = InfoOf(*options.command);
-    const auto count = options.files.size();
+    const auto count = static_cast<int>(options.files.size());
     if (count < info.minFiles || (info.maxFiles >= 0 && count > info.maxFiles)) Fail(FilesMessage(info));
     if (options.command == Command::Chart && !options.segments && !options.image)
-        Fail(u"Komenda chart wymaga opcji --segments lub -o OBRAZ."_s);
+        Fail("Komenda chart wymaga opcji --segments lub -o OBRAZ.");
     if (options.format) {
-        const QString format = options.format->toLower();
-        if (format != u"bmp" && format != u"png" && format != u"svg" && format != u"pdf")
-            Fail(u"Nieznany format: %1 (do wyboru: bmp, png, svg, pdf)."_s.arg(Quoted(*options.format)));
-        if (!options.image) Fail(u"Opcja --format wymaga opcji -o PLIK."_s);
+        const std::string format = AsciiLower(*options.format);
+        if (format != "bmp" && format != "png" && format != "svg" && format != "pdf")
+            Fail("Nieznany format: " + Quoted(*options.format) + " (do wyboru: bmp, png, svg, pdf).");
+        if (!options.image) Fail("Opcja --format wymaga opcji -o PLIK.");
     }
     if (options.pages) {
-        const QString pages = options.pages->toLower();
-        if (pages != u"a4" && pages != u"a3" && pages != u"jedna")
-            Fail(u"Nieznany podział na strony: %1 (do wyboru: a4, a3, jedna)."_s.arg(Quoted(*options.pages)));
-        if (!options.format || options.format->toLower() != u"pdf")
-            Fail(u"Opcja --pages dotyczy tylko formatu pdf."_s);
+        const std::string pages = AsciiLower(*options.pages);
+        if (pages != "a4" && pages != "a3" && pages != "jedna")
+            Fail("Nieznany podział na strony: " + Quoted(*options.pages) + " (do wyboru: a4, a3, jedna).");
+        if (!options.format || AsciiLower(*options.format) != "pdf")
+            Fail("Opcja --pages dotyczy tylko formatu pdf.");
     }
     return options;
 }
 
-QString GeneralHelp() {
-    return u"Użycie: roz KOMENDA [OPCJE] PLIK...\n"
+std::string GeneralHelp() {
+    return "Użycie: roz KOMENDA [OPCJE] PLIK...\n"
            "Praca wsadowa na rozkładach jazdy ZEVO (pliki .roz) z logiką edytora.\n"
            "\n"
            "Komendy:\n"
@@ -169,13 +171,13 @@ QString GeneralHelp() {
            "\n"
            "Opis komendy: roz KOMENDA --help; wersja: roz --version\n"
            "Kod wyjścia: 0 powodzenie, 1 ostrzeżenia (check), konflikty (conflicts) lub różnice (diff),\n"
-           "2 błąd.\n"_s;
+           "2 błąd.\n";
 }
 
-QString CommandHelp(Command command) {
+std::string CommandHelp(Command command) {
     switch (command) {
     case Command::Check:
-        return u"Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK...\n"
+        return "Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK...\n"
                "Wczytuje pliki tak jak edytor, sprawdza je tak jak przed zapisem i wypisuje\n"
                "ostrzeżenia, po jednym w wierszu, posortowane jak w oknie ostrzeżeń.\n"
                "\n"
@@ -187,9 +189,9 @@ QString CommandHelp(Command command) {
                "Znaki sterujące i \\ z pól rozkładu są wypisywane jako \\t, \\n, \\r, \\\\ i \\xNN\n"
                "(np. \\x1b), więc ostrzeżenie zajmuje zawsze jeden wiersz.\n"
                "Kod wyjścia: 0 bez ostrzeżeń, 1 są ostrzeżenia, 2 plik nie dał się wczytać\n"
-               "(najgorszy z wyników wszystkich plików).\n"_s;
+               "(najgorszy z wyników wszystkich plików).\n";
     case Command::Conflicts:
-        return u"Użycie: roz conflicts [--route DEFINICJA] [--unsorted] PLIK...\n"
+        return "Użycie: roz conflicts [--route DEFINICJA] [--unsorted] PLIK...\n"
                "Wczytuje pliki tak jak edytor i wypisuje konflikty, po jednym w wierszu,\n"
                "posortowane jak w oknie ostrzeżeń na bieżąco:\n"
                "- dwa pociągi na jednym torze stacyjnym w tym samym czasie,\n"
@@ -202,16 +204,16 @@ QString CommandHelp(Command command) {
                "\n"
                "Przy kilku plikach każdy wiersz zaczyna się od nazwy pliku i \": \".\n"
                "Kod wyjścia: 0 bez konfliktów, 1 są konflikty, 2 plik nie dał się wczytać\n"
-               "lub definicja szlaku nie daje wykresu (najgorszy z wyników wszystkich plików).\n"_s;
+               "lub definicja szlaku nie daje wykresu (najgorszy z wyników wszystkich plików).\n";
     case Command::List:
-        return u"Użycie: roz list PLIK\n"
+        return "Użycie: roz list PLIK\n"
                "Wypisuje listę pociągów jak w oknie edytora: wiersz nagłówków, potem jeden\n"
                "wiersz na pociąg, dziesięć kolumn rozdzielonych tabulatorem.\n"
                "Znaki sterujące i \\ z pól są wypisywane jako \\t, \\n, \\r, \\\\ i \\xNN (np. \\x1b),\n"
                "więc każdy pociąg to jeden wiersz o dokładnie dziesięciu kolumnach.\n"
-               "Kod wyjścia: 0 powodzenie, 2 błąd.\n"_s;
+               "Kod wyjścia: 0 powodzenie, 2 błąd.\n";
     case Command::Chart:
-        return u"Użycie: roz chart [--route DEFINICJA] [--segments] [-o OBRAZ [--format FORMAT]] PLIK\n"
+        return "Użycie: roz chart [--route DEFINICJA] [--segments] [-o OBRAZ [--format FORMAT]] PLIK\n"
                "Rysuje wykres ruchu tak jak przycisk \"Wykres ruchu\" edytora.\n"
                "\n"
                "  --route DEFINICJA  definicja szlaku; bez niej ta, którą edytor pokazałby\n"
@@ -226,9 +228,9 @@ QString CommandHelp(Command command) {
                "                     strona); nazwy posterunków i godziny na każdej stronie\n"
                "\n"
                "Działa bez ekranu (platforma offscreen, gdy QT_QPA_PLATFORM nie jest ustawione).\n"
-               "Kod wyjścia: 0 powodzenie, 2 błąd.\n"_s;
+               "Kod wyjścia: 0 powodzenie, 2 błąd.\n";
     case Command::Tracks:
-        return u"Użycie: roz tracks [-o OBRAZ] [--format FORMAT] [--pages PODZIAŁ] PLIK\n"
+        return "Użycie: roz tracks [-o OBRAZ] [--format FORMAT] [--pages PODZIAŁ] PLIK\n"
                "Zajętość torów stacji: jeden wiersz na tor, jeden pasek na pociąg od przyjazdu\n"
                "do odjazdu, nakładające się postoje na czerwono.\n"
                "\n"
@@ -238,22 +240,22 @@ QString CommandHelp(Command command) {
                "  --format FORMAT    png (domyślnie), bmp, svg albo pdf\n"
                "  --pages PODZIAŁ    dla pdf: a4 (domyślnie), a3 albo jedna\n"
                "\n"
-               "Kod wyjścia: 0 powodzenie, 2 błąd.\n"_s;
+               "Kod wyjścia: 0 powodzenie, 2 błąd.\n";
     case Command::Resave:
-        return u"Użycie: roz resave WEJŚCIE WYJŚCIE\n"
+        return "Użycie: roz resave WEJŚCIE WYJŚCIE\n"
                "Wczytuje WEJŚCIE tak jak edytor i zapisuje WYJŚCIE tak jak zapis edytora\n"
                "(ta sama postać nagłówka, 49 pól w wierszu, CR LF), bez sprawdzania i bez pytań.\n"
                "Plik jest zapisywany w całości albo wcale.\n"
-               "Kod wyjścia: 0 powodzenie, 2 błąd (nic nie zostaje zapisane).\n"_s;
+               "Kod wyjścia: 0 powodzenie, 2 błąd (nic nie zostaje zapisane).\n";
     case Command::Diff:
-        return u"Użycie: roz diff STARY NOWY\n"
+        return "Użycie: roz diff STARY NOWY\n"
                "Wypisuje różnice między dwoma rozkładami, po jednej w wierszu: zmienione pola\n"
                "nagłówka, pociągi dodane, usunięte, przesunięte i każde zmienione pole pociągu\n"
                "(np. \"ROJ 10014: odj.: 6:08 → 6:10\"). Pociągi są dobierane w pary po rodzaju\n"
                "i numerze, powtórzone numery po kolei; sortowanie to jeden wiersz\n"
                "\"kolejność pociągów zmieniona\". /dev/null oznacza pusty plik (nowy lub usunięty\n"
                "plik w git difftool).\n"
-               "Kod wyjścia: 0 rozkłady równe, 1 są różnice, 2 błąd.\n"_s;
+               "Kod wyjścia: 0 rozkłady równe, 1 są różnice, 2 błąd.\n";
     }
     return GeneralHelp();
 }

@@ -1,10 +1,11 @@
-// The command line of roz: its commands, options and Polish help texts.
+// The command line of roz: its commands, options and Polish help texts. Arguments keep the
+// bytes the system gave them; texts are UTF-8.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace roz::cli {
 
@@ -14,13 +15,13 @@ struct Options {
     std::optional<Command> command; // none only for "roz --help"
     bool help = false;
     bool version = false; // "roz --version"
-    std::optional<QString> route;
+    std::optional<std::string> route;
     bool unsorted = false;
     bool segments = false;
-    std::optional<QString> image;
-    std::optional<QString> format; // --format as given
-    std::optional<QString> pages;  // --pages as given
-    QStringList files;
+    std::optional<std::string> image;
+    std::optional<std::string> format; // --format as given
+    std::optional<std::string> pages;  // --pages as given
+    std::vector<std::string> files;
 };
 
 // A command line that cannot be run; what() is UTF-8 Polish text for the user.
@@ -31,9 +32,9 @@ class UsageError : public std::runtime_error {
 
 // Reads the arguments that follow the program's name. A request for help is not checked any
 // further, so that "roz check --help" works without a file.
-Options ParseArguments(const QStringList& arguments);
+Options ParseArguments(const std::vector<std::string>& arguments);
 
-QString GeneralHelp();
-QString CommandHelp(Command command);
+std::string GeneralHelp();
+std::string CommandHelp(Command command);
 
 } // namespace roz::cli

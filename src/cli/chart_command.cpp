@@ -14,36 +14,44 @@
 #include "cli/output.h"
 #include "file/timetable_reader.h"
 #include "qtcore/cp1250.h"
+#include "qtcore/file_names.h"
 
 using namespace Qt::StringLiterals;
 
 namespace roz::cli {
 namespace {
 
+void PrintLine(const QString& line) {
+    cli::PrintLine(line.toStdString());
+}
+
 ExportFormat FormatOf(const Options& options, ExportFormat fallback) {
-    return options.format ? ExportFormatNamed(*options.format).value_or(fallback) : fallback;
+    return options.format ? ExportFormatNamed(QString::fromStdString(*options.format)).value_or(fallback)
+                          : fallback;
 }
 
 PdfPages PagesOf(const Options& options) {
-    const QString pages = options.pages.value_or(u"a4"_s).toLower();
+    const QString pages = QString::fromStdString(options.pages.value_or("a4")).toLower();
     return pages == u"a3" ? PdfPages::A3 : pages == u"jedna" ? PdfPages::OneTallPage : PdfPages::A4;
 }
 
 // Writes the picture in the chosen format; the raster image is made only when needed.
 void WritePicture(const Options& options, ExportFormat format, const ExportPicture& picture,
                   const std::function<QImage()>& raster, const QString& title) {
+    // The name by its bytes, as the file dialogs' names go (qtcore/file_names.h).
+    const QString image = FileNameFromBytes(*options.image);
     switch (format) {
     case ExportFormat::Bmp:
-        SaveChartBitmap(raster(), *options.image);
+        SaveChartBitmap(raster(), image);
         return;
     case ExportFormat::Png:
-        SaveExport(EncodePng(raster()), *options.image, format);
+        SaveExport(EncodePng(raster()), image, format);
         return;
     case ExportFormat::Svg:
-        SaveExport(EncodeSvg(picture, title), *options.image, format);
+        SaveExport(EncodeSvg(picture, title), image, format);
         return;
     case ExportFormat::Pdf:
-        SaveExport(EncodePdf(picture, PagesOf(options), title), *options.image, format);
+        SaveExport(EncodePdf(picture, PagesOf(options), title), image, format);
         return;
     }
 }

@@ -5,18 +5,16 @@
 #include <stdexcept>
 
 #include "chart/line_track_conflicts.h"
+#include "cli/modules.h"
 #include "cli/output.h"
+#include "cli/user_locale.h"
 #include "file/checks.h"
 #include "file/timetable_diff.h"
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
+#include "model/change_text.h"
 #include "model/conflicts.h"
 #include "model/row_texts.h"
-#include "qtcore/change_text.h"
-#include "qtcore/cp1250.h"
-#include "qtcore/warnings_sort.h"
-
-using namespace Qt::StringLiterals;
 
 namespace roz::cli {
 namespace {
@@ -36,16 +34,18 @@ template <class Find> int RunOverFiles(const Options& options, Find find) {
     const std::optional<std::string> route = EncodedRoute(options);
     const bool prefixed = options.files.size() > 1;
     int worst = kExitSuccess;
-    for (const QString& name : options.files) {
-        const QString prefix = prefixed ? name + u": "_s : QString();
+    for (const std::string& name : options.files) {
+        const std::string prefix = prefixed ? DisplayText(name) + ": " : std::string();
         try {
             std::vector<std::string> stations;
             const Timetable timetable = LoadTimetableFile(ToPath(name), &stations);
             std::vector<std::string> lines = find(timetable, RouteDefinitionFor(route, stations));
-            if (!options.unsorted) lines = SortWarnings(std::move(lines));
+            if (!options.unsorted) lines = SortWarningsForUser(std::move(lines));
             for (const std::string& line : lines)
                 PrintCp1250Line(prefix, EscapeField(line));
             if (!lines.empty()) worst = std::max(worst, kExitWarnings);
+        } catch (const ModuleError&) {
+            throw; // the run's fault, not the file's
         } catch (const std::exception& error) {
             PrintError(prefix + ErrorText(error));
             worst = kExitError;
@@ -57,9 +57,12 @@ template <class Find> int RunOverFiles(const Options& options, Find find) {
 } // namespace
 
 int RunCheck(const Options& options) {
-    const char separator = SystemDecimalSeparator();
-    return RunOverFiles(options, [separator](const Timetable& timetable, const std::string& route) {
-        return CheckTimetable(timetable, route, separator);
+    // The separator shows only in warnings, so a clean file never asks the locale for it.
+    return RunOverFiles(options, [](const Timetable& timetable, const std::string& route) {
+        std::vector<std::string> warnings = CheckTimetable(timetable, route, '.');
+        if (warnings.empty()) return warnings;
+        const char separator = UserDecimalSeparator();
+        return separator == '.' ? warnings : CheckTimetable(timetable, route, separator);
     });
 }
 
@@ -81,17 +84,17 @@ int RunDiff(const Options& options) {
     // git difftool names a file that is new or deleted on one side /dev/null: an empty text.
     Timetable versions[2];
     for (int i = 0; i < 2; ++i) {
-        const QString& name = options.files[i];
+        const std::string& name = options.files[i];
         try {
-            versions[i] = name == u"/dev/null"_s ? ReadTimetable({}) : LoadTimetableFile(ToPath(name));
+            versions[i] = name == "/dev/null" ? ReadTimetable({}) : LoadTimetableFile(ToPath(name));
         } catch (const std::exception& error) {
-            PrintError(name + u": "_s + ErrorText(error));
+            PrintError(DisplayText(name) + ": " + ErrorText(error));
             return kExitError;
         }
     }
     const std::vector<TimetableChange> changes = DiffTimetables(versions[0], versions[1]);
     for (const TimetableChange& change : changes)
-        PrintLine(EscapeText(ChangeText(change)));
+        PrintLine(EscapeText(ChangeTextUtf8(change)));
     return changes.empty() ? kExitSuccess : kExitWarnings;
 }
 

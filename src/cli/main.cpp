@@ -1,25 +1,19 @@
 // roz: batch work on ZEVO timetables (check, conflicts, list, chart, tracks, resave, diff) with the
-// editor's own logic.
-#include <QCoreApplication>
-#include <QStringList>
+// editor's own logic. roz itself links the standard library and the core alone; what needs Qt
+// is loaded from its modules only when a command needs it (see cli/modules.h).
 #include <exception>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/modules.h"
 #include "cli/output.h"
-#include "cli/picture_module.h"
 #include "file/atomic_file.h"
 
 namespace {
 
 using namespace roz::cli;
-
-// Qt's own remarks (a missing runtime folder, font substitutions) are not the user's business;
-// only its serious messages reach standard error.
-void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) PrintError(message);
-}
 
 int Dispatch(const Options& options) {
     switch (*options.command) {
@@ -40,44 +34,49 @@ int Dispatch(const Options& options) {
     return kExitError;
 }
 
+// A text without its last character (the help texts end with a line break that PrintLine adds).
+std::string WithoutLastLineBreak(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // Ctrl+C, a closed terminal or a kill during a save leave no temporary file, and output
     // over the file-size limit fails with a message.
     roz::InstallSaveSignalHandlers();
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(DecodeArgument(argv[i]));
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 
     Options options;
     try {
         options = ParseArguments(arguments);
     } catch (const UsageError& error) {
-        PrintError(QString::fromUtf8(error.what()));
+        PrintError(error.what());
         return kExitError;
     }
     if (options.version) {
-        PrintLine(QStringLiteral("roz " ROZ_VERSION));
+        PrintLine("roz " ROZ_VERSION);
         return FinishOutput() ? kExitSuccess : kExitError;
     }
     if (options.help || !options.command) {
-        PrintLine(options.command ? CommandHelp(*options.command).chopped(1) : GeneralHelp().chopped(1));
+        PrintLine(WithoutLastLineBreak(options.command ? CommandHelp(*options.command) : GeneralHelp()));
         return FinishOutput() ? kExitSuccess : kExitError;
     }
 
     // Only the chart and the track diagram need fonts and images: they run in a module of their
-    // own with a QGuiApplication. The other commands start no GUI platform and load no Qt Gui.
-    qInstallMessageHandler(QtMessages);
+    // own with a QGuiApplication.
     if (*options.command == Command::Chart || *options.command == Command::Tracks) {
         const int status = RunPictureCommand(argc, argv, options);
         return FinishOutput() ? status : kExitError;
     }
-    const QCoreApplication application(argc, argv);
 
     int status = kExitError;
     try {
         status = Dispatch(options);
+    } catch (const ModuleError& error) {
+        PrintError(error.what());
+        status = kExitError;
     } catch (const std::exception& error) {
         PrintError(ErrorText(error));
         status = kExitError;

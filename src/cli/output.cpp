@@ -1,27 +1,20 @@
 // UTF-8 output for roz and the conversion of the core's code page 1250 messages.
 #include "cli/output.h"
 
-#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <new>
-#include <string>
-#include <string_view>
 
 #include "file/atomic_file.h"
+#include "model/cp1250.h"
 #include "model/text.h"
-#include "qtcore/cp1250.h"
-#include "qtcore/file_names.h"
-
-using namespace Qt::StringLiterals;
 
 namespace roz::cli {
 namespace {
 
-void Write(std::FILE* stream, const QString& line) {
-    QByteArray bytes = line.toUtf8();
-    bytes.append('\n');
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+void Write(std::FILE* stream, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
 }
 
 bool IsControl(unsigned char c) {
@@ -65,37 +58,29 @@ std::string EscapeField(std::string_view bytes) {
     return out;
 }
 
-QString EscapeText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 128 && (IsControl(static_cast<unsigned char>(unit)) || unit == u'\\')) {
-            std::string escaped;
-            AppendEscape(escaped, static_cast<unsigned char>(unit));
-            out += QLatin1String(escaped);
-        } else {
-            out += c;
-        }
-    }
-    return out;
+// In UTF-8 every byte below 128 is a character of its own, so the escapes of the fields apply
+// byte by byte.
+std::string EscapeText(std::string_view text) {
+    return EscapeField(text);
 }
 
-void PrintLine(const QString& line) {
+void PrintLine(std::string_view line) {
     Write(stdout, line);
 }
 
-void PrintError(const QString& line) {
+void PrintError(std::string_view line) {
     std::fflush(stdout); // keeps the order of both streams when they share a terminal
     Write(stderr, line);
 }
 
-void PrintCp1250Line(const QString& prefix, std::string_view bytes) {
-    Write(stdout, prefix + FromCp1250(bytes));
+void PrintCp1250Line(std::string_view prefix, std::string_view bytes) {
+    std::string line(prefix);
+    line += Cp1250ToUtf8(bytes);
+    Write(stdout, line);
 }
 
-QString ErrorText(const std::exception& error) {
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return u"Za mało pamięci."_s;
+std::string ErrorText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "Za mało pamięci.";
     std::string text;
     for (const char byte : WithFullStop(error.what())) {
         const auto c = static_cast<unsigned char>(byte);
@@ -104,23 +89,45 @@ QString ErrorText(const std::exception& error) {
         else
             text += byte;
     }
-    return FromCp1250(text);
+    return Cp1250ToUtf8(text);
 }
 
 bool FinishOutput() {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     const int reason = errno;
-    Write(stderr, u"Nie można wypisać wyniku: "_s + FromCp1250(WithFullStop(SystemErrorText(reason))));
+    Write(stderr, "Nie można wypisać wyniku: " + Cp1250ToUtf8(WithFullStop(SystemErrorText(reason))));
     return false;
 }
 
-QString DecodeArgument(const char* bytes) {
-    return FileNameFromBytes(bytes);
+std::string DisplayText(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        if (const std::size_t length = Utf8SequenceLength(bytes, pos)) {
+            text.append(bytes.substr(pos, length));
+            pos += length;
+        } else {
+            text += '?';
+            ++pos;
+        }
+    }
+    return text;
 }
 
-std::filesystem::path ToPath(const QString& name) {
-    return FileNamePath(name);
+std::string Quoted(std::string_view argument) {
+    constexpr std::size_t kLongest = 60; // in UTF-16 units, as the editor counts characters
+    std::size_t units = 0;
+    std::size_t pos = 0;
+    while (pos < argument.size()) {
+        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(argument, pos), 1);
+        const std::size_t width = length == 4 ? 2 : 1;
+        if (units + width > kLongest) break;
+        units += width;
+        pos += length;
+    }
+    if (pos == argument.size()) return DisplayText(argument);
+    return DisplayText(argument.substr(0, pos)) + "…";
 }
 
 } // namespace roz::cli

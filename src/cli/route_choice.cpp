@@ -1,13 +1,13 @@
 // The route definition a command works with: --route, or what the editor would show.
+#include <cstdio>
 #include <stdexcept>
 
 #include "cli/commands.h"
-#include "cli/output.h"
 #include "file/route_file.h"
+#include "model/cp1250.h"
 #include "model/route_definitions.h"
+#include "model/route_file_location.h"
 #include "model/train_entry.h"
-#include "qtcore/cp1250.h"
-#include "qtcore/route_file_location.h"
 
 namespace roz::cli {
 namespace {
@@ -16,22 +16,46 @@ namespace {
 const RouteDefinitions& StoredRouteDefinitions() {
     static const RouteDefinitions routes = [] {
         RouteDefinitions loaded;
-        LoadRouteDefinitions(loaded, ToPath(RouteFileLocation()), TimetableHeader{}.Station,
+        LoadRouteDefinitions(loaded, RunningRouteFilePath(), TimetableHeader{}.Station,
                              kStartRouteDefinition);
         return loaded;
     }();
     return routes;
 }
 
+// The character a message names as "U+00XX": at least four hexadecimal digits, capitals.
+std::string CodePointName(char32_t character) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
+    return text;
+}
+
 } // namespace
 
 std::optional<std::string> EncodedRoute(const Options& options) {
     if (!options.route) return std::nullopt;
-    if (auto bytes = ToCp1250(*options.route)) return bytes;
-    const auto units = FirstCharacterOutsideCp1250(*options.route).toUcs4();
-    const QString code = QString::number(units.value(0), 16).toUpper().rightJustified(4, u'0');
-    throw std::runtime_error("Definicja szlaku zawiera znak spoza strony kodowej 1250 (U+" +
-                             code.toStdString() + ")");
+    const std::string& text = *options.route;
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        // A byte that is no UTF-8 is named as the replacement character U+FFFD.
+        char32_t character = 0xFFFD;
+        if (length == 1) {
+            character = static_cast<unsigned char>(text[pos]);
+        } else if (length > 1) {
+            character = static_cast<unsigned char>(text[pos]) & (0x7F >> length);
+            for (std::size_t i = 1; i < length; ++i)
+                character = (character << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+        }
+        const int byte = UnicodeToCp1250(character);
+        if (byte < 0)
+            throw std::runtime_error("Definicja szlaku zawiera znak spoza strony kodowej 1250 (" +
+                                     CodePointName(character) + ")");
+        bytes.push_back(static_cast<char>(byte));
+        pos += std::max<std::size_t>(length, 1);
+    }
+    return bytes;
 }
 
 std::string RouteDefinitionFor(const std::optional<std::string>& route,

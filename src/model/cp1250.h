@@ -17,4 +17,14 @@ int UnicodeToCp1250(char32_t character);
 // characters the code page lacks, and bytes that are no UTF-8, become "?".
 std::string Utf8ToCp1250ForMessage(std::string_view utf8);
 
+// The length of the well-formed UTF-8 sequence at pos (no overlong forms, no surrogates,
+// nothing above U+10FFFF), or 0 when the byte there starts none.
+std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t pos);
+
+// Code page 1250 text as UTF-8, every byte one character.
+std::string Cp1250ToUtf8(std::string_view bytes);
+
+// Appends the UTF-8 form of one character of the Basic Multilingual Plane.
+void AppendUtf8(std::string& out, char16_t character);
+
 } // namespace roz

@@ -4,30 +4,13 @@
 #include <string>
 #include <system_error>
 
+#include "model/cp1250.h"
+
 namespace roz {
 namespace {
 
 constexpr char16_t kEscapedByte = 0xDC00;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
-
-// The length of the well-formed UTF-8 sequence at pos, or 0 when its first byte starts none.
-std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t pos) {
-    const auto lead = static_cast<unsigned char>(bytes[pos]);
-    if (lead < 0x80) return 1;
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || pos + length > bytes.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(bytes[pos + i]) & 0xC0) != 0x80) return 0;
-    // No overlong forms, no surrogates, nothing above U+10FFFF.
-    const auto second = static_cast<unsigned char>(bytes[pos + 1]);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
-        return 0;
-    return length;
-}
 
 // Each part of the path that shows U+FFFD, replaced by the one entry of its folder whose name
 // Qt shows the same way.

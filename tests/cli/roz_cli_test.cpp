@@ -40,7 +40,7 @@ struct Result {
     QString err;
 };
 
-// Each test runs its own copy of roz (and of the module that draws, beside it) in a fresh folder,
+// Each test runs its own copy of roz (and of its modules, beside it) in a fresh folder,
 // so that the szlaki.tmp beside it is exactly what the test puts there (or nothing).
 class Roz : public ::testing::Test {
   protected:
@@ -49,6 +49,7 @@ class Roz : public ::testing::Test {
         executable_ = folder_.filePath(u"roz"_s);
         ASSERT_TRUE(QFile::copy(QStringLiteral(ROZ_EXECUTABLE), executable_));
         ASSERT_TRUE(QFile::copy(QStringLiteral(ROZ_PICTURE_MODULE), folder_.filePath(u"roz-chart.so"_s)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ROZ_LOCALE_MODULE), folder_.filePath(u"roz-locale.so"_s)));
         environment_ = QProcessEnvironment::systemEnvironment();
         environment_.insert(u"LC_ALL"_s, u"pl_PL.UTF-8"_s);
     }
@@ -307,7 +308,7 @@ TEST_F(Roz, ChartAndTracksWriteEveryFormatNamedByItsExtensionRule) {
         EXPECT_TRUE(ReadBytes(Temp(c.written)).startsWith(c.start));
     }
     // Nothing but the files asked for: no temporary file stays beside them.
-    EXPECT_EQ(QDir(Temp(u""_s)).entryList(QDir::Files).size(), qsizetype{9}); // roz, its module, 7 pictures
+    EXPECT_EQ(QDir(Temp(u""_s)).entryList(QDir::Files).size(), qsizetype{10}); // roz, its modules, 7 pictures
 }
 
 TEST_F(Roz, PicturesAreWrittenWholeOrNotAtAll) {
@@ -332,28 +333,42 @@ TEST_F(Roz, PicturesAreWrittenWholeOrNotAtAll) {
     EXPECT_TRUE(ReadBytes(existing).startsWith("<?xml"));
 }
 
-// Only chart and tracks load Qt Gui (with fonts and image formats), which costs every other
-// command more than reading a file of a thousand trains; the dynamic loader names what it loads.
-TEST_F(Roz, OnlyTheCommandsThatDrawLoadQtGui) {
-    const QString fixture = Fixture(u"tracks.roz"_s);
+// roz itself links no Qt: a command loads Qt Gui only to draw, and Qt Core only to ask a locale
+// other than C for the separator and the order of warnings it has to write; each costs more
+// than reading a file of a thousand trains. The dynamic loader names what it loads.
+TEST_F(Roz, CommandsLoadQtOnlyForWhatTheyNeed) {
+    const QString clean = Fixture(u"clean.roz"_s);       // no warnings, no conflicts
+    const QString drawn = Fixture(u"tracks.roz"_s);      // warnings and a conflict
+    const QString warnings = Fixture(u"warnings.roz"_s); // three warnings, one with an average
     const struct {
         QStringList arguments;
+        const char* locale;
+        bool loadsCore;
         bool loadsGui;
     } cases[] = {
-        {{u"check"_s, fixture}, false},
-        {{u"conflicts"_s, fixture}, false},
-        {{u"list"_s, fixture}, false},
-        {{u"resave"_s, fixture, Temp(u"wynik.roz"_s)}, false},
-        {{u"diff"_s, fixture, fixture}, false},
-        {{u"tracks"_s, fixture}, true},
-        {{u"chart"_s, u"--segments"_s, fixture}, true},
+        {{u"check"_s, clean}, "pl_PL.UTF-8", false, false},
+        {{u"conflicts"_s, clean}, "pl_PL.UTF-8", false, false},
+        {{u"conflicts"_s, u"--unsorted"_s, drawn}, "pl_PL.UTF-8", false, false},
+        {{u"conflicts"_s, drawn}, "C.UTF-8", false, false},
+        {{u"list"_s, drawn}, "pl_PL.UTF-8", false, false},
+        {{u"resave"_s, drawn, Temp(u"wynik.roz"_s)}, "pl_PL.UTF-8", false, false},
+        {{u"diff"_s, drawn, warnings}, "pl_PL.UTF-8", false, false},
+        {{u"--version"_s}, "pl_PL.UTF-8", false, false},
+        {{u"check"_s, warnings}, "C.UTF-8", false, false},
+        {{u"check"_s, warnings}, "POSIX", false, false},
+        {{u"check"_s, warnings}, "pl_PL.UTF-8", true, false},
+        {{u"check"_s, u"--unsorted"_s, warnings}, "pl_PL.UTF-8", true, false},
+        {{u"tracks"_s, drawn}, "C", true, true},
+        {{u"chart"_s, u"--segments"_s, drawn}, "C", true, true},
     };
     environment_.insert(u"LD_DEBUG"_s, u"files"_s);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        SCOPED_TRACE((c.arguments.join(u' ') + u" LC_ALL="_s + QLatin1String(c.locale)).toStdString());
+        environment_.insert(u"LC_ALL"_s, QLatin1String(c.locale));
         const Result result = Run(c.arguments);
         EXPECT_LE(result.exitCode, 1);
-        EXPECT_TRUE(result.err.contains(u"libQt6Core.so"_s)); // the loader did report
+        EXPECT_TRUE(result.err.contains(u"libc.so"_s)); // the loader did report
+        EXPECT_EQ(result.err.contains(u"libQt6Core.so"_s), c.loadsCore);
         EXPECT_EQ(result.err.contains(u"libQt6Gui.so"_s), c.loadsGui);
     }
 }
@@ -418,7 +433,8 @@ TEST_F(Roz, ResaveOfABrokenFileLeavesTheOutputAlone) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, u"List index out of bounds (15)\nPlik: short_line.roz, wiersz 2.\n"_s);
     EXPECT_EQ(ReadBytes(output), QByteArray("poprzednia zawartość"));
-    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // roz, module, wynik.roz
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              4); // roz, modules, wynik.roz
 
     const Result noFolder = Run({u"resave"_s, Fixture(u"clean.roz"_s), Temp(u"brak/wynik.roz"_s)});
     EXPECT_EQ(noFolder.exitCode, 2);
@@ -482,8 +498,12 @@ TEST_F(Roz, FileNamesThatAreNoUtf8AreOpenedAndWritten) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path().toStdString()))
         names.insert(entry.path().string());
-    const std::set<std::string> expected = {executable_.toStdString(), Temp(u"roz-chart.so"_s).toStdString(),
-                                            input.toStdString(), output.toStdString(), chart.toStdString()};
+    const std::set<std::string> expected = {executable_.toStdString(),
+                                            Temp(u"roz-chart.so"_s).toStdString(),
+                                            Temp(u"roz-locale.so"_s).toStdString(),
+                                            input.toStdString(),
+                                            output.toStdString(),
+                                            chart.toStdString()};
     EXPECT_EQ(names, expected);
 }
 
