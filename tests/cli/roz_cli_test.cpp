@@ -103,11 +103,50 @@ TEST_F(Roz, CheckSortsLikeTheWarningsWindowOrKeepsTheCheckOrder) {
               "Brak uporządkowania według godzin przyjazdu i odjazdu\n"_s);
 }
 
+// The average is written with the separator of the locale of numbers (LC_ALL, else LC_NUMERIC,
+// else LANG), the warnings are ordered by the locale of the language (LC_ALL, else LC_MESSAGES,
+// else LANG), as the editor's Qt takes them; Qt Core is loaded only when either is not C.
 TEST_F(Roz, CheckAverageFollowsTheSystemDecimalSeparator) {
-    environment_.insert(u"LC_ALL"_s, u"C"_s);
-    const Result result = Run({u"check"_s, Fixture(u"warnings.roz"_s)});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.out.contains(u"(szlak Sl, czas 12, średnia 6.75)\n"_s)) << result.out.toStdString();
+    const struct {
+        std::vector<std::pair<QString, QString>> variables;
+        QString average;
+        bool loadsCore;
+    } cases[] = {
+        {{}, u"6.75"_s, false},
+        {{{u"LC_ALL"_s, u"C"_s}, {u"LANG"_s, u"pl_PL.UTF-8"_s}}, u"6.75"_s, false},
+        {{{u"LANG"_s, u"C.UTF-8"_s}}, u"6.75"_s, false},
+        {{{u"LANG"_s, u"pl_PL.UTF-8"_s}}, u"6,75"_s, true},
+        {{{u"LC_ALL"_s, u"pl_PL.UTF-8"_s}, {u"LC_NUMERIC"_s, u"C"_s}}, u"6,75"_s, true},
+        {{{u"LANG"_s, u"pl_PL.UTF-8"_s}, {u"LC_NUMERIC"_s, u"C"_s}, {u"LC_MESSAGES"_s, u"POSIX"_s}},
+         u"6.75"_s,
+         false},
+        {{{u"LANG"_s, u"pl_PL.UTF-8"_s}, {u"LC_NUMERIC"_s, u"C"_s}}, u"6.75"_s, true},
+        {{{u"LANG"_s, u"C"_s}, {u"LC_NUMERIC"_s, u"pl_PL.UTF-8"_s}}, u"6,75"_s, true},
+        {{{u"LANG"_s, u"en_US.UTF-8"_s}, {u"LC_NUMERIC"_s, u"de_DE.UTF-8"_s}}, u"6,75"_s, true},
+        {{{u"LANG"_s, u"de_DE.UTF-8"_s}, {u"LC_MESSAGES"_s, u"C"_s}}, u"6,75"_s, true},
+        {{{u"LANG"_s, u"C"_s}, {u"LC_COLLATE"_s, u"pl_PL.UTF-8"_s}}, u"6.75"_s, false},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : environment.keys())
+            if (name == u"LANG"_s || name == u"LANGUAGE"_s || name.startsWith(u"LC_"_s))
+                environment.remove(name);
+        QString shown;
+        for (const auto& [name, value] : c.variables) {
+            environment.insert(name, value);
+            shown += name + u'=' + value + u' ';
+        }
+        SCOPED_TRACE(shown.toStdString());
+        environment.insert(u"LD_DEBUG"_s, u"files"_s);
+        environment_ = environment;
+        const Result result = Run({u"check"_s, Fixture(u"warnings.roz"_s)});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.out.contains(u"(szlak Sl, czas 12, średnia "_s + c.average + u")\n"_s))
+            << result.out.toStdString();
+        EXPECT_EQ(result.err.contains(u"libQt6Core.so"_s), c.loadsCore);
+        // The order is the same in both: the texts differ at their first letters.
+        EXPECT_TRUE(result.out.startsWith(u"Brak uporządkowania"_s)) << result.out.toStdString();
+    }
 }
 
 // The route box right after start-up holds "Sl,5;Ls,4,Bk,5"; opening a file changes it only when

@@ -9,7 +9,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "file/route_file.h"
+#include "model/route_file_location.h"
+#include "qtcore/file_names.h"
 
 namespace roz {
 namespace {
@@ -119,6 +125,43 @@ TEST(RouteFileLocation, NeverBesideAnInstalledProgram) {
     EXPECT_FALSE(MayWriteBesideProgram(QStringLiteral(ROZ_INSTALLED_PROGRAM_FOLDER)));
     QTemporaryDir folder;
     EXPECT_TRUE(MayWriteBesideProgram(folder.path()));
+}
+
+// roz finds the editor's data folder without Qt: the same folder as QStandardPaths names for
+// every way the variables may be set.
+TEST(RouteFileLocation, DataFolderWithoutQtIsQtsOne) {
+    const struct {
+        const char* home;    // nullptr: unset
+        const char* xdgData; // nullptr: unset
+    } cases[] = {
+        {"/home/ala", nullptr}, {"/home/ala/", nullptr},     {"//home//ala/./x/..", nullptr},
+        {"", nullptr},          {nullptr, nullptr},          {"/home/ala", "/srv/dane"},
+        {"/home/ala", ""},      {"/home/ala", "/srv/dane/"}, {"/home/ala", "wzgledna/sciezka"},
+    };
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> home = keep("HOME");
+    const std::optional<std::string> xdgData = keep("XDG_DATA_HOME");
+    const auto set = [](const char* name, const std::optional<std::string>& value) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    const auto optional = [](const char* value) {
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.home ? c.home : "(none)") + " " + (c.xdgData ? c.xdgData : "(none)"));
+        set("HOME", optional(c.home));
+        set("XDG_DATA_HOME", optional(c.xdgData));
+        EXPECT_EQ(UserEditorDataFolder().lexically_normal(),
+                  FileNamePath(EditorDataFolder()).lexically_normal());
+    }
+    set("HOME", home);
+    set("XDG_DATA_HOME", xdgData);
 }
 
 } // namespace
