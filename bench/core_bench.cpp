@@ -173,42 +173,115 @@ void CheckLongRoute_Floor(benchmark::State& state) {
 
 // --- roz's start --------------------------------------------------------------------------
 
-// roz as a script runs it, a new process per file, its output thrown away: what it costs beyond
-// reading the file is its start (loading Qt, the application object).
-void RunRoz(std::vector<std::string> arguments) {
+// A program as a script runs it, a new process per file, its output thrown away, with the
+// environment of this process and the variables given on top of it.
+void RunProgram(const char* program, std::vector<std::string> arguments,
+                const std::vector<std::string>& variables = {}) {
     std::vector<char*> argv;
-    arguments.insert(arguments.begin(), ROZ_EXECUTABLE);
+    arguments.insert(arguments.begin(), program);
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment(variables);
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view entry(*variable);
+        const auto named = [&](const std::string& given) {
+            return entry.substr(0, entry.find('=')) == std::string_view(given).substr(0, given.find('='));
+        };
+        if (std::none_of(variables.begin(), variables.end(), named)) environment.emplace_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start roz");
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) throw std::runtime_error("cannot start " + std::string(program));
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) throw std::runtime_error("roz failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) throw std::runtime_error(std::string(program) + " failed");
 }
+
+void RunRoz(std::vector<std::string> arguments, const std::vector<std::string>& variables = {}) {
+    RunProgram(ROZ_EXECUTABLE, std::move(arguments), variables);
+}
+
+// The C locale: roz needs no Qt for the separator and the order of the warnings.
+const std::vector<std::string> kCLocale = {"LC_ALL=C.UTF-8"};
+// A Polish user: the file's warnings make roz load roz-locale.so (Qt Core) to write and sort them.
+const std::vector<std::string> kPolishLocale = {"LC_ALL=pl_PL.UTF-8"};
 
 void RozCheck(benchmark::State& state) {
     const std::string file = SharedTimetableFile(Count(state)).string();
     for (auto _ : state)
-        RunRoz({"check", file});
+        RunRoz({"check", file}, kCLocale);
     SetTrains(state);
 }
 
-// Reading the file in this process, the part of the work no start-up can spare.
+void RozCheckPolish(benchmark::State& state) {
+    const std::string file = SharedTimetableFile(Count(state)).string();
+    for (auto _ : state)
+        RunRoz({"check", file}, kPolishLocale);
+    SetTrains(state);
+}
+
+void RozConflicts(benchmark::State& state) {
+    const std::string file = SharedTimetableFile(Count(state)).string();
+    for (auto _ : state)
+        RunRoz({"conflicts", file}, kCLocale);
+    SetTrains(state);
+}
+
+void RozList(benchmark::State& state) {
+    const std::string file = SharedTimetableFile(Count(state)).string();
+    for (auto _ : state)
+        RunRoz({"list", file}, kCLocale);
+    SetTrains(state);
+}
+
+void RozResave(benchmark::State& state) {
+    const std::string file = SharedTimetableFile(Count(state)).string();
+    const std::string output = (BenchFolder() / "roz-resave.roz").string();
+    for (auto _ : state)
+        RunRoz({"resave", file, output}, kCLocale);
+    SetTrains(state);
+}
+
+// Two equal files: both read, nothing to print.
+void RozDiff(benchmark::State& state) {
+    const std::string file = SharedTimetableFile(Count(state)).string();
+    for (auto _ : state)
+        RunRoz({"diff", file, file}, kCLocale);
+    SetTrains(state);
+}
+
+// The floor of the commands above: a new process of the standard library that reads the file
+// and makes one memchr pass, started the same way.
 void RozCheck_Floor(benchmark::State& state) {
+    const std::string file = SharedTimetableFile(Count(state)).string();
+    for (auto _ : state)
+        RunProgram(ROZ_PROCESS_FLOOR, {file}, kCLocale);
+    SetTrains(state);
+}
+
+// Reading the file in this process: the part of the work no start-up can spare.
+void RozCheck_InProcessRead(benchmark::State& state) {
     Read(state);
 }
 
-// The start alone: "roz --version" reads nothing.
+// The start alone: "roz --version" reads nothing; its floor starts and ends the same process.
 void RozVersion(benchmark::State& state) {
     for (auto _ : state)
-        RunRoz({"--version"});
+        RunRoz({"--version"}, kCLocale);
+}
+
+void RozVersion_Floor(benchmark::State& state) {
+    for (auto _ : state)
+        RunProgram(ROZ_PROCESS_FLOOR, {}, kCLocale);
 }
 
 // --- the list's row texts ------------------------------------------------------------------
@@ -472,8 +545,15 @@ BENCHMARK(Check_Floor)->Apply(LargeSizes);
 BENCHMARK(CheckLongRoute)->Apply(Sizes);
 BENCHMARK(CheckLongRoute_Floor)->Apply(Sizes);
 BENCHMARK(RozCheck)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RozCheckPolish)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RozConflicts)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RozList)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RozResave)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RozDiff)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RozCheck_Floor)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RozCheck_InProcessRead)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RozVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RozVersion_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RowTexts)->Apply(Sizes);
 BENCHMARK(RowTexts_Floor)->Apply(Sizes);
 BENCHMARK(SortByRelationBench)->Name("SortByRelation")->Apply(Sizes);

@@ -49,7 +49,8 @@ def split(name):
 
 
 # Benchmarks that share the floor of another family.
-SHARED_FLOORS = {"ChartFirst": "Chart", "AtomicWrite": "Write"}
+SHARED_FLOORS = {"ChartFirst": "Chart", "AtomicWrite": "Write", "RozCheckPolish": "RozCheck",
+                 "RozConflicts": "RozCheck", "RozList": "RozCheck", "RozResave": "RozCheck", "RozDiff": "RozCheck"}
 
 
 def floor_of(name):
@@ -147,7 +148,10 @@ def main():
     goal_time("diff of two documents of 100 000 trains, sorted < 0.1 s", "Diff/100000/1", 100)
     goal_time("CheckTimetable, 100 KB route, < 0.2 s at 100 000", "CheckLongRoute/100000", 200)
     goal_time("CheckTimetable < 1 s at 1 000 000", "Check/1000000", 1000)
-    goal_ratio("roz check of 1 000 trains <= 2x reading the file", "RozCheck/1000", 2)
+    # Against a new process that reads the file (RozCheck_Floor), started the same way.
+    for command in ("Check", "List", "Resave", "Conflicts"):
+        goal_ratio(f"roz {command.lower()} of 1 000 trains <= 2x a process reading the file",
+                   f"Roz{command}/1000", 2)
     for small, big in ((1000, 10000), (10000, 100000), (100000, 1000000)):
         a, b = ms(f"Check/{small}"), ms(f"Check/{big}")
         if a and b:

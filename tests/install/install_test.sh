@@ -61,6 +61,12 @@ done
 
 # The installed programs run from another folder.
 check "roz --version from the installed tree" bash -c "cd / && '$root/bin/roz' --version | grep -qx 'roz [0-9.]*'"
+# Its modules are found from its own folder: the order and the separator of a Polish user's
+# warnings (roz-locale.so), and a chart (roz-chart.so).
+warnings="$(cd "$(dirname "$0")/../fixtures/cli" && pwd)/warnings.roz"
+check "installed roz check writes a Polish user's average" bash -c \
+  "cd / && LC_ALL=pl_PL.UTF-8 '$root/bin/roz' check '$warnings' | grep -q 'średnia 6,75)'"
+check "installed roz chart draws" bash -c "cd / && '$root/bin/roz' chart --segments '$warnings' | grep -q ."
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
