@@ -1,6 +1,7 @@
 // The entry of roz-locale.so: the user's decimal separator and the order of the warnings, asked
 // of Qt as the editor asks them.
 #include "cli/modules.h"
+#include "cli/qt_messages.h"
 #include "qtcore/warnings_sort.h"
 
 namespace {
@@ -18,6 +19,7 @@ const roz::cli::LocaleServices kServices{DecimalSeparator, SortWarnings};
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) const roz::cli::LocaleServices* RozLocaleServices() {
+    qInstallMessageHandler(roz::cli::QtMessages);
     return &kServices;
 }
 

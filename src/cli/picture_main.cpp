@@ -5,16 +5,7 @@
 #include "cli/commands.h"
 #include "cli/modules.h"
 #include "cli/output.h"
-
-namespace {
-
-// Qt's own remarks (a missing runtime folder, font substitutions) are not the user's business;
-// only its serious messages reach standard error.
-void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) roz::cli::PrintError(message.toStdString());
-}
-
-} // namespace
+#include "cli/qt_messages.h"
 
 extern "C" __attribute__((visibility("default"))) int RozRunPictureCommand(int& argc, char** argv,
                                                                            const roz::cli::Options& options) {

@@ -436,6 +436,36 @@ TEST_F(Roz, ACopyWithoutTheModuleThatDrawsSaysSoAndStillChecks) {
     EXPECT_EQ(Run({u"list"_s, Fixture(u"tracks.roz"_s)}).exitCode, 0);
 }
 
+// Without roz-locale.so a file with warnings can be written only under the C locale; otherwise
+// the run names the missing module and prints no warning in an order or a form it cannot vouch for.
+TEST_F(Roz, ACopyWithoutTheLocaleModuleChecksUnderCAndSaysSoOtherwise) {
+    ASSERT_TRUE(QFile::remove(Temp(u"roz-locale.so"_s)));
+    const struct {
+        const char* locale;
+        QStringList arguments;
+        int exitCode;
+        bool printsWarnings;
+        QString err;
+    } cases[] = {
+        {"C.UTF-8", {u"check"_s, Fixture(u"warnings.roz"_s)}, 1, true, u""_s},
+        {"pl_PL.UTF-8", {u"check"_s, Fixture(u"clean.roz"_s)}, 0, false, u""_s},
+        {"pl_PL.UTF-8",
+         {u"check"_s, Fixture(u"clean.roz"_s), Fixture(u"warnings.roz"_s)},
+         2,
+         false,
+         u"Nie można wczytać modułu ustawień regionalnych roz-locale.so: brak pliku.\n"_s},
+        {"pl_PL.UTF-8", {u"list"_s, Fixture(u"warnings.roz"_s)}, 0, true, u""_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.arguments.join(u' ') + u" LC_ALL="_s + QLatin1String(c.locale)).toStdString());
+        environment_.insert(u"LC_ALL"_s, QLatin1String(c.locale));
+        const Result result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(!result.out.isEmpty(), c.printsWarnings) << result.out.toStdString();
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
 TEST_F(Roz, TracksListsTheStaysAndTheirConflicts) {
     const Result result = Run({u"tracks"_s, Fixture(u"tracks.roz"_s)});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();

@@ -43,7 +43,9 @@ TEST(UserLocale, NamesTakenForCAreQtsCLocale) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsCLocaleName(c.name), c.c);
-        if (c.c) EXPECT_EQ(QLocale(QString::fromLatin1(c.name)).language(), QLocale::C);
+        if (c.c) {
+            EXPECT_EQ(QLocale(QString::fromLatin1(c.name)).language(), QLocale::C);
+        }
     }
 }
 
