@@ -203,7 +203,8 @@ void RunProgram(const char* program, std::vector<std::string> arguments,
     if (started != 0) throw std::runtime_error("cannot start " + std::string(program));
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) throw std::runtime_error(std::string(program) + " failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        throw std::runtime_error(std::string(program) + " failed");
 }
 
 void RunRoz(std::vector<std::string> arguments, const std::vector<std::string>& variables = {}) {

@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     }
     ::close(file);
     std::size_t lines = 0;
-    for (const char* at = bytes.get(); (at = static_cast<const char*>(std::memchr(at, '\n', size - (at - bytes.get()))));
-         ++at)
+    for (const char* at = bytes.get();
+         (at = static_cast<const char*>(std::memchr(at, '\n', size - (at - bytes.get())))); ++at)
         ++lines;
     std::printf("%zu\n", lines);
     return 0;
