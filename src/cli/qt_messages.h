@@ -1,6 +1,7 @@
 // What roz's modules let through of Qt's own messages.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include "cli/output.h"
