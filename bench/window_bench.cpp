@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -448,6 +449,71 @@ void HistorySizes(benchmark::internal::Benchmark* b) {
     b->Args({10000, 1});
 }
 
+// --- one train changed with the chart shown ------------------------------------------------
+
+// From a command on one train to the chart window's repaint done, then (not measured) its
+// undo, whose milliseconds are the counter undo_ms; the _Floor variant runs the same with the
+// chart window never drawn: what the list and the editor take anyway.
+void OneTrain(benchmark::State& state, const std::function<void(TForm1&)>& command) {
+    ShownWindow window(state);
+    PaintCounter paints;
+    window.Chart->Image1->installEventFilter(&paints);
+    QUndoStack& history = window.Form->Doc->History();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration undo{};
+    for (auto _ : state) {
+        command(*window.Form);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const auto start = Clock::now();
+        history.undo();
+        QCoreApplication::processEvents();
+        undo += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["undo_ms"] = std::chrono::duration<double, std::milli>(undo).count() / runs;
+    state.counters["chart_paints"] = benchmark::Counter(paints.Paints / runs / 2);
+    if (history.index() != 0) state.SkipWithError("the command made no step");
+    if (WithChart(state) && paints.Paints == 0) state.SkipWithError("the chart was not repainted");
+    window.Check(state);
+}
+
+// "Aktualizuj" that moves the current train's departure by a quarter of an hour.
+void UpdateDeparture(TForm1& form) {
+    auto* departure = form.GroupBox1->findChild<QLineEdit*>(QStringLiteral("Edit7"));
+    departure->setText(departure->text() == QStringLiteral("12:15") ? QStringLiteral("12:30")
+                                                                     : QStringLiteral("12:15"));
+    form.Button2Click();
+}
+
+void OneTrain_Update(benchmark::State& state) {
+    OneTrain(state, UpdateDeparture);
+}
+void OneTrain_Add(benchmark::State& state) {
+    OneTrain(state, [](TForm1& form) { form.Button1Click(); });
+}
+void OneTrain_Delete(benchmark::State& state) {
+    OneTrain(state, [](TForm1& form) { form.Button3Click(); });
+}
+void OneTrain_MoveUp(benchmark::State& state) {
+    OneTrain(state, [](TForm1& form) { form.Button7Click(); });
+}
+void OneTrain_MoveDown(benchmark::State& state) {
+    OneTrain(state, [](TForm1& form) { form.Button8Click(); });
+}
+
+void OneTrainSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"trains", "chart"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (int trains : {10000, 100000})
+        b->Args({trains, 1});
+}
+void OneTrainFloorSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"trains", "chart"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (int trains : {10000, 100000})
+        b->Args({trains, 0});
+}
+
 BENCHMARK(Window_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_Startup_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_StartupOneLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -480,6 +546,16 @@ BENCHMARK(History_MoveDown)->Apply(HistorySizes);
 BENCHMARK(History_SortRelation)->Apply(HistorySizes);
 BENCHMARK(History_SortTime)->Apply(HistorySizes);
 BENCHMARK(History_Header)->Apply(HistorySizes);
+BENCHMARK(OneTrain_Update)->Apply(OneTrainSizes);
+BENCHMARK(OneTrain_Update)->Name("OneTrain_Update_Floor")->Apply(OneTrainFloorSizes);
+BENCHMARK(OneTrain_Add)->Apply(OneTrainSizes);
+BENCHMARK(OneTrain_Add)->Name("OneTrain_Add_Floor")->Apply(OneTrainFloorSizes);
+BENCHMARK(OneTrain_Delete)->Apply(OneTrainSizes);
+BENCHMARK(OneTrain_Delete)->Name("OneTrain_Delete_Floor")->Apply(OneTrainFloorSizes);
+BENCHMARK(OneTrain_MoveUp)->Apply(OneTrainSizes);
+BENCHMARK(OneTrain_MoveUp)->Name("OneTrain_MoveUp_Floor")->Apply(OneTrainFloorSizes);
+BENCHMARK(OneTrain_MoveDown)->Apply(OneTrainSizes);
+BENCHMARK(OneTrain_MoveDown)->Name("OneTrain_MoveDown_Floor")->Apply(OneTrainFloorSizes);
 
 } // namespace
 
