@@ -293,7 +293,7 @@ void Window_Open(benchmark::State& state) {
 // A click on the line of a train in the middle of the chart.
 void Window_ChartClick(benchmark::State& state) {
     ShownWindow window(state);
-    const auto& segments = window.Form->ChartSegments;
+    const auto& segments = window.Form->ChartShown.Segments;
     if (segments.empty()) {
         state.SkipWithError("the chart has no lines");
         return;
@@ -331,7 +331,7 @@ void Window_ChartZoom(benchmark::State& state) {
 // The tooltip over the chart at points along the lines of trains across the day.
 void Window_ChartHover(benchmark::State& state) {
     ShownWindow window(state);
-    const auto& segments = window.Form->ChartSegments;
+    const auto& segments = window.Form->ChartShown.Segments;
     if (segments.empty()) {
         state.SkipWithError("the chart has no lines");
         return;
@@ -483,7 +483,7 @@ void OneTrain(benchmark::State& state, const std::function<void(TForm1&)>& comma
 void UpdateDeparture(TForm1& form) {
     auto* departure = form.GroupBox1->findChild<QLineEdit*>(QStringLiteral("Edit7"));
     departure->setText(departure->text() == QStringLiteral("12:15") ? QStringLiteral("12:30")
-                                                                     : QStringLiteral("12:15"));
+                                                                    : QStringLiteral("12:15"));
     form.Button2Click();
 }
 

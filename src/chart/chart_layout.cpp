@@ -240,43 +240,80 @@ std::vector<std::string> NumberPosts(std::vector<Section>& left, std::vector<Sec
     return posts;
 }
 
-std::vector<TrainRun> ReadRuns(const std::vector<TTrain>& trains, const std::vector<std::string>& posts) {
+TrainRun ReadRun(const TTrain& t, const std::vector<std::string>& posts) {
     const auto postOf = [&posts](const std::string& post) -> int16_t {
         const std::string folded = FoldPolish(post);
         const auto known = std::find(posts.begin(), posts.end(), folded);
         return known == posts.end() ? int16_t{-1} : static_cast<int16_t>(known - posts.begin());
     };
+    TrainRun run;
+    run.FromPost = postOf(t.FromPost);
+    run.ToPost = postOf(t.ToPost);
+    run.Color = ChartRgbOfTrainColor(t.Color);
+    const std::string* times[] = {&t.PrevStationDeparture, &t.Arrival, &t.Departure, &t.NextStationArrival};
+    for (int k = 0; k < 4; ++k)
+        if (const std::optional<double> time = ParseTime(*times[k])) {
+            run.Times[k] = *time;
+            run.Known |= static_cast<uint8_t>(1u << k);
+        }
+    return run;
+}
+
+std::vector<TrainRun> ReadRuns(const std::vector<TTrain>& trains, const std::vector<std::string>& posts) {
     std::vector<TrainRun> runs;
     runs.reserve(trains.size());
-    for (const TTrain& t : trains) {
-        TrainRun run;
-        run.FromPost = postOf(t.FromPost);
-        run.ToPost = postOf(t.ToPost);
-        run.Color = ChartRgbOfTrainColor(t.Color);
-        const std::string* times[] = {&t.PrevStationDeparture, &t.Arrival, &t.Departure,
-                                      &t.NextStationArrival};
-        for (int k = 0; k < 4; ++k)
-            if (const std::optional<double> time = ParseTime(*times[k])) {
-                run.Times[k] = *time;
-                run.Known |= static_cast<uint8_t>(1u << k);
-            }
-        runs.push_back(run);
-    }
+    for (const TTrain& t : trains)
+        runs.push_back(ReadRun(t, posts));
     return runs;
+}
+
+// Calls take(minutes) for each run of the train over the section of the post with both of its
+// times.
+template <class Take> void RunMinutesOver(int32_t postId, const TrainRun& run, const Take& take) {
+    if (run.FromPost == postId && run.Has(TrainRun::PrevStationDeparture, TrainRun::Arrival))
+        take(RunMinutes(run.Times[TrainRun::PrevStationDeparture], run.Times[TrainRun::Arrival]));
+    if (run.ToPost == postId && run.Has(TrainRun::Departure, TrainRun::NextStationArrival))
+        take(RunMinutes(run.Times[TrainRun::Departure], run.Times[TrainRun::NextStationArrival]));
 }
 
 int32_t SectionRunningTime(const Section& section, const std::vector<TrainRun>& runs) {
     int32_t longest = 0;
-    for (const TrainRun& run : runs) {
-        if (run.FromPost == section.PostId && run.Has(TrainRun::PrevStationDeparture, TrainRun::Arrival))
-            longest = std::max(
-                longest, RunMinutes(run.Times[TrainRun::PrevStationDeparture], run.Times[TrainRun::Arrival]));
-        if (run.ToPost == section.PostId && run.Has(TrainRun::Departure, TrainRun::NextStationArrival))
-            longest = std::max(
-                longest, RunMinutes(run.Times[TrainRun::Departure], run.Times[TrainRun::NextStationArrival]));
-    }
+    for (const TrainRun& run : runs)
+        RunMinutesOver(section.PostId, run, [&longest](int32_t m) { longest = std::max(longest, m); });
     if (longest == 0) longest = CeilClamped(section.Length / 0.833);
     return longest;
+}
+
+constexpr int32_t kDayMinutes = 1440;
+
+void CountMinutes(ChartSectionTrains& s, int32_t minutes, int sign) {
+    if (minutes < 0) return; // never the longest: a section's time is at least 0
+    if (minutes > kDayMinutes)
+        s.Beyond += static_cast<uint32_t>(sign);
+    else
+        s.Minutes[static_cast<size_t>(minutes)] += static_cast<uint32_t>(sign);
+}
+
+// The running time as SectionRunningTime gives it, from the counted runs (none beyond a day).
+int32_t CountedRunningTime(const ChartSectionTrains& s, int32_t length) {
+    for (int32_t m = kDayMinutes; m > 0; --m)
+        if (s.Minutes[static_cast<size_t>(m)] > 0) return m;
+    return CeilClamped(length / 0.833);
+}
+
+// Every train coming from the section's post runs post to station, every train leaving for it
+// station to post; the arrival run of a train comes before its departure run.
+template <class Draw>
+void RunsOfTrain(const TrainRun& run, int32_t postId, int32_t runningTime, int32_t postX, int32_t stationX,
+                 const Draw& draw) {
+    if (run.FromPost == postId)
+        if (const auto place = PlaceRun(runningTime, postX, stationX, run.At(TrainRun::PrevStationDeparture),
+                                        run.At(TrainRun::Arrival)))
+            draw(*place);
+    if (run.ToPost == postId)
+        if (const auto place = PlaceRun(runningTime, stationX, postX, run.At(TrainRun::Departure),
+                                        run.At(TrainRun::NextStationArrival)))
+            draw(*place);
 }
 
 } // namespace
@@ -334,22 +371,10 @@ ChartLayout Layout(const std::vector<TTrain>& trains, std::string_view routeDefi
         r += 15 * s.Length + 30;
     }
 
-    // Every train coming from the section's post runs post to station, every train leaving for
-    // it station to post; the arrival run of a train comes before its departure run.
     const auto forEachRun = [&runs](const SectionPlace& p, const auto& draw) {
-        for (size_t j = 0; j < runs.size(); ++j) {
-            const TrainRun& run = runs[j];
-            if (run.FromPost == p.S->PostId)
-                if (const auto place =
-                        PlaceRun(p.RunningTime, p.PostX, p.StationX, run.At(TrainRun::PrevStationDeparture),
-                                 run.At(TrainRun::Arrival)))
-                    draw(j, *place);
-            if (run.ToPost == p.S->PostId)
-                if (const auto place =
-                        PlaceRun(p.RunningTime, p.StationX, p.PostX, run.At(TrainRun::Departure),
-                                 run.At(TrainRun::NextStationArrival)))
-                    draw(j, *place);
-        }
+        for (size_t j = 0; j < runs.size(); ++j)
+            RunsOfTrain(runs[j], p.S->PostId, p.RunningTime, p.PostX, p.StationX,
+                        [&](const RunPlace& place) { draw(j, place); });
     };
 
     // Counted first, so that every vector is allocated once at its size.
@@ -410,6 +435,19 @@ ChartLayout Layout(const std::vector<TTrain>& trains, std::string_view routeDefi
         r += 15 * s.Length + 30;
     }
 
+    if (textWidth) {
+        layout.SectionTrains.reserve(places.size());
+        for (const SectionPlace& p : places) {
+            ChartSectionTrains& kept = layout.SectionTrains.emplace_back();
+            kept.FoldedPost = p.S->FoldedPost;
+            kept.Right = p.Side == LabelSide::Right;
+            kept.RunningTime = p.RunningTime;
+            kept.Minutes.assign(kDayMinutes + 1, 0);
+            for (const TrainRun& run : runs)
+                RunMinutesOver(p.S->PostId, run, [&kept](int32_t m) { CountMinutes(kept, m, 1); });
+        }
+    }
+
     std::vector<Builder::Label> labelOf(textWidth ? trains.size() : 0);
     for (const SectionPlace& p : places) {
         layout.Sections.push_back({*p.S->Post, p.S->Length, p.PostX, p.StationX, layout.Segments.size(), 0,
@@ -433,6 +471,188 @@ ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view rout
 
 ChartLayout LayoutChartRuns(const std::vector<TTrain>& trains, std::string_view routeDefinition) {
     return Layout(trains, routeDefinition, nullptr);
+}
+
+namespace {
+
+// Where the runs of some trains are among one section's runs: primitives and train lines.
+struct RunRange {
+    size_t FirstPrimitive = 0;
+    size_t EndPrimitive = 0;
+    size_t FirstSegment = 0;
+    size_t EndSegment = 0;
+};
+
+// The runs of the trains at positions first to last over a section, or where they would go.
+// A run is its one or two lines, a train line each, and then its label, so the walk needs
+// nothing stored for each train.
+RunRange FindTrains(const ChartLayout& layout, const ChartSection& section, int32_t first, int32_t last) {
+    RunRange range{section.EndPrimitive, section.EndPrimitive, section.EndSegment, section.EndSegment};
+    bool started = false;
+    size_t p = section.FirstPrimitive;
+    size_t k = section.FirstSegment;
+    while (p < section.EndPrimitive) {
+        const int32_t train = layout.Segments[k].TrainIndex;
+        if (!started && train >= first) {
+            range.FirstPrimitive = p;
+            range.FirstSegment = k;
+            started = true;
+        }
+        if (train > last) {
+            range.EndPrimitive = p;
+            range.EndSegment = k;
+            break;
+        }
+        for (; layout.Primitives[p].Type == ChartPrimitive::Kind::Line; ++p)
+            ++k;
+        ++p;
+    }
+    return range;
+}
+
+ChartArea AreaOf(const ChartPrimitive& p, const ChartTextPool& texts, const ChartTextWidth& width) {
+    if (p.Type == ChartPrimitive::Kind::Text)
+        return {p.X1, p.Y1, p.X1 + std::max(0, width(texts[p.Text])), p.Y1 + 1, true};
+    return {std::min(p.X1, p.X2), std::min(p.Y1, p.Y2), std::max(p.X1, p.X2) + 1, std::max(p.Y1, p.Y2) + 1,
+            false};
+}
+
+// Puts `with` in place of v[from, to).
+template <class T> void Splice(std::vector<T>& v, size_t from, size_t to, const std::vector<T>& with) {
+    const size_t old = to - from;
+    const auto at = v.begin() + static_cast<ptrdiff_t>(from);
+    if (with.size() <= old) {
+        std::copy(with.begin(), with.end(), at);
+        v.erase(at + static_cast<ptrdiff_t>(with.size()), v.begin() + static_cast<ptrdiff_t>(to));
+    } else {
+        std::copy(with.begin(), with.begin() + static_cast<ptrdiff_t>(old), at);
+        v.insert(v.begin() + static_cast<ptrdiff_t>(to), with.begin() + static_cast<ptrdiff_t>(old),
+                 with.end());
+    }
+}
+
+size_t Moved(size_t index, ptrdiff_t by) {
+    return static_cast<size_t>(static_cast<ptrdiff_t>(index) + by);
+}
+
+struct MinuteChange {
+    size_t Section = 0;
+    int32_t Minutes = 0;
+    int Sign = 1;
+};
+
+} // namespace
+
+bool UpdateChartTrains(ChartLayout& layout, const std::vector<TTrain>& trains, const ChartTrainsEdit& edit,
+                       const ChartTextWidth& textWidth, std::vector<ChartArea>& areas) {
+    using Kind = ChartTrainsEdit::Kind;
+    const auto count = static_cast<int64_t>(trains.size());
+    if (layout.SectionTrains.size() != layout.Sections.size() || edit.First < 0 || edit.Last < edit.First)
+        return false;
+    if (edit.What != Kind::Replaced && edit.Last != edit.First) return false;
+    if (edit.What == Kind::Removed ? edit.First > count : edit.Last >= count) return false;
+    // The positions of the list laid out anew, and whether one record left it.
+    const int32_t last = edit.What == Kind::Removed ? edit.First - 1 : edit.Last;
+    const bool oneLeft =
+        edit.What == Kind::Removed || (edit.What == Kind::Replaced && edit.First == edit.Last);
+    if (oneLeft && !edit.Before) return false;
+
+    // The sections' posts numbered as LayoutChart numbers them.
+    std::vector<std::string> posts;
+    std::vector<int32_t> postOf;
+    for (const ChartSectionTrains& kept : layout.SectionTrains) {
+        const auto known = std::find(posts.begin(), posts.end(), kept.FoldedPost);
+        postOf.push_back(static_cast<int32_t>(known - posts.begin()));
+        if (known == posts.end()) posts.push_back(kept.FoldedPost);
+    }
+    std::vector<TrainRun> added;
+    for (int32_t i = edit.First; i <= last; ++i)
+        added.push_back(ReadRun(trains[static_cast<size_t>(i)], posts));
+
+    // A reorder of the same records leaves every section's runs as long as they were.
+    std::vector<MinuteChange> changes;
+    if (edit.What != Kind::Replaced || oneLeft) {
+        const std::optional<TrainRun> gone =
+            oneLeft ? std::optional(ReadRun(*edit.Before, posts)) : std::nullopt;
+        for (size_t s = 0; s < layout.SectionTrains.size(); ++s) {
+            if (gone) RunMinutesOver(postOf[s], *gone, [&](int32_t m) { changes.push_back({s, m, -1}); });
+            for (const TrainRun& run : added)
+                RunMinutesOver(postOf[s], run, [&](int32_t m) { changes.push_back({s, m, 1}); });
+        }
+    }
+    for (const MinuteChange& c : changes)
+        CountMinutes(layout.SectionTrains[c.Section], c.Minutes, c.Sign);
+    bool sameTimes = true;
+    for (const MinuteChange& c : changes) {
+        const ChartSectionTrains& kept = layout.SectionTrains[c.Section];
+        if (c.Minutes > kDayMinutes ||
+            (kept.Beyond == 0 &&
+             CountedRunningTime(kept, layout.Sections[c.Section].Length) != kept.RunningTime))
+            sameTimes = false;
+    }
+    if (!sameTimes) {
+        for (const MinuteChange& c : changes)
+            CountMinutes(layout.SectionTrains[c.Section], c.Minutes, -c.Sign);
+        return false;
+    }
+
+    // A new train takes its position among the runs: the trains after it move down first.
+    if (edit.What == Kind::Inserted)
+        for (TChartSegment& segment : layout.Segments)
+            if (segment.TrainIndex >= edit.First) ++segment.TrainIndex;
+    const int32_t oldLast = edit.What == Kind::Replaced ? edit.Last : edit.First;
+
+    // The new runs are drawn into a piece of layout that holds the chart's texts meanwhile, so
+    // that a train's label is added once for all its runs.
+    ChartLayout piece;
+    piece.Texts = std::move(layout.Texts);
+    std::vector<Builder::Label> labels(added.size());
+    ptrdiff_t movedPrimitives = 0;
+    ptrdiff_t movedSegments = 0;
+    for (size_t s = 0; s < layout.Sections.size(); ++s) {
+        ChartSection& section = layout.Sections[s];
+        const ChartSectionTrains& kept = layout.SectionTrains[s];
+        section.FirstSegment = Moved(section.FirstSegment, movedSegments);
+        section.EndSegment = Moved(section.EndSegment, movedSegments);
+        section.FirstPrimitive = Moved(section.FirstPrimitive, movedPrimitives);
+        section.EndPrimitive = Moved(section.EndPrimitive, movedPrimitives);
+
+        const RunRange old = FindTrains(layout, section, edit.First, oldLast);
+        piece.Primitives.clear();
+        piece.Segments.clear();
+        Builder b(piece, &textWidth);
+        const LabelSide side = kept.Right ? LabelSide::Right : LabelSide::Left;
+        for (int32_t i = edit.First; i <= last; ++i) {
+            const auto at = static_cast<size_t>(i - edit.First);
+            RunsOfTrain(added[at], postOf[s], kept.RunningTime, section.PostX, section.StationX,
+                        [&](const RunPlace& place) {
+                            b.DrawTrainRun(place, side, trains[static_cast<size_t>(i)].Number, &labels[at], i,
+                                           added[at].Color);
+                        });
+        }
+        if (old.FirstPrimitive == old.EndPrimitive && piece.Primitives.empty()) continue;
+
+        for (size_t p = old.FirstPrimitive; p < old.EndPrimitive; ++p)
+            areas.push_back(AreaOf(layout.Primitives[p], piece.Texts, textWidth));
+        for (const ChartPrimitive& primitive : piece.Primitives)
+            areas.push_back(AreaOf(primitive, piece.Texts, textWidth));
+        Splice(layout.Primitives, old.FirstPrimitive, old.EndPrimitive, piece.Primitives);
+        Splice(layout.Segments, old.FirstSegment, old.EndSegment, piece.Segments);
+        const ptrdiff_t primitives = static_cast<ptrdiff_t>(piece.Primitives.size()) -
+                                     static_cast<ptrdiff_t>(old.EndPrimitive - old.FirstPrimitive);
+        const ptrdiff_t segments = static_cast<ptrdiff_t>(piece.Segments.size()) -
+                                   static_cast<ptrdiff_t>(old.EndSegment - old.FirstSegment);
+        section.EndPrimitive = Moved(section.EndPrimitive, primitives);
+        section.EndSegment = Moved(section.EndSegment, segments);
+        movedPrimitives += primitives;
+        movedSegments += segments;
+    }
+    layout.Texts = std::move(piece.Texts);
+
+    if (edit.What == Kind::Removed)
+        for (TChartSegment& segment : layout.Segments)
+            if (segment.TrainIndex > edit.First) --segment.TrainIndex;
+    return true;
 }
 
 } // namespace roz

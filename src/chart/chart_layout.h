@@ -109,6 +109,19 @@ struct ChartSection {
     bool operator==(const ChartSection&) const = default;
 };
 
+// What laying out single trains of a section again needs beyond its ChartSection: its side and
+// how long its runs take, since the longest run sets the length of the half runs (a train with
+// one time only).
+struct ChartSectionTrains {
+    std::string FoldedPost;
+    bool Right = false;
+    int32_t RunningTime = 0;
+    // How many runs over the section take each whole number of minutes from 0 to 1440, and how
+    // many take more (then the longest can only be found again from every train).
+    std::vector<uint32_t> Minutes;
+    uint32_t Beyond = 0;
+};
+
 // Every vector is reserved to its exact size: at a million trains a vector's doubling alone
 // would hold hundreds of megabytes. A train's label is held once, however many runs show it.
 struct ChartLayout {
@@ -118,6 +131,8 @@ struct ChartLayout {
     ChartTextPool Texts;                    // code page 1250 bytes
     std::vector<TChartSegment> Segments;    // train lines in drawing order
     std::vector<ChartSection> Sections;     // left sections, then right ones
+    // With LayoutChart only, one for each of Sections; see UpdateChartTrains.
+    std::vector<ChartSectionTrains> SectionTrains;
 };
 
 // Width in pixels of a code page 1250 text in the chart font.
@@ -132,6 +147,40 @@ ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view rout
 // The train lines and sections alone, as LayoutChart gives them, without primitives or texts:
 // what the analyses of the runs read. Throws as LayoutChart does.
 ChartLayout LayoutChartRuns(const std::vector<TTrain>& trains, std::string_view routeDefinition);
+
+// A change of single trains of the list: positions First to Last hold other records
+// (Replaced; over several positions the same records in another order, as a move swaps two
+// neighbours), the train at First is new (Inserted) or gone (Removed).
+struct ChartTrainsEdit {
+    enum class Kind { Replaced, Inserted, Removed };
+    Kind What = Kind::Replaced;
+    int32_t First = 0;
+    int32_t Last = 0;
+    // The record that left position First: required when one train is replaced or removed.
+    const TTrain* Before = nullptr;
+};
+
+// A part of the picture whose pixels a change may have changed: the pixels [Left, Right) x
+// [Top, Bottom) of a line, or the box a text's measured width takes on the row of its top
+// (Text), whose glyphs the painter knows to reach farther.
+struct ChartArea {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+    bool Text = false;
+    bool operator==(const ChartArea&) const = default;
+};
+
+// Brings a layout made by LayoutChart of the trains before the change up to date with
+// `trains` after it, laying out only the changed trains, and adds to `areas` where the
+// picture may differ: the old and the new runs of those trains. The layout then draws what
+// LayoutChart gives of `trains`; the labels of the new runs are added to Texts, whose former
+// labels stay unused. Returns false, having changed nothing, where the change asks for the
+// whole chart: a section's longest run changed, which moves every half run over it, or the
+// layout has no SectionTrains.
+bool UpdateChartTrains(ChartLayout& layout, const std::vector<TTrain>& trains, const ChartTrainsEdit& edit,
+                       const ChartTextWidth& textWidth, std::vector<ChartArea>& areas);
 
 // The running time over a section in minutes of the run from t1 to t2 (fractions of a day);
 // an end earlier than the start is a run across midnight.

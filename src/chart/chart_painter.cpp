@@ -43,13 +43,18 @@ QFont PickChartFont() {
 class PixelLines {
   public:
     explicit PixelLines(QImage& image)
-        : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), top_(0),
-          bottom_(image.height()) {}
+        : bits_(image.bits()), stride_(image.bytesPerLine()), top_(0), bottom_(image.height()), left_(0),
+          right_(image.width()) {}
 
     // Only rows from top up to, not including, bottom are painted from now on.
     void ClipRows(int top, int bottom) {
         top_ = top;
         bottom_ = bottom;
+    }
+    // And only the columns from left up to, not including, right.
+    void ClipColumns(int left, int right) {
+        left_ = left;
+        right_ = right;
     }
 
     // The spans of a stamp at (x, y), clipped to the picture.
@@ -58,8 +63,8 @@ class PixelLines {
             const int row = y + span.Dy;
             if (row < top_ || row >= bottom_) continue;
             const int left = x + span.Dx;
-            const int from = std::max(left, 0);
-            const int to = std::min(left + span.Length, width_);
+            const int from = std::max(left, left_);
+            const int to = std::min(left + span.Length, right_);
             if (from >= to) continue;
             const uint8_t* glyph = stamp.Glyph.data() + span.Offset + (from - left);
             QRgb* out = Row(row) + from;
@@ -75,6 +80,12 @@ class PixelLines {
             Stamp(font.Glyph(byte), x, y, color);
             x += font.Advance(byte);
         }
+    }
+
+    // White over the rectangle, as the picture starts.
+    void Clear(const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::fill(Row(y) + area.left(), Row(y) + area.right() + 1, 0xFFFFFFFFu);
     }
 
     void Draw(const ChartPrimitive& p) {
@@ -94,14 +105,14 @@ class PixelLines {
         if (x1 == x2 || y < top_ || y >= bottom_) return;
         int from = x1 < x2 ? x1 : x2 + 1; // the end point x2 stays unpainted
         int to = x1 < x2 ? x2 - 1 : x1;
-        from = std::max(from, 0);
-        to = std::min(to, width_ - 1);
+        from = std::max(from, left_);
+        to = std::min(to, right_ - 1);
         if (from > to) return;
         std::fill(Row(y) + from, Row(y) + to + 1, color);
     }
 
     void Vertical(int x, int y1, int y2, QRgb color) {
-        if (x < 0 || x >= width_) return;
+        if (x < left_ || x >= right_) return;
         int from = y1 < y2 ? y1 : y2 + 1;
         int to = y1 < y2 ? y2 - 1 : y1;
         from = std::max(from, top_);
@@ -119,7 +130,7 @@ class PixelLines {
         int x = x1;
         int y = y1;
         while (x != x2 || y != y2) {
-            if (x >= 0 && x < width_ && y >= top_ && y < bottom_) Row(y)[x] = color;
+            if (x >= left_ && x < right_ && y >= top_ && y < bottom_) Row(y)[x] = color;
             // Without branches: which way a step goes is as good as random, and mispredicted
             // jumps cost more than the whole step.
             const int e2 = 2 * error;
@@ -133,9 +144,10 @@ class PixelLines {
 
     uchar* bits_;
     qsizetype stride_;
-    int width_;
     int top_;
     int bottom_;
+    int left_;
+    int right_;
 };
 
 void PrepareTextPainter(QPainter& painter, const QFont& font) {
@@ -244,6 +256,61 @@ ChartTextStamp ChartStampCanvas::Make(const QString& text, int advance) {
 
 namespace {
 
+// Paints primitives clipped to one rectangle after another: lines and the texts that compose
+// or have a stamp straight into the pixels, other texts by QPainter, clipped the same way.
+class ClippedPainting {
+  public:
+    ClippedPainting(QImage& image, const ChartFont& font, PixelLines& lines)
+        : image_(image), font_(font), lines_(lines) {}
+    ~ClippedPainting() {
+        if (painter_) painter_->end();
+        lines_.ClipRows(0, image_.height());
+        lines_.ClipColumns(0, image_.width());
+    }
+    ClippedPainting(const ClippedPainting&) = delete;
+    ClippedPainting& operator=(const ClippedPainting&) = delete;
+
+    void Clip(const QRect& clip) {
+        clip_ = clip;
+        painterClipped_ = false;
+        lines_.ClipRows(clip.top(), clip.bottom() + 1);
+        lines_.ClipColumns(clip.left(), clip.right() + 1);
+    }
+
+    void Draw(const ChartLayout& layout, const ChartPrimitive& p) {
+        if (p.Type == ChartPrimitive::Kind::Line) {
+            lines_.Draw(p);
+            return;
+        }
+        const std::string_view text = layout.Texts[p.Text];
+        const QRgb color = 0xFF000000u | p.Color;
+        if (font_.Composes(text)) {
+            lines_.Compose(font_, text, p.X1, p.Y1, color);
+        } else if (const ChartTextStamp* stamp = font_.FindStamp(text); stamp && !stamp->Direct) {
+            lines_.Stamp(*stamp, p.X1, p.Y1, color);
+        } else if (!text.empty()) {
+            if (!painter_) {
+                painter_.emplace(&image_);
+                PrepareTextPainter(*painter_, font_.Font());
+            }
+            if (!painterClipped_) {
+                painter_->setClipRect(clip_);
+                painterClipped_ = true;
+            }
+            painter_->setPen(QColor::fromRgb(color));
+            painter_->drawText(QPoint(p.X1, p.Y1 + font_.Metrics().ascent()), FromCp1250(text));
+        }
+    }
+
+  private:
+    QImage& image_;
+    const ChartFont& font_;
+    PixelLines& lines_;
+    std::optional<QPainter> painter_;
+    QRect clip_;
+    bool painterClipped_ = false;
+};
+
 // The picture is painted band by band of rows, each band taking every primitive that reaches
 // into it in drawing order: a band stays in the cache while its grid, runs and labels go in,
 // where a whole chart's train lines and labels would visit rows all over its megabytes. A text
@@ -310,40 +377,14 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
                 members[next[static_cast<size_t>(band)]++] = static_cast<uint32_t>(i);
     }
     reach = {};
-    std::optional<QPainter> painter;
-    int painterBand = -1;
+    ClippedPainting painting(image, font, lines);
     for (int band = 0; band < bands; ++band) {
         const int bandTop = band * kBandRows;
         const int bandRows = std::min(height, bandTop + kBandRows) - bandTop;
-        lines.ClipRows(bandTop, bandTop + bandRows);
-        for (size_t m = start[static_cast<size_t>(band)]; m < start[static_cast<size_t>(band) + 1]; ++m) {
-            const ChartPrimitive& p = layout.Primitives[members[m]];
-            if (p.Type == ChartPrimitive::Kind::Line) {
-                lines.Draw(p);
-                continue;
-            }
-            const std::string_view text = layout.Texts[p.Text];
-            const QRgb color = 0xFF000000u | p.Color;
-            if (font.Composes(text)) {
-                lines.Compose(font, text, p.X1, p.Y1, color);
-            } else if (const ChartTextStamp* stamp = font.FindStamp(text); stamp && !stamp->Direct) {
-                lines.Stamp(*stamp, p.X1, p.Y1, color);
-            } else {
-                if (!painter) {
-                    painter.emplace(&image);
-                    PrepareTextPainter(*painter, font.Font());
-                }
-                if (painterBand != band) {
-                    painter->setClipRect(QRect(0, bandTop, image.width(), bandRows));
-                    painterBand = band;
-                }
-                painter->setPen(QColor::fromRgb(color));
-                painter->drawText(QPoint(p.X1, p.Y1 + font.Metrics().ascent()), FromCp1250(text));
-            }
-        }
+        painting.Clip(QRect(0, bandTop, image.width(), bandRows));
+        for (size_t m = start[static_cast<size_t>(band)]; m < start[static_cast<size_t>(band) + 1]; ++m)
+            painting.Draw(layout, layout.Primitives[members[m]]);
     }
-    if (painter) painter->end();
-    lines.ClipRows(0, height);
 }
 
 // The plain way, against which the other is checked: every text through QPainter, in order.
@@ -516,6 +557,76 @@ QImage PaintChart(const ChartLayout& layout, const ChartFont& font, ChartTexts t
     else
         PaintInOrder(layout, font, lines, image);
     return image;
+}
+
+namespace {
+
+// The pixels a text at (x, y) of this measured width may set, glyphs reaching out of their box
+// included: more than any stamp takes (its canvas's margin), and the rows PaintInBands gives a
+// text QPainter draws.
+QRect TextReach(int x, int y, int width, int lineHeight) {
+    return QRect(QPoint(x - 3 * lineHeight, y - 2 * lineHeight),
+                 QPoint(x + width + 3 * lineHeight, y + 3 * lineHeight));
+}
+
+} // namespace
+
+std::vector<QRect> RepaintChartAreas(QImage& image, const ChartLayout& layout, const ChartFont& font,
+                                     const std::vector<ChartArea>& areas) {
+    const int lineHeight = font.Metrics().height();
+    std::vector<QRect> rects;
+    for (const ChartArea& area : areas) {
+        const QRect rect =
+            (area.Text ? TextReach(area.Left, area.Top, area.Right - area.Left, lineHeight)
+                       : QRect(QPoint(area.Left, area.Top), QPoint(area.Right - 1, area.Bottom - 1))) &
+            image.rect();
+        if (rect.isEmpty()) continue;
+        // A rectangle within another is painted with it.
+        if (std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.contains(rect); }))
+            continue;
+        std::erase_if(rects, [&](const QRect& r) { return rect.contains(r); });
+        rects.push_back(rect);
+    }
+    if (rects.empty()) return rects;
+    int top = image.height();
+    int bottom = 0;
+    for (const QRect& r : rects) {
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+    }
+
+    // Everything that may reach into each rectangle, in drawing order; most of the picture's
+    // primitives are refused by their rows alone.
+    font.ForgetStampsIfMany();
+    std::vector<std::vector<uint32_t>> members(rects.size());
+    for (size_t i = 0; i < layout.Primitives.size(); ++i) {
+        const ChartPrimitive& p = layout.Primitives[i];
+        QRect reach;
+        if (p.Type == ChartPrimitive::Kind::Line) {
+            const int y1 = std::min(p.Y1, p.Y2);
+            const int y2 = std::max(p.Y1, p.Y2);
+            if (y2 < top || y1 > bottom) continue;
+            reach = QRect(QPoint(std::min(p.X1, p.X2), y1), QPoint(std::max(p.X1, p.X2), y2));
+        } else {
+            if (p.Y1 + 3 * lineHeight < top || p.Y1 - 2 * lineHeight > bottom) continue;
+            const std::string_view text = layout.Texts[p.Text];
+            if (text.empty()) continue;
+            reach = TextReach(p.X1, p.Y1, font.TextWidth(text), lineHeight);
+            if (!font.Composes(text)) font.StampIfRoom(text);
+        }
+        for (size_t r = 0; r < rects.size(); ++r)
+            if (reach.intersects(rects[r])) members[r].push_back(static_cast<uint32_t>(i));
+    }
+
+    PixelLines lines(image); // takes the pixel buffer before any painter shares the image
+    ClippedPainting painting(image, font, lines);
+    for (size_t r = 0; r < rects.size(); ++r) {
+        lines.Clear(rects[r]);
+        painting.Clip(rects[r]);
+        for (const uint32_t i : members[r])
+            painting.Draw(layout, layout.Primitives[i]);
+    }
+    return rects;
 }
 
 } // namespace roz

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRect>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -111,5 +112,13 @@ class ChartFont {
 // reproduce pixel for pixel and against which they are checked.
 enum class ChartTexts { Stamped, DrawnByQPainter };
 QImage PaintChart(const ChartLayout& layout, const ChartFont& font, ChartTexts texts = ChartTexts::Stamped);
+
+// Paints the layout again over the areas UpdateChartTrains gave, in the image PaintChart made
+// of the layout before that change: each area (a text's with all its glyphs may reach) is
+// cleared and everything reaching into it is painted again in order, clipped to it, so that the
+// image is pixel for pixel what PaintChart gives of the layout now. Returns the rectangles of the
+// image painted again.
+std::vector<QRect> RepaintChartAreas(QImage& image, const ChartLayout& layout, const ChartFont& font,
+                                     const std::vector<ChartArea>& areas);
 
 } // namespace roz

@@ -40,6 +40,9 @@ struct DocumentChange {
     // The train the change made current, which the editor shows; nothing leaves the editor as
     // it is (a load, "Aktualizuj" itself, removing the last train).
     std::optional<int32_t> Show;
+    // Replaced at one position, or Removed: the record that left position First, so that a
+    // follower can take back what it made of it. Valid while the signal is delivered.
+    const TTrain* Before = nullptr;
 };
 
 class Document : public QObject {

@@ -14,8 +14,10 @@ namespace {
 using Scope = DocumentChange::Scope;
 using Edit = DocumentChange::Edit;
 
-DocumentChange TrainsChange(Edit edit, int32_t first, int32_t last, std::optional<int32_t> show) {
+DocumentChange TrainsChange(Edit edit, int32_t first, int32_t last, std::optional<int32_t> show,
+                            const TTrain* before = nullptr) {
     DocumentChange change;
+    change.Before = before;
     change.What = Scope::Trains;
     change.Trains = edit;
     change.First = first;
@@ -58,7 +60,7 @@ class AddCommand : public DocumentCommand {
         trains.erase(trains.begin() + Position);
         const bool shown = IsTrainPosition(trains, Before);
         DocumentEditor::Announce(Doc, TrainsChange(Edit::Removed, Position, Position,
-                                                   shown ? std::optional(Before) : std::nullopt));
+                                                   shown ? std::optional(Before) : std::nullopt, &Train));
     }
     std::size_t Bytes() const override { return sizeof(*this) + TrainHeapBytes(Train); }
 
@@ -80,11 +82,11 @@ class UpdateCommand : public DocumentCommand {
         // The first time the editor already shows what was stored.
         const std::optional<int32_t> show = First ? std::nullopt : std::optional(Position);
         First = false;
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Replaced, Position, Position, show));
+        DocumentEditor::Announce(Doc, TrainsChange(Edit::Replaced, Position, Position, show, &Before));
     }
     void undo() override {
         DocumentEditor::Trains(Doc)[std::size_t(Position)] = Before;
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Replaced, Position, Position, Position));
+        DocumentEditor::Announce(Doc, TrainsChange(Edit::Replaced, Position, Position, Position, &After));
     }
     std::size_t Bytes() const override {
         return sizeof(*this) + TrainHeapBytes(Before) + TrainHeapBytes(After);
@@ -107,7 +109,7 @@ class DeleteCommand : public DocumentCommand {
         auto& trains = DocumentEditor::Trains(Doc);
         const DeleteResult result = roz::DeleteTrain(trains, Position);
         // With no train left nothing is shown: the editor keeps the deleted train's values.
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Removed, Position, Position, result.Show));
+        DocumentEditor::Announce(Doc, TrainsChange(Edit::Removed, Position, Position, result.Show, &Train));
     }
     void undo() override {
         InsertTrain(DocumentEditor::Trains(Doc), Position, Train);

@@ -153,7 +153,8 @@ void TForm1::DocumentChanged(const DocumentChange& change) {
         case DocumentChange::Scope::Trains:
             RefreshTrainGrid();
             if (change.Show) ShowTrain(*change.Show, true);
-            break;
+            UpdateShownChart(change);
+            return;
         }
         RedrawShownChart();
     });

@@ -170,6 +170,9 @@ class TForm1 : public QWidget {
     void ShowTrackDiagram(); // "Zajętość torów": the chart window drawn, its track diagram in front
     // The chart's part of the follow-up of a change: drawn afresh only while its window is shown.
     void RedrawShownChart();
+    // The same after a change of single trains: only their runs laid out and painted again,
+    // where the chart shown was drawn of the trains before it with the same route definition.
+    void UpdateShownChart(const DocumentChange& change);
     // Connects the chart window's click and menu to this window; its showing state decides
     // whether the follow-up of a change redraws the chart.
     void AttachChartWindow(TForm2* form2);
@@ -182,10 +185,13 @@ class TForm1 : public QWidget {
     // The current train drawn again on top in both views of the chart window.
     void MarkCurrentTrainInChart();
     TForm2* Form2 = nullptr;
-    // The train lines of the picture in the chart window, for finding a train by a click.
-    std::vector<TChartSegment> ChartSegments;
-    // What the chart window shows, for the tooltip, the marking and the vector exports.
+    // What the chart window shows, for the tooltip, the marking and the vector exports; its
+    // Segments are the train lines, for finding a train by a click.
     ChartLayout ChartShown;
+    // The route definition ChartShown was laid out over, and whether it still follows every
+    // change of the trains (the chart window was shown at each).
+    std::string ChartDefinition;
+    bool ChartFollowsTrains = false;
     TrackLayout TracksShown;
     // The track diagram is made when its view is shown after the trains changed.
     bool TracksStale = true;

@@ -23,6 +23,20 @@ void TChartImage::SetPicture(const QImage& picture) {
     update();
 }
 
+void TChartImage::ChangePicture(const std::function<std::vector<QRect>(QImage&)>& paint) {
+    if (picture_.isNull()) return;
+    const std::vector<QRect> changed = paint(picture_);
+    if (changed.empty()) return;
+    // Below 100 % the reduced picture is made again from the whole one at the next painting.
+    if (zoom_ < 1.0) {
+        reduced_ = QImage();
+        update();
+        return;
+    }
+    for (const QRect& rect : changed)
+        update(QRectF(PositionOf(rect.topLeft()), QSizeF(rect.size()) * zoom_).toAlignedRect());
+}
+
 void TChartImage::SetZoom(double zoom) {
     if (zoom == zoom_) return;
     zoom_ = zoom;

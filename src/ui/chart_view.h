@@ -24,6 +24,9 @@ class TChartImage : public QWidget {
     explicit TChartImage(QWidget* parent = nullptr);
 
     void SetPicture(const QImage& picture);
+    // Lets `paint` change the picture in place (of the same size) and shows again the picture's
+    // rectangles it returns.
+    void ChangePicture(const std::function<std::vector<QRect>(QImage&)>& paint);
     const QImage& Picture() const { return picture_; }
 
     // Picture pixels per screen pixel; the widget takes the picture's size times the zoom.

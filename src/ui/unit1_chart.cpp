@@ -39,7 +39,7 @@ void TForm1::AttachChartWindow(TForm2* form2) {
             [this](TForm2::View view) { Guarded([&] { PrintChartView(view); }); });
     Form2->Image1->HoverText = [this](QPoint pixel) {
         const auto station = ToCp1250(Edit42->text()).value_or(std::string());
-        return ChartHoverText(ChartSegments, ChartShown, Doc->Trains(), station, pixel.x(), pixel.y());
+        return ChartHoverText(ChartShown.Segments, ChartShown, Doc->Trains(), station, pixel.x(), pixel.y());
     };
     // After the main window's own follow-up, which redraws a shown chart: every change of the
     // current train (a click, a command, an undo) moves the marking, and nothing else is drawn.
@@ -52,8 +52,8 @@ void TForm1::AttachChartWindow(TForm2* form2) {
 void TForm1::Button6Click() {
     // Emptied first: after a failure the old picture stays, but no click may pick from lines
     // that no longer match the trains.
-    ChartSegments.clear();
     ChartShown = ChartLayout();
+    ChartFollowsTrains = false;
     const auto definition = ToCp1250(Edit22->text());
     if (!definition) {
         const QString character = FirstCharacterOutsideCp1250(Edit22->text());
@@ -67,8 +67,10 @@ void TForm1::Button6Click() {
     }
     ChartResult chart = DrawChart(Doc->Trains(), *definition);
     if (Form2) Form2->ShowChart(chart.Image);
-    ChartSegments = std::move(chart.Segments);
     ChartShown = std::move(chart.Layout);
+    ChartShown.Segments = std::move(chart.Segments);
+    ChartDefinition = *definition;
+    ChartFollowsTrains = true;
     // The track diagram follows the same trains, drawn now only when it is in view: a command's
     // redraw costs no more than the chart's while the chart is what the user looks at.
     TracksStale = true;
@@ -91,7 +93,33 @@ void TForm1::ShowTrackDiagram() {
 }
 
 void TForm1::RedrawShownChart() {
-    if (Form2 && Form2->isVisible()) Button6Click();
+    if (Form2 && Form2->isVisible())
+        Button6Click();
+    else
+        ChartFollowsTrains = false;
+}
+
+void TForm1::UpdateShownChart(const DocumentChange& change) {
+    if (!Form2 || !Form2->isVisible() || !ChartFollowsTrains ||
+        change.Trains == DocumentChange::Edit::Reordered || ToCp1250(Edit22->text()) != ChartDefinition) {
+        RedrawShownChart();
+        return;
+    }
+    using Kind = ChartTrainsEdit::Kind;
+    const Kind kind = change.Trains == DocumentChange::Edit::Inserted  ? Kind::Inserted
+                      : change.Trains == DocumentChange::Edit::Removed ? Kind::Removed
+                                                                       : Kind::Replaced;
+    const ChartFont& font = ChartFont::Shared();
+    std::vector<ChartArea> areas;
+    if (!UpdateChartTrains(ChartShown, Doc->Trains(), {kind, change.First, change.Last, change.Before},
+                           font.WidthFunction(), areas)) {
+        Button6Click();
+        return;
+    }
+    Form2->Image1->ChangePicture(
+        [&](QImage& picture) { return RepaintChartAreas(picture, ChartShown, font, areas); });
+    TracksStale = true;
+    if (Form2->CurrentView() == TForm2::View::Tracks) DrawTracksIfStale();
 }
 
 void TForm1::MarkCurrentTrainInChart() {
@@ -103,7 +131,7 @@ void TForm1::MarkCurrentTrainInChart() {
     const int32_t current = Doc->CurrentTrain();
     if (current >= 0 && static_cast<size_t>(current) < trains.size()) {
         color = 0xFF000000u | ChartRgbOfTrainColor(trains[static_cast<size_t>(current)].Color);
-        for (const TChartSegment& s : ChartSegments)
+        for (const TChartSegment& s : ChartShown.Segments)
             if (s.TrainIndex == current) lines.emplace_back(s.X1, s.Y1, s.X2, s.Y2);
         for (const TrackBar& bar : TracksShown.Bars)
             if (bar.TrainIndex == current)
@@ -115,7 +143,7 @@ void TForm1::MarkCurrentTrainInChart() {
 }
 
 void TForm1::ChartClicked(int x, int y) {
-    const int pick = PickTrain(ChartSegments, x, y);
+    const int pick = PickTrain(ChartShown.Segments, x, y);
     if (pick < 0) return;
     ShowTrain(pick, false);
     BringRowIntoView();

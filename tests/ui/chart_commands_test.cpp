@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "chart/chart.h"
+#include "chart/chart_painter.h"
 #include "chart/track_layout.h"
 #include "chart_fixture.h"
 #include "unwritable_folder.h"
@@ -72,6 +73,24 @@ QRect MarkedBoundsOf(const std::vector<TChartSegment>& segments, int32_t train) 
     return bounds;
 }
 
+// A layout's primitives with their texts: two layouts draw the same when these are equal,
+// whatever the order of their Texts.
+using DrawnPrimitive =
+    std::tuple<ChartPrimitive::Kind, ChartRgb, int32_t, int32_t, int32_t, int32_t, std::string>;
+std::vector<DrawnPrimitive> Drawn(const ChartLayout& layout) {
+    std::vector<DrawnPrimitive> drawn;
+    for (const ChartPrimitive& p : layout.Primitives)
+        drawn.emplace_back(p.Type, p.Color, p.X1, p.Y1, p.X2, p.Y2,
+                           p.Type == ChartPrimitive::Kind::Text ? layout.Texts[p.Text] : std::string());
+    return drawn;
+}
+
+TTrain WithTimes(TTrain train, const std::string& departure, const std::string& arrival) {
+    train.PrevStationDeparture = departure;
+    train.Arrival = arrival;
+    return train;
+}
+
 } // namespace
 
 class ChartCommandsTest : public QObject {
@@ -86,6 +105,7 @@ class ChartCommandsTest : public QObject {
     void aSaveIntoAMissingFolderShowsTheError();
     void aSaveIntoAnUnwritableFolderKeepsTheFormerFile();
     void everyChangeOfTheTrainsRedrawsOnlyAShownChart();
+    void singleTrainChangesRepaintWhatAWholeDrawingGives();
     void aLoadRedrawsOnlyAShownChart();
     void theLinesFollowADelete();
     void aChartErrorInTheFollowUpStillMarksTheChange();
@@ -105,8 +125,8 @@ void ChartCommandsTest::chartCommandShowsThePictureAndKeepsTheLines() {
     QVERIFY(f.Chart->isVisible());
     QCOMPARE(f.Chart->Picture().size(), QSize(310, 7260));
     QCOMPARE(f.Chart->width(), 330);
-    QCOMPARE(f.Form->ChartSegments, FreshSegments(*f.Form));
-    QCOMPARE(f.Form->ChartSegments.size(), std::size_t(5));
+    QCOMPARE(f.Form->ChartShown.Segments, FreshSegments(*f.Form));
+    QCOMPARE(f.Form->ChartShown.Segments.size(), std::size_t(5));
     QVERIFY(!f.Form->Doc->Modified());
     QVERIFY(Errors(f.Fake).isEmpty());
 }
@@ -121,7 +141,7 @@ void ChartCommandsTest::aLengthThatIsNoNumberKeepsThePictureAndEmptiesTheLines()
     f.Click("Button6");
     QCOMPARE(Errors(f.Fake), QStringList{QStringLiteral("'x' is not a valid integer value.")});
     QCOMPARE(f.Chart->Picture().cacheKey(), picture);
-    QVERIFY(f.Form->ChartSegments.empty());
+    QVERIFY(f.Form->ChartShown.Segments.empty());
     f.ClickChart(70, 3640); // on A's former line
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QCOMPARE(f.Edit("Edit2")->text(), QString());
@@ -291,17 +311,17 @@ void ChartCommandsTest::everyChangeOfTheTrainsRedrawsOnlyAShownChart() {
             f.Click("Button6");
             if (!shown) f.Chart->hide();
             const qint64 picture = f.Chart->Picture().cacheKey();
-            const auto lines = f.Form->ChartSegments;
+            const auto lines = f.Form->ChartShown.Segments;
             if (command.asks) f.Fake.QuestionAnswers.push_back(true);
             f.Click(command.button);
             QVERIFY2(f.Form->Doc->Modified(), command.button);
             QVERIFY2(f.Chart->isVisible() == shown, command.button);
             if (shown) {
                 QVERIFY2(f.Chart->Picture().cacheKey() != picture, command.button);
-                QVERIFY2(f.Form->ChartSegments == FreshSegments(*f.Form), command.button);
+                QVERIFY2(f.Form->ChartShown.Segments == FreshSegments(*f.Form), command.button);
             } else {
                 QVERIFY2(f.Chart->Picture().cacheKey() == picture, command.button);
-                QVERIFY2(f.Form->ChartSegments == lines, command.button);
+                QVERIFY2(f.Form->ChartShown.Segments == lines, command.button);
             }
         }
     }
@@ -319,9 +339,9 @@ void ChartCommandsTest::aLoadRedrawsOnlyAShownChart() {
         QVERIFY(Errors(f.Fake).isEmpty());
         QCOMPARE(f.Chart->Picture().cacheKey() != picture, shown);
         if (shown)
-            QCOMPARE(f.Form->ChartSegments, FreshSegments(*f.Form));
+            QCOMPARE(f.Form->ChartShown.Segments, FreshSegments(*f.Form));
         else
-            QVERIFY(f.Form->ChartSegments.empty());
+            QVERIFY(f.Form->ChartShown.Segments.empty());
     }
 }
 
@@ -332,9 +352,9 @@ void ChartCommandsTest::theLinesFollowADelete() {
     f.Click("Button6");
     f.Fake.QuestionAnswers.push_back(true);
     f.Click("Button3");
-    QCOMPARE(f.Form->ChartSegments.size(), std::size_t(2));
-    QCOMPARE(f.Form->ChartSegments[0].TrainIndex, 0);
-    QCOMPARE(f.Form->ChartSegments[1].TrainIndex, 1);
+    QCOMPARE(f.Form->ChartShown.Segments.size(), std::size_t(2));
+    QCOMPARE(f.Form->ChartShown.Segments[0].TrainIndex, 0);
+    QCOMPARE(f.Form->ChartShown.Segments[1].TrainIndex, 1);
     f.ClickChart(70, 4240); // C's line, 14:02
     QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
     QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("C"));
@@ -352,7 +372,7 @@ void ChartCommandsTest::aChartErrorInTheFollowUpStillMarksTheChange() {
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
     QVERIFY(f.Form->Doc->Modified());
     QCOMPARE(Errors(f.Fake).size(), 1);
-    QVERIFY(f.Form->ChartSegments.empty());
+    QVERIFY(f.Form->ChartShown.Segments.empty());
 }
 
 void ChartCommandsTest::theCurrentTrainIsMarkedWheneverItChanges() {
@@ -377,7 +397,7 @@ void ChartCommandsTest::theCurrentTrainIsMarkedWheneverItChanges() {
     f.Fake.QuestionAnswers.push_back(true);
     f.Click("Button3"); // Usuń: C goes, D (now at 2) is current
     QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
-    QCOMPARE(f.Chart->Image1->MarkedBounds(), MarkedBoundsOf(f.Form->ChartSegments, 2));
+    QCOMPARE(f.Chart->Image1->MarkedBounds(), MarkedBoundsOf(f.Form->ChartShown.Segments, 2));
     QVERIFY(f.Chart->Image1->MarkedBounds() != QRect(QPoint(115, 4230), QPoint(175, 4255)));
     f.Form->Doc->History().undo();
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(5));
@@ -520,6 +540,94 @@ void ChartCommandsTest::printingDrawsThePagesOfTheShownView() {
         QFile::remove(f.Fake.PrintFile);
     }
     QVERIFY(Errors(f.Fake).isEmpty());
+}
+
+// A shown chart follows each change of single trains by laying out and painting again only
+// those trains; after every step of a series the picture, the primitives in their order and
+// the train lines are what a whole new drawing of the trains gives. A sort, or a change of the
+// longest run over a section (which moves every half run there), draws the whole chart.
+void ChartCommandsTest::singleTrainChangesRepaintWhatAWholeDrawingGives() {
+    ChartFixture f;
+    TTrain red = ComingFrom("C", "Sl", "12:00", "12:05"); // over A exactly: which is on top shows
+    red.Color = 0x0000FF;
+    TTrain both = ComingFrom("77", "Sl", "11:58", "12:02");
+    both.ToPost = "Ls";
+    both.Departure = "12:04";
+    both.NextStationArrival = "12:14"; // the longest run over Ls
+    f.SetTrains({ComingFrom("A", "Sl", "12:00", "12:05"), LeavingFor("B", "Ls", "23:58", "00:03"), red,
+                 ComingFrom("D", "Sl", "12:01", ""), LeavingFor("E", "Bk", "00:00", "00:04"),
+                 ComingFrom("F", "Sl", "23:57", "00:00"), ComingFrom("G", "Bk", "12:00", "12:04"), both,
+                 MakeTrain("H")});
+    f.Click("Button6");
+    Document& doc = *f.Form->Doc;
+    const auto update = [&doc](int32_t at, const std::function<void(TTrain&)>& change) {
+        doc.SetCurrentTrain(at);
+        TTrain train = doc.Trains()[std::size_t(at)];
+        change(train);
+        QVERIFY(doc.UpdateTrain(train));
+    };
+    const auto current = [&doc](int32_t at) { doc.SetCurrentTrain(at); };
+    const auto indexOf = [&doc](const std::string& number) {
+        const auto& trains = doc.Trains();
+        return int32_t(
+            std::find_if(trains.begin(), trains.end(), [&](const TTrain& t) { return t.Number == number; }) -
+            trains.begin());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool whole; // the whole chart drawn again
+    } steps[] = {
+        {"move C within A's run", [&] { update(2, [](TTrain& t) { t = WithTimes(t, "12:01", "12:04"); }); },
+         false},
+        {"C back over A", [&] { update(2, [](TTrain& t) { t = WithTimes(t, "12:00", "12:05"); }); }, false},
+        {"colour of A", [&] { update(0, [](TTrain& t) { t.Color = 0x00FF00; }); }, false},
+        {"number of C, a longer label", [&] { update(2, [](TTrain& t) { t.Number = "C123456"; }); }, false},
+        {"category of C, not drawn", [&] { update(2, [](TTrain& t) { t.Category = "TLK"; }); }, false},
+        {"B at the bottom edge", [&] { update(1, [](TTrain& t) { t.Departure = "23:59"; }); }, false},
+        {"B at the top edge", [&] { update(1, [](TTrain& t) { t.Departure = "00:00"; }); }, false},
+        {"E across midnight",
+         [&] { update(4, [](TTrain& t) { t.Departure = "23:59", t.NextStationArrival = "00:03"; }); }, false},
+        {"C up, over A", [&] { current(2), doc.MoveTrainUp(); }, false},
+        {"C up again", [&] { doc.MoveTrainUp(); }, false},
+        {"C down", [&] { doc.MoveTrainDown(); }, false},
+        {"undo down", [&] { doc.History().undo(); }, false},
+        {"redo down", [&] { doc.History().redo(); }, false},
+        {"add a copy of the half run D",
+         [&] { current(3), doc.AddTrain(ComingFrom("D2", "Sl", "12:02", "")); }, false},
+        {"add after the last", [&] { current(8), doc.AddTrain(LeavingFor("Z", "Ls", "12:01", "12:04")); },
+         false},
+        {"add a train drawn nowhere", [&] { current(0), doc.AddTrain(MakeTrain("X")); }, false},
+        {"delete A", [&] { current(0), doc.DeleteTrain(); }, false},
+        {"delete the first", [&] { current(0), doc.DeleteTrain(); }, false},
+        {"undo the delete", [&] { doc.History().undo(); }, false},
+        {"undo the other delete", [&] { doc.History().undo(); }, false},
+        {"undo the added X", [&] { doc.History().undo(); }, false},
+        {"redo X", [&] { doc.History().redo(); }, false},
+        {"both runs of 77 moved",
+         [&] {
+             update(indexOf("77"), [](TTrain& t) { t.Departure = "12:05", t.NextStationArrival = "12:15"; });
+         },
+         false},
+        {"longest run over Sl longer",
+         [&] { update(0, [](TTrain& t) { t = WithTimes(t, "11:00", "12:05"); }); }, true},
+        {"undo it", [&] { doc.History().undo(); }, true},
+        {"redo it", [&] { doc.History().redo(); }, true},
+        {"a shorter run, the longest stays",
+         [&] { update(2, [](TTrain& t) { t = WithTimes(t, "11:30", "12:05"); }); }, false},
+        {"sort", [&] { doc.SortByTime(); }, true},
+        {"delete after the sort", [&] { current(indexOf("D2")), doc.DeleteTrain(); }, false},
+    };
+    for (const auto& s : steps) {
+        const qint64 before = f.Chart->Picture().cacheKey();
+        s.step();
+        const ChartResult fresh = DrawChart(doc.Trains(), ToCp1250(f.Form->Edit22->text()).value());
+        QVERIFY2(f.Chart->Picture() == fresh.Image, s.name);
+        QVERIFY2(f.Form->ChartShown.Segments == fresh.Segments, s.name);
+        QVERIFY2(Drawn(f.Form->ChartShown) == Drawn(fresh.Layout), s.name);
+        // A picture drawn anew is another image; one painted over keeps its first key half.
+        QVERIFY2(((f.Chart->Picture().cacheKey() >> 32) != (before >> 32)) == s.whole, s.name);
+    }
 }
 
 QTEST_MAIN(ChartCommandsTest)

@@ -619,14 +619,14 @@ class FileCommandsTest : public QObject {
         fx.Form->AttachChartWindow(&chart);
         fx.Click("Button6");
         QVERIFY(chart.isVisible());
-        QVERIFY(fx.Form->ChartSegments.empty());
+        QVERIFY(fx.Form->ChartShown.Segments.empty());
         const QString file = fx.Folder.filePath(QStringLiteral("plik.roz"));
         WriteBytes(file, kOtherFile);
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
         fx.Click("Button5");
         QCOMPARE(Kinds(fx.Fake), QStringList{"open"});
-        QCOMPARE(fx.Form->ChartSegments.size(), std::size_t(2));
-        QCOMPARE(fx.Form->ChartSegments[1].TrainIndex, 1);
+        QCOMPARE(fx.Form->ChartShown.Segments.size(), std::size_t(2));
+        QCOMPARE(fx.Form->ChartShown.Segments[1].TrainIndex, 1);
     }
 
     void unwritableFolderKeepsTheFormerFile() {

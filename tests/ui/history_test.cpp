@@ -210,10 +210,10 @@ class HistoryTest : public QObject {
             return DrawChart(f.Form->Doc->Trains(), ToCp1250(f.Edit("Edit22")->text()).value())
                 .Segments.size();
         };
-        QCOMPARE(f.Form->ChartSegments.size(), fresh());
+        QCOMPARE(f.Form->ChartShown.Segments.size(), fresh());
         f.Form->Doc->History().undo();
         QCOMPARE(f.Form->StringGrid1->model()->rowCount(), 2);
-        QCOMPARE(f.Form->ChartSegments.size(), fresh());
+        QCOMPARE(f.Form->ChartShown.Segments.size(), fresh());
         QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
         QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("1")); // the editor shows train 0 again
         f.Form->Doc->History().redo();
