@@ -459,6 +459,13 @@ void OneTrain(benchmark::State& state, const std::function<void(TForm1&)>& comma
     PaintCounter paints;
     window.Chart->Image1->installEventFilter(&paints);
     QUndoStack& history = window.Form->Doc->History();
+    // Once before measuring: the first train added after a load moves the whole list into a
+    // larger block, as a vector grows, with or without the chart.
+    command(*window.Form);
+    QCoreApplication::processEvents();
+    history.undo();
+    QCoreApplication::processEvents();
+    paints.Paints = 0;
     using Clock = std::chrono::steady_clock;
     Clock::duration undo{};
     for (auto _ : state) {
@@ -479,11 +486,13 @@ void OneTrain(benchmark::State& state, const std::function<void(TForm1&)>& comma
     window.Check(state);
 }
 
-// "Aktualizuj" that moves the current train's departure by a quarter of an hour.
+// "Aktualizuj" that moves the current train's departure run to 12:15 or 12:30, five minutes long.
 void UpdateDeparture(TForm1& form) {
     auto* departure = form.GroupBox1->findChild<QLineEdit*>(QStringLiteral("Edit7"));
-    departure->setText(departure->text() == QStringLiteral("12:15") ? QStringLiteral("12:30")
-                                                                    : QStringLiteral("12:15"));
+    auto* arrival = form.GroupBox1->findChild<QLineEdit*>(QStringLiteral("Edit6"));
+    const bool later = departure->text() == QStringLiteral("12:15");
+    departure->setText(later ? QStringLiteral("12:30") : QStringLiteral("12:15"));
+    arrival->setText(later ? QStringLiteral("12:35") : QStringLiteral("12:20"));
     form.Button2Click();
 }
 
