@@ -350,5 +350,116 @@ TEST(ChartLayout, RunMinutesAcrossMidnight) {
         EXPECT_EQ(RunMinutes(c.T1, c.T2), c.Minutes) << c.T1 << " " << c.T2;
 }
 
+// What a layout draws and records, its Texts compared by content: an update may leave labels
+// no primitive refers to.
+void ExpectSameDrawing(const ChartLayout& actual, const ChartLayout& expected) {
+    EXPECT_EQ(TextsOf(actual), TextsOf(expected));
+    EXPECT_EQ(actual.Segments, expected.Segments);
+    EXPECT_EQ(actual.Sections, expected.Sections);
+    ASSERT_EQ(actual.Primitives.size(), expected.Primitives.size());
+    for (size_t i = 0; i < actual.Primitives.size(); ++i) {
+        const ChartPrimitive& a = actual.Primitives[i];
+        const ChartPrimitive& e = expected.Primitives[i];
+        EXPECT_TRUE(a.Type == e.Type && a.Color == e.Color && a.X1 == e.X1 && a.Y1 == e.Y1 && a.X2 == e.X2 &&
+                    a.Y2 == e.Y2)
+            << "primitive " << i;
+    }
+    ASSERT_EQ(actual.SectionTrains.size(), expected.SectionTrains.size());
+    for (size_t s = 0; s < actual.SectionTrains.size(); ++s) {
+        EXPECT_EQ(actual.SectionTrains[s].RunningTime, expected.SectionTrains[s].RunningTime);
+        EXPECT_EQ(actual.SectionTrains[s].Minutes, expected.SectionTrains[s].Minutes);
+    }
+}
+
+// An update gives what a new layout of the trains after the change gives, and where it would
+// need the whole chart (a section's longest run changes, which moves the half runs there, or
+// nothing says what left) it refuses and leaves the layout as it was.
+TEST(ChartLayout, UpdateOfSingleTrains) {
+    using Kind = ChartTrainsEdit::Kind;
+    // Over Sl the longest run is A's 10 minutes, so D's half run is 25 pixels high; over Ls B's 4.
+    const std::vector<TTrain> before = {Train("A", "Sl", "12:00", "12:10"),
+                                        Train("B", "", "", "", "Ls", "13:00", "13:04"),
+                                        Train("C", "Sl", "12:05", "12:09"), Train("D", "Sl", "12:30", ""),
+                                        Train("E", "Sl", "23:58", "00:02", "Ls", "00:03", "00:05")};
+    const auto replaced = [&](size_t at, TTrain train) {
+        std::vector<TTrain> after = before;
+        after[at] = std::move(train);
+        return after;
+    };
+    const auto inserted = [&](size_t at, TTrain train) {
+        std::vector<TTrain> after = before;
+        after.insert(after.begin() + static_cast<ptrdiff_t>(at), std::move(train));
+        return after;
+    };
+    const auto removed = [&](size_t at) {
+        std::vector<TTrain> after = before;
+        after.erase(after.begin() + static_cast<ptrdiff_t>(at));
+        return after;
+    };
+    std::vector<TTrain> swapped = before;
+    std::swap(swapped[1], swapped[2]);
+    const struct {
+        const char* Name;
+        std::vector<TTrain> After;
+        ChartTrainsEdit Edit;
+        bool Done;
+    } cases[] = {
+        {"C moved",
+         replaced(2, Train("C", "Sl", "14:00", "14:05")),
+         {Kind::Replaced, 2, 2, &before[2]},
+         true},
+        {"C's number",
+         replaced(2, Train("C77", "Sl", "12:05", "12:09")),
+         {Kind::Replaced, 2, 2, &before[2]},
+         true},
+        {"E to one day",
+         replaced(4, Train("E", "Sl", "12:00", "12:02")),
+         {Kind::Replaced, 4, 4, &before[4]},
+         true},
+        {"B and C swapped", swapped, {Kind::Replaced, 1, 2, nullptr}, true},
+        {"added first",
+         inserted(0, Train("N", "Sl", "12:01", "12:03")),
+         {Kind::Inserted, 0, 0, nullptr},
+         true},
+        {"added last",
+         inserted(5, Train("N", "", "", "", "Ls", "01:00", "01:03")),
+         {Kind::Inserted, 5, 5, nullptr},
+         true},
+        {"C removed", removed(2), {Kind::Removed, 2, 2, &before[2]}, true},
+        {"E removed", removed(4), {Kind::Removed, 4, 4, &before[4]}, true},
+        {"A shorter",
+         replaced(0, Train("A", "Sl", "12:00", "12:05")),
+         {Kind::Replaced, 0, 0, &before[0]},
+         false},
+        {"C the longest",
+         replaced(2, Train("C", "Sl", "12:00", "12:20")),
+         {Kind::Replaced, 2, 2, &before[2]},
+         false},
+        {"A removed", removed(0), {Kind::Removed, 0, 0, &before[0]}, false},
+        {"B added again",
+         inserted(1, Train("B2", "", "", "", "Ls", "13:00", "13:06")),
+         {Kind::Inserted, 1, 1, nullptr},
+         false},
+        {"no record that left",
+         replaced(2, Train("C", "Sl", "14:00", "14:05")),
+         {Kind::Replaced, 2, 2, nullptr},
+         false},
+        {"past the end", before, {Kind::Replaced, 5, 5, &before[0]}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ChartLayout layout = Layout(before, kDefault);
+        std::vector<ChartArea> areas;
+        ASSERT_EQ(UpdateChartTrains(layout, c.After, c.Edit, FakeWidth, areas), c.Done);
+        ExpectSameDrawing(layout, Layout(c.Done ? c.After : before, kDefault));
+        EXPECT_EQ(areas.empty(), !c.Done);
+    }
+    // Lines alone have nothing to update.
+    ChartLayout runs = LayoutChartRuns(before, kDefault);
+    std::vector<ChartArea> areas;
+    EXPECT_FALSE(UpdateChartTrains(runs, replaced(2, before[2]), {Kind::Replaced, 2, 2, &before[2]},
+                                   FakeWidth, areas));
+}
+
 } // namespace
 } // namespace roz
