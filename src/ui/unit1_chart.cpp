@@ -111,6 +111,8 @@ void TForm1::UpdateShownChart(const DocumentChange& change) {
                                                                        : Kind::Replaced;
     const ChartFont& font = ChartFont::Shared();
     std::vector<ChartArea> areas;
+    // Should anything throw half way, the next change draws the whole chart.
+    ChartFollowsTrains = false;
     if (!UpdateChartTrains(ChartShown, Doc->Trains(), {kind, change.First, change.Last, change.Before},
                            font.WidthFunction(), areas)) {
         Button6Click();
@@ -118,6 +120,7 @@ void TForm1::UpdateShownChart(const DocumentChange& change) {
     }
     Form2->Image1->ChangePicture(
         [&](QImage& picture) { return RepaintChartAreas(picture, ChartShown, font, areas); });
+    ChartFollowsTrains = true;
     TracksStale = true;
     if (Form2->CurrentView() == TForm2::View::Tracks) DrawTracksIfStale();
 }
