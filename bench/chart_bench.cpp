@@ -24,17 +24,28 @@ const char* RouteOf(const benchmark::State& state) {
     return state.range(1) == 4 ? kRoute4 : kRoute10;
 }
 
+// Train numbers as the generator makes them (digits, whose labels are composed from the stamps of
+// their characters) or with a category in front ("TLK 100003"), whose letters kern and do not
+// compose, so that every label is a text of its own: stamped while the stamps have room, then
+// drawn by QPainter.
+enum class Numbers { Digits, Named };
+
 // The trains of one chart: their posts are those of the chart's route.
+template <Numbers numbers = Numbers::Digits>
 const std::vector<TTrain>& ChartTrains(const benchmark::State& state) {
     static std::map<std::pair<int64_t, int64_t>, std::vector<TTrain>> cache;
     auto& trains = cache[{state.range(0), state.range(1)}];
-    if (trains.empty())
+    if (trains.empty()) {
         trains = GenerateTimetable(static_cast<int>(state.range(0)), PostsOf(RouteOf(state))).Trains;
+        if constexpr (numbers == Numbers::Named)
+            for (TTrain& t : trains)
+                t.Number.insert(0, "TLK ");
+    }
     return trains;
 }
 
-void Chart(benchmark::State& state) {
-    const auto& trains = ChartTrains(state);
+template <Numbers numbers> void Chart(benchmark::State& state) {
+    const auto& trains = ChartTrains<numbers>(state);
     const char* route = RouteOf(state);
     size_t segments = 0;
     for (auto _ : state) {
@@ -59,8 +70,8 @@ void ChartFirst(benchmark::State& state) {
 
 // What any painter of this chart must do: fill the image and draw every line and text of it.
 // The drawing list is taken from the layout once, outside the measurement.
-void Chart_Floor(benchmark::State& state) {
-    const auto& trains = ChartTrains(state);
+template <Numbers numbers> void Chart_Floor(benchmark::State& state) {
+    const auto& trains = ChartTrains<numbers>(state);
     const ChartFont font;
     const ChartLayout layout = LayoutChart(trains, RouteOf(state), font.WidthFunction());
     std::vector<QString> texts;
@@ -98,9 +109,18 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({1000000, 4});
 }
 
-BENCHMARK(Chart)->Apply(Sizes);
-BENCHMARK(Chart_Floor)->Apply(Sizes);
+BENCHMARK(Chart<Numbers::Digits>)->Name("Chart")->Apply(Sizes);
+BENCHMARK(Chart_Floor<Numbers::Digits>)->Name("Chart_Floor")->Apply(Sizes);
 BENCHMARK(ChartFirst)->Apply(Sizes); // read against Chart_Floor
+
+// Every label a text of its own: the texts' costs with no composing.
+void NamedSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"trains", "sections"})->Unit(benchmark::kMillisecond);
+    for (int trains : {1000, 10000, 100000})
+        b->Args({trains, 4});
+}
+BENCHMARK(Chart<Numbers::Named>)->Name("ChartNamed")->Apply(NamedSizes);
+BENCHMARK(Chart_Floor<Numbers::Named>)->Name("ChartNamed_Floor")->Apply(NamedSizes);
 
 // Every export from the trains to the file's bytes: layout, drawing and encoding. The peer
 // train-graph editor takes 610 ms for the image of a 1 000-train chart; the goal is a third.
