@@ -256,6 +256,16 @@ ChartTextStamp ChartStampCanvas::Make(const QString& text, int advance) {
 
 namespace {
 
+// How a text is written: composed from its characters' stamps (&kComposed), from a stamp of its
+// own, or by QPainter (nullptr).
+const ChartTextStamp kComposed;
+
+const ChartTextStamp* WayOf(const ChartFont& font, std::string_view text) {
+    if (font.Composes(text)) return &kComposed;
+    const ChartTextStamp* stamp = font.FindStamp(text);
+    return stamp && !stamp->Direct ? stamp : nullptr;
+}
+
 // Paints primitives clipped to one rectangle after another: lines and the texts that compose
 // or have a stamp straight into the pixels, other texts by QPainter, clipped the same way.
 class ClippedPainting {
@@ -283,11 +293,24 @@ class ClippedPainting {
             return;
         }
         const std::string_view text = layout.Texts[p.Text];
+        Write(text, p, WayOf(font_, text));
+    }
+
+    // The same with a text's way of writing (WayOf) decided beforehand.
+    void Draw(const ChartLayout& layout, const ChartPrimitive& p, const ChartTextStamp* way) {
+        if (p.Type == ChartPrimitive::Kind::Line)
+            lines_.Draw(p);
+        else
+            Write(layout.Texts[p.Text], p, way);
+    }
+
+  private:
+    void Write(std::string_view text, const ChartPrimitive& p, const ChartTextStamp* way) {
         const QRgb color = 0xFF000000u | p.Color;
-        if (font_.Composes(text)) {
+        if (way == &kComposed) {
             lines_.Compose(font_, text, p.X1, p.Y1, color);
-        } else if (const ChartTextStamp* stamp = font_.FindStamp(text); stamp && !stamp->Direct) {
-            lines_.Stamp(*stamp, p.X1, p.Y1, color);
+        } else if (way) {
+            lines_.Stamp(*way, p.X1, p.Y1, color);
         } else if (!text.empty()) {
             if (!painter_) {
                 painter_.emplace(&image_);
@@ -302,7 +325,6 @@ class ClippedPainting {
         }
     }
 
-  private:
     QImage& image_;
     const ChartFont& font_;
     PixelLines& lines_;
@@ -332,6 +354,10 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
         uint32_t Last = 0;
     };
     std::vector<Reach> reach(layout.Primitives.size());
+    // How each text is written, decided when it is first met. A train's label is one text however
+    // many runs show it, so the font's tables are asked once for each train, not twice for each run.
+    const ChartTextStamp undecided;
+    std::vector<const ChartTextStamp*> ways(layout.Texts.size(), &undecided);
     // How many primitives each band takes, then where its primitives start in members.
     std::vector<size_t> start(static_cast<size_t>(bands) + 1, 0);
     for (size_t i = 0; i < layout.Primitives.size(); ++i) {
@@ -341,7 +367,12 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
         if (p.Type == ChartPrimitive::Kind::Text) {
             const std::string_view text = layout.Texts[p.Text];
             if (text.empty()) continue;
-            if (font.Composes(text)) {
+            const ChartTextStamp*& way = ways[p.Text];
+            if (way == &undecided) {
+                if (!font.Composes(text)) font.StampIfRoom(text); // stamped while the stamps have room
+                way = WayOf(font, text);
+            }
+            if (way == &kComposed) {
                 int first = INT_MAX;
                 int last = INT_MIN;
                 for (const char c : text) {
@@ -351,10 +382,10 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
                 }
                 top = int64_t{p.Y1} + first;
                 bottom = int64_t{p.Y1} + last;
-            } else if (const ChartTextStamp* stamp = font.StampIfRoom(text); stamp && !stamp->Direct) {
-                if (stamp->Spans.empty()) continue;
-                top = int64_t{p.Y1} + stamp->Top;
-                bottom = int64_t{p.Y1} + stamp->Bottom;
+            } else if (way) {
+                if (way->Spans.empty()) continue;
+                top = int64_t{p.Y1} + way->Top;
+                bottom = int64_t{p.Y1} + way->Bottom;
             } else {
                 top = int64_t{p.Y1} - 2 * lineHeight;
                 bottom = int64_t{p.Y1} + 3 * lineHeight;
@@ -382,8 +413,10 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
         const int bandTop = band * kBandRows;
         const int bandRows = std::min(height, bandTop + kBandRows) - bandTop;
         painting.Clip(QRect(0, bandTop, image.width(), bandRows));
-        for (size_t m = start[static_cast<size_t>(band)]; m < start[static_cast<size_t>(band) + 1]; ++m)
-            painting.Draw(layout, layout.Primitives[members[m]]);
+        for (size_t m = start[static_cast<size_t>(band)]; m < start[static_cast<size_t>(band) + 1]; ++m) {
+            const ChartPrimitive& p = layout.Primitives[members[m]];
+            painting.Draw(layout, p, p.Type == ChartPrimitive::Kind::Text ? ways[p.Text] : nullptr);
+        }
     }
 }
 
