@@ -12,11 +12,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "file/atomic_file.h"
+#include "file/parallel_pieces.h"
 #include "file/tokens.h"
 #include "model/text.h"
 
@@ -233,19 +232,19 @@ constexpr size_t kTrainsPerPiece = 1024;
 constexpr size_t kPieceRoom = kTrainsPerPiece * 1024;
 
 // Hands the train lines to `sink` in file order, a piece at a time, built on the calling thread
-// and on helper threads. Whichever thread finishes the piece that is next in the file hands it
-// over, with those after it already built: no thread waits to be woken for that, which on a
-// busy machine can take longer than building the piece. Throws what the first failing piece in
-// file order threw, so that the first line that would not read back is the one named, and
-// passes on what the sink throws; in both cases no further piece is built or handed over.
+// and on the helper threads of RunPieces. Whichever thread finishes the piece that is next in
+// the file hands it over, with those after it already built: no thread waits to be woken for
+// that, which on a busy machine can take longer than building the piece. Throws what the first
+// failing piece in file order threw, so that the first line that would not read back is the one
+// named, and passes on what the sink throws; in both cases no further piece is built or handed
+// over.
 void StreamTrainLines(const std::vector<TTrain>& trains, const ContentSink& sink) {
     const size_t pieces = (trains.size() + kTrainsPerPiece - 1) / kTrainsPerPiece;
     const auto build = [&](size_t k, PieceBuffer& buffer) {
         return BuildTrainLines(trains, k * kTrainsPerPiece,
                                std::min(trains.size(), (k + 1) * kTrainsPerPiece), buffer);
     };
-    const size_t threadCount =
-        std::min<size_t>(pieces, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const size_t threadCount = std::min(pieces, ProcessorPieces());
     if (threadCount <= 1) {
         PieceBuffer buffer;
         buffer.Make(kPieceRoom, 0);
@@ -310,17 +309,8 @@ void StreamTrainLines(const std::vector<TTrain>& trains, const ContentSink& sink
             }
         }
     };
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < threadCount; ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // the system refuses more threads: those running do the work
-        }
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    // Each thread works until every piece is handed over; one that comes late finds nothing to do.
+    RunPieces(threadCount, [&](size_t) { work(); });
     if (failure) std::rethrow_exception(failure);
 }
 
