@@ -35,7 +35,9 @@ class TimetableFormatError : public std::runtime_error {
 // HeaderStations, when given, receives the station of every header line in file order (a
 // repeat of the one before left out): the route box looks each one up as the editor reads.
 struct ReadOptions {
-    size_t ParallelFromBytes = size_t{128} << 10;
+    // Below a megabyte (about 4 000 trains) one thread reads faster than waking the helpers,
+    // and a new process such as roz would pay for starting them too.
+    size_t ParallelFromBytes = size_t{1} << 20;
     size_t Pieces = 0;
     std::vector<std::string>* HeaderStations = nullptr;
 };
