@@ -9,6 +9,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef __linux__
@@ -61,27 +62,51 @@ int32_t ReadInteger(std::string_view token) {
 // the short path stays small enough to sit in the loop over a line's tokens.
 [[gnu::noinline]] void ReadTextByBytes(std::string_view token, std::string& text) {
     text.assign(token.data(), token.size());
-    std::replace(text.begin(), text.end(), '_', ' ');
+    char* const bytes = text.data();
+    const size_t size = text.size();
+#ifdef __SSE2__
+    // Names, relations and remarks: 16 bytes at a time, the last 16 taken again where the size is
+    // no multiple of 16 (decoding a byte twice changes nothing).
+    if (size >= 16) {
+        auto decode16 = [](char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i underscores = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                             _mm_or_si128(_mm_andnot_si128(underscores, v),
+                                          _mm_and_si128(underscores, _mm_set1_epi8(' '))));
+        };
+        for (size_t at = 0; at + 16 <= size; at += 16)
+            decode16(bytes + at);
+        if (size % 16 != 0) decode16(bytes + size - 16);
+        return;
+    }
+#endif
+    std::replace(bytes, bytes + size, '_', ' ');
 }
 
 // DecodeTokenInto for a text of a fresh record, which "none" leaves empty as it is. The text
-// read ends at `end`: a short token is decoded 16 bytes at once where that many can be read,
-// since a loop over its few bytes cost a mispredicted branch for every token.
+// read ends at `end`; with `Roomy`, the caller knows 16 bytes can be read from the token's start.
+// A short token is decoded 16 bytes at once where that many can be read, since a loop over its few
+// bytes cost a mispredicted branch for every token.
+template <bool Roomy = false>
 inline void ReadText(std::string_view token, const char* end, std::string& text) {
     if (token.size() == 4 && std::memcmp(token.data(), "none", 4) == 0) return;
 #ifdef __SSE2__
-    if (token.size() < 16 && end - token.data() >= 16) {
+    if (token.size() < 16 && (Roomy || end - token.data() >= 16)) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(token.data()));
         const __m128i underscores = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
         const __m128i decoded = _mm_or_si128(_mm_andnot_si128(underscores, bytes),
                                              _mm_and_si128(underscores, _mm_set1_epi8(' ')));
         char local[16];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(local), decoded);
-        // A copy of a fixed size needs no call; the record's text has room for it in place.
-        text.assign(local, 15);
+        // A copy of a fixed size needs no call; the fresh record's text has room for it in place,
+        // and appending to it spares the test whether the bytes come from the text itself.
+        text.append(local, 15);
         text.erase(token.size());
         return;
     }
+#else
+    static_cast<void>(end);
 #endif
     ReadTextByBytes(token, text);
 }
@@ -117,34 +142,102 @@ std::string AbsoluteIntegerText(std::string text) {
     return std::to_string(std::llabs(static_cast<long long>(*value)));
 }
 
+// One token of a train line into its field of a fresh record.
+[[gnu::always_inline]] inline void ReadTrainToken(const TrainToken& entry, std::string_view token,
+                                                  const char* end, TTrain& train) {
+    switch (entry.Kind) {
+    case TokenKind::Text:
+        ReadText(token, end, train.*entry.Text);
+        break;
+    case TokenKind::MaxEarly:
+        ReadText(token, end, train.*entry.Text);
+        train.*entry.Text = AbsoluteIntegerText(std::move(train.*entry.Text));
+        break;
+    case TokenKind::Bool:
+        train.*entry.Flag = token.size() == 1 && token[0] == '1';
+        break;
+    case TokenKind::Int:
+        train.*entry.Integer = ReadInteger(token);
+        break;
+    case TokenKind::Constant:
+        break;
+    }
+}
+
+// The positions of a line's plain texts in order, each with its field: most of a line, read in
+// one loop with no test of kinds. The few other tokens are read first, each with its kind known
+// when compiled; of all of them only an integer can refuse a line that has every required token,
+// so the order in which the rest are read changes nothing.
+struct TextPosition {
+    size_t Position;
+    std::string TTrain::*Field;
+};
+
+constexpr size_t CountTokens(bool texts) {
+    size_t count = 0;
+    for (size_t position = 0; position < kTrainLine.size(); ++position) {
+        const TokenKind kind = kTrainLine[position].Kind;
+        if (texts ? kind == TokenKind::Text
+                  : kind != TokenKind::Text && kind != TokenKind::Constant && position < kRequiredTrainTokens)
+            ++count;
+    }
+    return count;
+}
+
+constexpr auto kTextPositions = [] {
+    std::array<TextPosition, CountTokens(true)> positions{};
+    size_t next = 0;
+    for (size_t position = 0; position < kTrainLine.size(); ++position)
+        if (kTrainLine[position].Kind == TokenKind::Text)
+            positions[next++] = {position, kTrainLine[position].Text};
+    return positions;
+}();
+
+constexpr auto kOtherPositions = [] {
+    std::array<size_t, CountTokens(false)> positions{};
+    size_t next = 0;
+    for (size_t position = 0; position < kRequiredTrainTokens; ++position) {
+        const TokenKind kind = kTrainLine[position].Kind;
+        if (kind != TokenKind::Text && kind != TokenKind::Constant) positions[next++] = position;
+    }
+    return positions;
+}();
+
+// The optional tail is texts alone: the texts a line holds are then a count of the first.
+static_assert(kTextPositions[kTextPositions.size() - 2].Position == kRequiredTrainTokens &&
+              kTextPositions.back().Position == kRequiredTrainTokens + 1);
+
+template <size_t... I>
+void ReadOtherTokens(const Tokens& tokens, const char* end, TTrain& train, std::index_sequence<I...>) {
+    (ReadTrainToken(kTrainLine[kOtherPositions[I]], tokens[kOtherPositions[I]], end, train), ...);
+}
+
+// A line short of the required tokens: read in order up to the first position missing, which
+// refuses it (a token before it may refuse it first).
+[[gnu::noinline]] void ReadShortTrainLine(const Tokens& tokens, const char* end, TTrain& train) {
+    for (size_t position = 0; position < kTrainLine.size(); ++position) {
+        const TrainToken& entry = kTrainLine[position];
+        if (entry.Kind == TokenKind::Constant) continue;
+        if (position >= tokens.size()) ThrowMissingToken(position);
+        ReadTrainToken(entry, tokens[position], end, train);
+    }
+}
+
 // Fills a default record from a line of the text that ends at `end`.
 void ReadTrainLine(const Tokens& tokens, const char* end, TTrain& train) {
-    const auto& table = TrainLineTable();
-    for (size_t position = 0; position < table.size(); ++position) {
-        const TrainToken& entry = table[position];
-        if (entry.Kind == TokenKind::Constant) continue;
-        if (position >= tokens.size()) {
-            if (position < static_cast<size_t>(kRequiredTrainTokens)) ThrowMissingToken(position);
-            return; // the optional tail stays empty
-        }
-        const std::string_view token = tokens[position];
-        switch (entry.Kind) {
-        case TokenKind::Text:
-            ReadText(token, end, train.*entry.Text);
-            break;
-        case TokenKind::MaxEarly:
-            ReadText(token, end, train.*entry.Text);
-            train.*entry.Text = AbsoluteIntegerText(std::move(train.*entry.Text));
-            break;
-        case TokenKind::Bool:
-            train.*entry.Flag = token.size() == 1 && token[0] == '1';
-            break;
-        case TokenKind::Int:
-            train.*entry.Integer = ReadInteger(token);
-            break;
-        case TokenKind::Constant:
-            break;
-        }
+    if (tokens.size() < static_cast<size_t>(kRequiredTrainTokens))
+        return ReadShortTrainLine(tokens, end, train);
+    ReadOtherTokens(tokens, end, train, std::make_index_sequence<kOtherPositions.size()>());
+    // Texts of the optional tail the line ends before stay empty.
+    const size_t texts = kTextPositions.size() - (kTrainLineTokens - tokens.size());
+    // Every token starts at or before the last one's end: when 16 bytes follow that, each short
+    // token can be read 16 bytes at once without a test of its own.
+    if (end - (tokens.Line + tokens.Ends[tokens.size() - 1]) >= 16) {
+        for (size_t i = 0; i < texts; ++i)
+            ReadText<true>(tokens[kTextPositions[i].Position], end, train.*kTextPositions[i].Field);
+    } else {
+        for (size_t i = 0; i < texts; ++i)
+            ReadText(tokens[kTextPositions[i].Position], end, train.*kTextPositions[i].Field);
     }
 }
 

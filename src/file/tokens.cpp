@@ -70,94 +70,8 @@ void DecodeTokenInto(std::string_view token, std::string& text) {
     std::replace(text.begin(), text.end(), '_', ' ');
 }
 
-namespace {
-
-constexpr TrainToken T(std::string TTrain::*field, const char* label, const char* group = "") {
-    return {TokenKind::Text, field, nullptr, nullptr, nullptr, label, group};
-}
-constexpr TrainToken B(bool TTrain::*field, const char* label, const char* group = "") {
-    return {TokenKind::Bool, nullptr, field, nullptr, nullptr, label, group};
-}
-constexpr TrainToken I(int32_t TTrain::*field, const char* label) {
-    return {TokenKind::Int, nullptr, nullptr, field, nullptr, label, ""};
-}
-constexpr TrainToken C(const char* constant) {
-    return {TokenKind::Constant, nullptr, nullptr, nullptr, constant, "", ""};
-}
-
-// Captions in code page 1250; the escapes are the Polish letters (split literals keep a hex
-// escape from swallowing the letter after it).
-#define PROBABILITY "prawdopodobie\xF1stwo [%]"
-#define MAX_EARLY_DELAY "max. wyp./op. [min]"
-#define STOCK_FROM                                                                                           \
-    "sk\xB3"                                                                                                 \
-    "ad przechodzi z"
-
-const std::array<TrainToken, kTrainLineTokens> kTable = {{
-    T(&TTrain::LineTracks, "tory szl.:"),
-    B(&TTrain::FromPostToKm, "z s.post. do km"),
-    T(&TTrain::DispatchDays, "dni wypr.:"),
-    T(&TTrain::FromPostDeparture, "odj.post.z.:"),
-    T(&TTrain::ExitSpeed, "Vwyj:"),
-    T(&TTrain::ArrivalChance, "przyjazdu:", PROBABILITY),
-    T(&TTrain::EarlyChance, "wyprzedzenia:", PROBABILITY),
-    T(&TTrain::DelayChance, "op\xF3\x9Fnienia:", PROBABILITY),
-    {TokenKind::MaxEarly, &TTrain::MaxEarly, nullptr, nullptr, nullptr, "wyprzedzenia:", MAX_EARLY_DELAY},
-    T(&TTrain::MaxDelay, "op\xF3\x9Fnienia:", MAX_EARLY_DELAY),
-    T(&TTrain::Number, "numer:"),
-    I(&TTrain::ChartCategory, "kategoria wykresu"),
-    T(&TTrain::StockFromNumber, "numer:", STOCK_FROM),
-    T(&TTrain::StockFromDelay, "zw\xB3oka [min]:", STOCK_FROM),
-    C("0"),
-    T(&TTrain::Consist, "sk\xB3"
-                        "ad:"),
-    T(&TTrain::W4Ident, "ident. W4:"),
-    T(&TTrain::ExitSignal, "sem. wyj.:"),
-    T(&TTrain::Departure, "odj.:"),
-    C("none"),
-    C("none"),
-    T(&TTrain::AnnouncementText, "opis przy zapowiad.:"),
-    C("none"),
-    T(&TTrain::TrainName, "nazwa:"),
-    T(&TTrain::FromPost, "jazda z:"),
-    T(&TTrain::ToPost, "jazda do:"),
-    T(&TTrain::NumberChange, "zmiana nr:"),
-    T(&TTrain::EntrySignal, "sygna\xB3 wj.:"),
-    I(&TTrain::Color, "kolor"),
-    T(&TTrain::Category, "rodzaj:"),
-    T(&TTrain::PrevStationDeparture, "odj. s.:"),
-    T(&TTrain::Arrival, "przyj.:"),
-    T(&TTrain::StationTrack, "tor stc.:"),
-    T(&TTrain::NextStationArrival, "przyj. s.:"),
-    T(&TTrain::RelationFrom, "relacja:"),
-    T(&TTrain::RelationTo, "-",
-      "relacja, stacja ko\xF1"
-      "cowa"),
-    T(&TTrain::RunningDaysCode, "kursuje:"),
-    T(&TTrain::ExtraInfo, "info. dod.:"),
-    B(&TTrain::ShowInExtract, "wyci\xB9gu", "poka\xBF w:"),
-    B(&TTrain::ShowInSwdr, "SWDR", "poka\xBF w:"),
-    T(&TTrain::Cargo, "\xB3"
-                      "adunek:"),
-    T(&TTrain::OperatingRemarks, "uwagi eksploat.:"),
-    T(&TTrain::TrainType, "typ poci\xB9gu:"),
-    T(&TTrain::TimetableKind, "rodzaj rozk\xB3"
-                              "adu jazdy:"),
-    T(&TTrain::OutOfGaugeChance, "prz. skrajnia:", PROBABILITY),
-    T(&TTrain::DangerousGoodsChance, "TWR:", PROBABILITY),
-    B(&TTrain::Accounted, "obj\xEAty rozlicz."),
-    T(&TTrain::PlannedStop, "post\xF3j zam.:"),
-    T(&TTrain::StopType, "typ p.:"),
-}};
-
-#undef PROBABILITY
-#undef MAX_EARLY_DELAY
-#undef STOCK_FROM
-
-} // namespace
-
 const std::array<TrainToken, kTrainLineTokens>& TrainLineTable() {
-    return kTable;
+    return kTrainLine;
 }
 
 namespace {
@@ -212,6 +126,45 @@ void SplitQuotedLine(std::string_view line, LineTokens& tokens) {
     }
 }
 
+// Writes base + the position of every set bit, lowest first, from `out`; returns the end.
+size_t* AppendBitPositions(uint64_t bits, size_t base, size_t* out) {
+    for (; bits; bits &= bits - 1)
+        *out++ = base + static_cast<unsigned>(std::countr_zero(bits));
+    return out;
+}
+
+// A line whose tokens are parted by single spaces, the form every written file has: only the
+// starts of its tokens are read off, each token ending just before the next one starts, which
+// halves the work per token. The line starts with a token. Returns false, with nothing cut for
+// good, where two spaces meet; cuts the line with the general splitter where a quote is met.
+bool SplitSingleSpacedLine(std::string_view line, LineTokens& tokens) {
+    const char* const data = line.data();
+    const size_t n = line.size();
+    size_t count = 0;
+    uint64_t before = 1; // 1 when the byte before the window is a space; the line's start counts as one
+    // The start of one more token than is kept bounds the last kept one.
+    for (size_t base = 0; base < n && count <= kTrainLineTokens; base += 64) {
+        const WindowMarks marks = MarksOf(data + base, n - base);
+        if (marks.Quotes) {
+            SplitQuotedLine(line, tokens);
+            return true;
+        }
+        const uint64_t inLine = n - base >= 64 ? ~uint64_t{0} : (uint64_t{1} << (n - base)) - 1;
+        const uint64_t spaces = marks.Spaces & inLine;
+        const uint64_t afterSpace = (spaces << 1) | before;
+        if (spaces & afterSpace) return false;
+        before = spaces >> 63;
+        count = AppendBitPositions(~spaces & inLine & afterSpace, base, tokens.Starts.data() + count) -
+                tokens.Starts.data();
+    }
+    const size_t kept = std::min<size_t>(count, kTrainLineTokens);
+    for (size_t i = 0; i + 1 < kept; ++i)
+        tokens.Ends[i] = tokens.Starts[i + 1] - 1;
+    if (kept > 0) tokens.Ends[kept - 1] = count > kept ? tokens.Starts[kept] - 1 : n - (data[n - 1] == ' ');
+    tokens.Count = kept;
+    return true;
+}
+
 } // namespace
 
 // The spaces of the line are found 64 bytes at a time, and the starts and ends of its tokens
@@ -222,6 +175,7 @@ void SplitQuotedLine(std::string_view line, LineTokens& tokens) {
 void SplitLineTokens(std::string_view line, LineTokens& tokens) {
     tokens.Line = line.data();
     tokens.Count = 0;
+    if (!line.empty() && line[0] != ' ' && SplitSingleSpacedLine(line, tokens)) return;
     const char* const data = line.data();
     const size_t n = line.size();
     size_t startCount = 0;
@@ -233,10 +187,10 @@ void SplitLineTokens(std::string_view line, LineTokens& tokens) {
         const uint64_t inToken = ~marks.Spaces;
         const uint64_t previous = (inToken << 1) | before;
         before = inToken >> 63;
-        for (uint64_t bits = inToken & ~previous; bits; bits &= bits - 1)
-            tokens.Starts[startCount++] = base + static_cast<size_t>(std::countr_zero(bits));
-        for (uint64_t bits = ~inToken & previous; bits; bits &= bits - 1)
-            tokens.Ends[endCount++] = base + static_cast<size_t>(std::countr_zero(bits));
+        startCount = AppendBitPositions(inToken & ~previous, base, tokens.Starts.data() + startCount) -
+                     tokens.Starts.data();
+        endCount =
+            AppendBitPositions(~inToken & previous, base, tokens.Ends.data() + endCount) - tokens.Ends.data();
     }
     if (endCount < startCount && endCount < kTrainLineTokens)
         tokens.Ends[endCount++] = n; // ends with the line

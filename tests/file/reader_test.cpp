@@ -153,6 +153,9 @@ TEST(Reader, HeaderForms) {
 }
 
 TEST(Reader, MalformedLinesRefuseTheFile) {
+    std::vector<std::string> twoBad = ExampleTokens();
+    twoBad[11] = "x";
+    twoBad[28] = "y";
     struct Row {
         std::string Text;
         std::string Error;
@@ -169,6 +172,8 @@ TEST(Reader, MalformedLinesRefuseTheFile) {
         {ExampleLineWith(28, "12.5"), "'12.5' is not a valid integer value"},
         {ExampleLineWith(28, "4294967296"), "'4294967296' is not a valid integer value"},
         {ExampleLineWith(11, "x", 20), "'x' is not a valid integer value"}, // asked before token 21
+        // The first of two bad integers refuses the line, whichever is read first.
+        {Join(twoBad, 49), "'x' is not a valid integer value"},
         // An unmatched quote swallows the rest of the line into one token.
         {ExampleLineWith(4, "'x"), "List index out of bounds (5)"},
         // A good line first does not save the file.
@@ -307,10 +312,10 @@ TEST(Reader, BooleansAndIntegers) {
 }
 
 // Texts are decoded many bytes at a time where the text read goes on far enough, and byte by
-// byte at its end: tokens of every length round 16, with an underscore at either end, last in
+// byte at its end: tokens of every length round 16 and 32, with an underscore at either end, last in
 // a text with and without a line end after it.
 TEST(Reader, UnderscoresBecomeSpacesAtEveryLengthAndPlace) {
-    for (size_t length = 1; length <= 34; ++length) {
+    for (size_t length = 1; length <= 50; ++length) {
         std::string token(length, 'a');
         token.front() = '_';
         token.back() = '_';

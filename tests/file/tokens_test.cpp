@@ -119,6 +119,36 @@ TEST(Tokens, LineSplitterCutsRandomLinesLikeSplitTokenViews) {
     }
 }
 
+// Lines as files hold them, tokens parted by single spaces, are cut by the starts of their tokens
+// alone: tokens of every length across window edges, fewer and more tokens than a train line
+// keeps, a space at the line's end, and two spaces or a quote somewhere among them.
+TEST(Tokens, LineSplitterCutsSingleSpacedLinesLikeSplitTokenViews) {
+    std::mt19937 random(1919);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        const size_t count = 1 + random() % 60;
+        const size_t longest = round % 2 ? 4 : 70; // many tokens to a window, or tokens past its edges
+        for (size_t i = 0; i < count; ++i) {
+            if (i) line += ' ';
+            line += std::string(1 + random() % longest, static_cast<char>('a' + i % 26));
+        }
+        switch (round % 8) {
+        case 1:
+            line += ' ';
+            break;
+        case 2:
+            line.insert(random() % line.size(), " ");
+            break;
+        case 3:
+            line.insert(random() % line.size(), "'");
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(LineTokensOf(line), SplitTokensOf(line)) << '"' << line << '"';
+    }
+}
+
 TEST(Tokens, TableHasTheConstantsAndNoFieldTwice) {
     const auto& table = TrainLineTable();
     std::set<const void*> seen;
