@@ -1,11 +1,23 @@
 // The pre-save checks: running times, limits, consists, order, repeated numbers, posts and
 // times on both sides, stock take-overs and the week-start date.
+//
+// Each train is some 1.3 KB of texts, so a large timetable is far larger than the cache and a
+// pass over one field of every train reads the whole document from memory. The checks therefore
+// read the trains once, in one pass: the checks that look at one train at a time make their
+// warnings there, while the train is in the cache, and the few facts the other checks need
+// (running times, sort times, numbers, stock take-overs) go into compact tables that the later
+// stages read instead of the trains. The warnings still come out check by check.
 #include "file/checks.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <new>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -18,11 +30,12 @@ namespace roz {
 
 namespace {
 
+using Trains = decltype(Timetable::Trains);
+using Warnings = std::vector<Warning>;
+
 // Message texts hold code page 1250 bytes; a literal is split where the byte after an escape
 // would otherwise be read as one more hex digit.
 const std::string kTrain = "Poci\xB9g ";
-
-using Warnings = std::vector<Warning>;
 
 int32_t Position(size_t index) {
     return static_cast<int32_t>(index);
@@ -32,96 +45,83 @@ bool Given(const std::string& text) {
     return !text.empty();
 }
 
-// Each check reads a few fields of every train, 1.3 KB apart: through a million trains the
-// processor would wait for memory at each one. The fields of the train kAhead places further
-// are asked for while this one is checked; the text of a long one (a consist) once they are in.
-constexpr size_t kAhead = 8;
-
-template <class... Fields> void FetchAhead(const std::vector<TTrain>& trains, size_t i, Fields... fields) {
-    if (i + 2 * kAhead < trains.size()) (__builtin_prefetch(&(trains[i + 2 * kAhead].*fields)), ...);
+uint64_t Hash(std::string_view text) {
+    return std::hash<std::string_view>{}(text);
 }
 
-void FetchTextAhead(const std::vector<TTrain>& trains, size_t i, std::string TTrain::*field) {
-    if (i + kAhead < trains.size()) __builtin_prefetch((trains[i + kAhead].*field).data());
+void Prefetch(const void* at) {
+    __builtin_prefetch(at);
 }
+
+// A table of `count` zeroed items of a trivial type. A large one is mapped in 2 MiB pages:
+// fresh memory comes from the system one 4 KiB page at a time, each costly on first touch,
+// and at a million trains those first touches cost more than the checks themselves.
+template <class T> class ZeroedTable {
+  public:
+    explicit ZeroedTable(size_t count) {
+        static_assert(std::is_trivial_v<T>);
+        const size_t bytes = std::max<size_t>(count, 1) * sizeof(T);
+        if (bytes < kLarge) {
+            items_ = static_cast<T*>(std::calloc(std::max<size_t>(count, 1), sizeof(T)));
+            if (!items_) throw std::bad_alloc();
+            return;
+        }
+        // Mapped with room to start on a 2 MiB boundary; the ends are given back.
+        mapped_ = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* at =
+            ::mmap(nullptr, mapped_ + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) throw std::bad_alloc();
+        const auto start = reinterpret_cast<uintptr_t>(at);
+        const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+        if (aligned > start) ::munmap(at, aligned - start);
+        if (const uintptr_t end = aligned + mapped_; end < start + mapped_ + kHugePage)
+            ::munmap(reinterpret_cast<void*>(end), start + mapped_ + kHugePage - end);
+        items_ = reinterpret_cast<T*>(aligned);
+        ::madvise(items_, mapped_, MADV_HUGEPAGE); // only a hint: 4 KiB pages work too
+    }
+    ~ZeroedTable() {
+        if (mapped_ > 0)
+            ::munmap(items_, mapped_);
+        else
+            std::free(items_);
+    }
+    ZeroedTable(const ZeroedTable&) = delete;
+    ZeroedTable& operator=(const ZeroedTable&) = delete;
+
+    T& operator[](size_t i) { return items_[i]; }
+    const T& operator[](size_t i) const { return items_[i]; }
+
+  private:
+    static constexpr size_t kHugePage = size_t{2} << 20;
+    static constexpr size_t kLarge = kHugePage;
+    T* items_ = nullptr;
+    size_t mapped_ = 0;
+};
 
 // Running time in whole minutes from one valid time to another, a run over midnight included.
-std::optional<int32_t> RunningTime(const std::string& from, const std::string& to) {
-    const std::optional<double> start = ParseTime(from);
-    const std::optional<double> end = ParseTime(to);
+std::optional<int32_t> RunningTime(std::optional<double> start, std::optional<double> end) {
     if (!start || !end) return std::nullopt;
     double d = *end - *start;
     if (d < 0) d += 1;
     return static_cast<int32_t>(RoundHalfEven(d * 1440));
 }
 
-struct Sample {
-    int32_t Minutes;
-    int32_t Train;
-};
-
-struct Section {
-    const std::string* Key;
-    std::vector<Sample> Samples;
-};
-
-void CheckRunningTimes(const std::vector<TTrain>& trains, char separator, Warnings& out) {
-    std::vector<Section> sections;
-    std::unordered_map<std::string_view, size_t> byKey;
-    auto add = [&](const std::string& key, int32_t minutes, size_t train) {
-        auto [it, inserted] = byKey.try_emplace(key, sections.size());
-        if (inserted) sections.push_back({&key, {}});
-        sections[it->second].Samples.push_back({minutes, Position(train)});
-    };
-    for (size_t i = 0; i < trains.size(); ++i) {
-        FetchAhead(trains, i, &TTrain::PrevStationDeparture, &TTrain::Arrival, &TTrain::Departure,
-                   &TTrain::NextStationArrival, &TTrain::FromPost, &TTrain::ToPost);
-        const TTrain& train = trains[i];
-        if (Given(train.FromPost))
-            if (auto minutes = RunningTime(train.PrevStationDeparture, train.Arrival))
-                add(train.FromPost, *minutes, i);
-        if (Given(train.ToPost))
-            if (auto minutes = RunningTime(train.Departure, train.NextStationArrival))
-                add(train.ToPost, *minutes, i);
-    }
-    for (const Section& section : sections) {
-        const int64_t count = static_cast<int64_t>(section.Samples.size());
-        if (count <= 2) continue;
-        int64_t sum = 0;
-        for (const Sample& s : section.Samples)
-            sum += s.Minutes;
-        // Compared as integers scaled by the count, so that x = 1.5 x average is never
-        // judged by the last bit of a binary fraction.
-        std::string average;
-        for (const Sample& s : section.Samples) {
-            const int64_t scaled = s.Minutes * count;
-            const bool farOff = std::llabs(scaled - sum) > count;
-            const char* kind = nullptr;
-            if (2 * scaled < sum && farOff)
-                kind = "Kr\xF3tki czas jazdy poci\xB9gu ";
-            else if (2 * scaled > 3 * sum && farOff)
-                kind = "D\xB3ugi czas jazdy poci\xB9gu ";
-            if (!kind) continue;
-            if (average.empty()) average = FormatAverage(sum, count, separator);
-            out.push_back({kind + QuotedValue(trains[s.Train].Number) + " (szlak " +
-                               QuotedValue(*section.Key) + ", czas " + std::to_string(s.Minutes) +
-                               ", \x9Crednia " + average + ")",
-                           s.Train});
-        }
-    }
+// The sort time of a train (TrainSortTime) from its four times, each read once.
+double SortTime(const std::optional<double>& arrival, const std::optional<double>& departure,
+                const std::optional<double>& previous, const std::optional<double>& next) {
+    for (const std::optional<double>* time : {&arrival, &departure, &previous, &next})
+        if (*time) return **time;
+    return 0.0;
 }
 
-void CheckLimits(const std::vector<TTrain>& trains, Warnings& out) {
-    auto tooLarge = [](const std::string& text) {
-        return std::llabs(static_cast<int64_t>(IntegerValue(text, 0))) > 360;
-    };
-    for (size_t i = 0; i < trains.size(); ++i)
-        if (FetchAhead(trains, i, &TTrain::MaxEarly, &TTrain::MaxDelay);
-            tooLarge(trains[i].MaxEarly) || tooLarge(trains[i].MaxDelay))
-            out.push_back(
-                {kTrain + QuotedValue(trains[i].Number) +
-                     " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]",
-                 Position(i)});
+bool IsNone(const std::string& text) {
+    if (text.size() != 4) return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const char c = text[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        if (lower != "none"[i]) return false;
+    }
+    return true;
 }
 
 // `items` is the caller's, reused from train to train: the consist is read as views, without
@@ -137,167 +137,8 @@ bool ConsistIsRight(const std::string& consist, std::vector<std::string_view>& i
     return true;
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    return text;
-}
-
-void CheckConsists(const std::vector<TTrain>& trains, Warnings& out) {
-    std::vector<std::string_view> items;
-    for (size_t i = 0; i < trains.size(); ++i) {
-        FetchAhead(trains, i, &TTrain::Consist);
-        FetchTextAhead(trains, i, &TTrain::Consist);
-        const TTrain& train = trains[i];
-        if (!Given(train.Consist) || (train.Consist.size() == 4 && AsciiLower(train.Consist) == "none"))
-            continue;
-        if (!ConsistIsRight(train.Consist, items))
-            out.push_back({kTrain + QuotedValue(train.Number) +
-                               " - nieprawid\xB3owe zestawienie sk\xB3"
-                               "adu",
-                           Position(i)});
-    }
-}
-
-void CheckOrder(const std::vector<TTrain>& trains, Warnings& out) {
-    for (size_t i = 1; i < trains.size(); ++i) {
-        FetchAhead(trains, i, &TTrain::PrevStationDeparture, &TTrain::Arrival, &TTrain::Departure,
-                   &TTrain::NextStationArrival);
-        if (TrainSortTime(trains[i - 1]) > TrainSortTime(trains[i])) {
-            // The first train that comes earlier than the one before it.
-            out.push_back({"Brak uporz\xB9"
-                           "dkowania wed\xB3ug godzin przyjazdu i odjazdu",
-                           Position(i)});
-            return;
-        }
-    }
-}
-
 const std::string& DepartureOrArrival(const TTrain& train) {
     return Given(train.Departure) ? train.Departure : train.Arrival;
-}
-
-// Which numbers the trains carry, in one flat table that a look-up probes in one place: maps
-// of a node per number sent every look-up of a million numbers to a different corner of memory,
-// so that the checks took 15 times as long for 10 times the trains. Made once for the repeated
-// numbers and the stock take-overs.
-//
-// At a million trains the table (24 MB) is far larger than the cache, and each look-up would
-// wait for memory: the slots of the trains a few places ahead are fetched while a train is
-// placed, and a look-up also fetches the train its slot names before comparing its text.
-class NumberIndex {
-  public:
-    explicit NumberIndex(const std::vector<TTrain>& trains)
-        : trains_(trains), repeated_(trains.size(), false) {
-        size_t capacity = 16;
-        while (capacity < 2 * trains.size())
-            capacity *= 2;
-        // Zeroed pages from the system: a table of empty slots without a pass that clears it.
-        slots_.reset(static_cast<Slot*>(std::calloc(capacity, sizeof(Slot))));
-        if (!slots_) throw std::bad_alloc();
-        mask_ = capacity - 1;
-        for (size_t i = 0; i < trains.size(); ++i) {
-            FetchAhead(trains, i, &TTrain::Number);
-            if (i + kAhead < trains.size()) Prefetch(&slots_[Hash(trains[i + kAhead].Number) & mask_]);
-            const uint64_t hash = Hash(trains[i].Number);
-            Slot& slot = slots_[Find(trains[i].Number, hash)];
-            if (slot.Count == 0) {
-                slot.Tag = static_cast<uint32_t>(hash >> 32);
-                slot.First = static_cast<uint32_t>(i);
-            } else {
-                repeated_[slot.First] = repeated_[i] = true;
-            }
-            ++slot.Count;
-        }
-    }
-
-    // Whether another train carries the number of train i.
-    bool Repeated(size_t i) const { return repeated_[i]; }
-
-    // Calls `missing(i)` for every train i whose `field` is given and is no train's number, in
-    // the order of the trains.
-    template <class Missing> void ForEachUnknown(std::string TTrain::*field, Missing missing) const {
-        const size_t n = trains_.size();
-        // Three stages ahead: the field of a train, then its slot, then the train that slot names.
-        for (size_t i = 0; i < n; ++i) {
-            FetchAhead(trains_, i, field);
-            if (const size_t a = i + kAhead; a < n && Given(trains_[a].*field))
-                Prefetch(&slots_[Hash(trains_[a].*field) & mask_]);
-            if (const size_t b = i + kAhead / 2; b < n && Given(trains_[b].*field)) {
-                const Slot& first = slots_[Hash(trains_[b].*field) & mask_];
-                if (first.Count > 0) Prefetch(&trains_[first.First].Number);
-            }
-            const std::string& wanted = trains_[i].*field;
-            if (Given(wanted) && slots_[Find(wanted, Hash(wanted))].Count == 0) missing(i);
-        }
-    }
-
-  private:
-    struct Slot {
-        uint32_t Tag; // the hash's upper half, so that few probes compare texts
-        uint32_t First;
-        uint32_t Count;
-    };
-    struct FreeSlots {
-        void operator()(Slot* slots) const { std::free(slots); }
-    };
-
-    static uint64_t Hash(std::string_view number) { return std::hash<std::string_view>{}(number); }
-    static void Prefetch(const void* at) { __builtin_prefetch(at); }
-
-    // The slot of the number, or the empty slot where it belongs.
-    size_t Find(std::string_view number, uint64_t hash) const {
-        const auto tag = static_cast<uint32_t>(hash >> 32);
-        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            const Slot& slot = slots_[at];
-            if (slot.Count == 0 || (slot.Tag == tag && trains_[slot.First].Number == number)) return at;
-        }
-    }
-
-    const std::vector<TTrain>& trains_;
-    std::unique_ptr<Slot[], FreeSlots> slots_;
-    size_t mask_ = 0;
-    std::vector<bool> repeated_;
-};
-
-// Numbers are counted first: a timetable rarely repeats one, and only a repeated number needs
-// its group of positions. The pairs still come out as a loop over i and then j > i would give.
-void CheckRepeatedNumbers(const std::vector<TTrain>& trains, const NumberIndex& numbers, Warnings& out) {
-    const size_t limit = out.size() + kMaxRepeatedNumberWarnings;
-    constexpr size_t kSingle = SIZE_MAX;
-    std::unordered_map<std::string_view, std::vector<size_t>> groups;
-    std::vector<size_t> rank(trains.size(), kSingle);
-    for (size_t i = 0; i < trains.size(); ++i) {
-        if (!numbers.Repeated(i)) continue;
-        std::vector<size_t>& group = groups[trains[i].Number];
-        rank[i] = group.size();
-        group.push_back(i);
-    }
-    // n trains of one number make n(n-1)/2 pairs: a file of thousands of trains under one number
-    // would give millions of lines and exhaust memory before the user could save. Past the
-    // limit, one line says how many pairs were left out.
-    uint64_t left = 0;
-    for (size_t i = 0; i < trains.size(); ++i) {
-        if (rank[i] == kSingle) continue;
-        const std::vector<size_t>& group = groups.find(trains[i].Number)->second;
-        for (size_t k = rank[i] + 1; k < group.size(); ++k) {
-            if (out.size() >= limit) {
-                left += group.size() - k;
-                break;
-            }
-            out.push_back({"Powt\xF3rzony numer " + QuotedValue(trains[i].Number) + " (" +
-                               QuotedValue(DepartureOrArrival(trains[i])) + ", " +
-                               QuotedValue(DepartureOrArrival(trains[group[k]])) + ")",
-                           Position(i), Position(group[k])});
-        }
-    }
-    if (left > 0)
-        out.push_back({"Powt\xF3rzone numery - liczba dalszych pomini\xEAtych par: " + std::to_string(left)});
-}
-
-void AddMissing(const TTrain& train, int32_t position, const std::string& missing, Warnings& out) {
-    // The pieces all start with ", "; the first comma goes, the blank stays after the dash.
-    out.push_back({kTrain + QuotedValue(train.Number) + " -" + missing.substr(1), position});
 }
 
 // The posts of the chart: the items of the route definition, folded, with ";" taken for ",".
@@ -324,35 +165,235 @@ class ChartPosts {
 
     bool Empty() const { return route_ == ",,"; }
 
-    bool Contains(const std::string& post) {
+    bool Contains(std::string_view post) const {
         const std::string folded = FoldPolish(post);
         if (folded.find(',') == std::string::npos) return items_.contains(folded);
-        // A post holding a comma can only stand as several items in a row: searched in the
-        // text, once for each such post.
-        auto [it, inserted] = spans_.try_emplace(folded, false);
-        if (inserted) it->second = route_.find("," + folded + ",") != std::string::npos;
-        return it->second;
+        // A post holding a comma can only stand as several items in a row.
+        return route_.find("," + folded + ",") != std::string::npos;
     }
 
   private:
     std::string route_;
     std::unordered_set<std::string_view> items_;
-    std::unordered_map<std::string, bool> spans_;
 };
 
-void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinition, Warnings& out) {
-    ChartPosts posts(routeDefinition);
-    if (posts.Empty()) return;
-    auto onChart = [&](const std::string& post) { return posts.Contains(post); };
-    const char* const notFound = "Nie znaleziono skr\xF3tu na wykresie ruchu - ";
-    for (size_t i = 0; i < trains.size(); ++i) {
-        FetchAhead(trains, i, &TTrain::Number, &TTrain::PrevStationDeparture, &TTrain::Arrival,
-                   &TTrain::Departure, &TTrain::NextStationArrival, &TTrain::FromPost, &TTrain::ToPost,
-                   &TTrain::FromPostDeparture, &TTrain::Consist);
-        const TTrain& t = trains[i];
+// What the checks know of one post text, as typed: a timetable names a handful of posts, so
+// each is folded and looked up on the chart once, not once for every train.
+struct PostFacts {
+    static constexpr uint32_t kNoSection = UINT32_MAX;
+    uint32_t Section = kNoSection; // its running-time section, once a train gives it a sample
+    int8_t OnChart = -1;           // unknown until asked
+};
+
+// One running time of a section: the trains' samples in the order the trains give them.
+struct Sample {
+    int32_t Minutes;
+    uint32_t Train;
+    uint32_t Section;
+};
+
+struct Section {
+    const std::string* Key;
+    int64_t Sum = 0;
+    int64_t Count = 0;
+};
+
+// Which numbers the trains carry, in one flat table that a look-up probes in one place: maps
+// of a node per number sent every look-up of a million numbers to a different corner of memory.
+// A slot holds the upper half of the number's hash, so that few probes compare texts, and the
+// first train of the number.
+class NumberIndex {
+  public:
+    NumberIndex(const Trains& trains)
+        : trains_(trains), slots_(Capacity(trains.size())), repeated_(trains.size()) {
+        mask_ = Capacity(trains.size()) - 1;
+    }
+
+    const void* SlotOf(uint64_t hash) const { return &slots_[hash & mask_]; }
+
+    // Train i, whose number has this hash, enters the index; trains enter in order.
+    void Add(size_t i, uint64_t hash) {
+        Slot& slot = slots_[Find(trains_[i].Number, hash)];
+        if (slot.FirstPlusOne == 0) {
+            slot.Tag = static_cast<uint32_t>(hash >> 32);
+            slot.FirstPlusOne = static_cast<uint32_t>(i + 1);
+        } else {
+            repeated_[slot.FirstPlusOne - 1] = repeated_[i] = true;
+            anyRepeated_ = true;
+        }
+    }
+
+    bool AnyRepeated() const { return anyRepeated_; }
+    // Whether another train carries the number of train i.
+    bool Repeated(size_t i) const { return repeated_[i]; }
+
+    // The first train that carries the number, if any.
+    std::optional<size_t> Lookup(std::string_view number, uint64_t hash) const {
+        const Slot& slot = slots_[Find(number, hash)];
+        if (slot.FirstPlusOne == 0) return std::nullopt;
+        return slot.FirstPlusOne - 1;
+    }
+    // Fetches the first train the slot of this hash names, before a look-up compares its text.
+    void FetchTrainOf(uint64_t hash) const {
+        const Slot& slot = slots_[hash & mask_];
+        if (slot.FirstPlusOne != 0) Prefetch(&trains_[slot.FirstPlusOne - 1].Number);
+    }
+
+  private:
+    struct Slot {
+        uint32_t Tag;
+        uint32_t FirstPlusOne; // 0: an empty slot
+    };
+
+    static size_t Capacity(size_t trains) {
+        size_t capacity = 16;
+        while (capacity < 2 * trains)
+            capacity *= 2;
+        return capacity;
+    }
+
+    // The slot of the number, or the empty slot where it belongs.
+    size_t Find(std::string_view number, uint64_t hash) const {
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const Slot& slot = slots_[at];
+            if (slot.FirstPlusOne == 0 ||
+                (slot.Tag == tag && trains_[slot.FirstPlusOne - 1].Number == number))
+                return at;
+        }
+    }
+
+    const Trains& trains_;
+    ZeroedTable<Slot> slots_;
+    size_t mask_ = 0;
+    std::vector<bool> repeated_;
+    bool anyRepeated_ = false;
+};
+
+// A train whose stock comes from another: it and the hash of the number it names.
+struct TakeOver {
+    uint32_t Train;
+    uint64_t Hash;
+};
+
+// The warnings of the checks that look at one train at a time, and the facts the others need.
+class Survey {
+  public:
+    Survey(const Trains& trains, std::string_view routeDefinition)
+        : trains_(trains), chart_(routeDefinition), numbers_(trains), samples_(2 * trains.size()) {}
+
+    void Run() {
+        const size_t n = trains_.size();
+        // Each train's fields are asked for kAhead trains before it is checked, the text of its
+        // consist and the slot of its number kAhead / 2 trains before, once they are in.
+        std::array<uint64_t, kAhead> hashes{};
+        for (size_t i = 0; i < n && i < kAhead / 2; ++i)
+            hashes[i % kAhead] = Hash(trains_[i].Number);
+        for (size_t i = 0; i < n; ++i) {
+            if (const size_t a = i + kAhead; a < n) FetchFields(trains_[a]);
+            if (const size_t b = i + kAhead / 2; b < n) {
+                Prefetch(trains_[b].Consist.data());
+                hashes[b % kAhead] = Hash(trains_[b].Number);
+                Prefetch(numbers_.SlotOf(hashes[b % kAhead]));
+            }
+            Train(i, hashes[i % kAhead]);
+        }
+    }
+
+    Warnings RunningTimes(char separator) const;
+    Warnings&& Limits() { return std::move(limits_); }
+    Warnings&& Consists() { return std::move(consists_); }
+    std::optional<size_t> FirstOutOfOrder() const { return outOfOrder_; }
+    const NumberIndex& Numbers() const { return numbers_; }
+    Warnings&& Posts() { return std::move(posts_); }
+    const std::vector<TakeOver>& TakeOvers() const { return takeOvers_; }
+
+  private:
+    static constexpr size_t kAhead = 8;
+
+    static void FetchFields(const TTrain& t) {
+        for (const std::string* field : {&t.Number, &t.PrevStationDeparture, &t.Arrival, &t.Departure,
+                                         &t.NextStationArrival, &t.FromPost, &t.ToPost, &t.FromPostDeparture,
+                                         &t.MaxEarly, &t.MaxDelay, &t.StockFromNumber, &t.Consist})
+            Prefetch(field);
+    }
+
+    void Train(size_t i, uint64_t numberHash) {
+        const TTrain& t = trains_[i];
+        const std::optional<double> previous = ParseTime(t.PrevStationDeparture);
+        const std::optional<double> arrival = ParseTime(t.Arrival);
+        const std::optional<double> departure = ParseTime(t.Departure);
+        const std::optional<double> next = ParseTime(t.NextStationArrival);
+
+        if (Given(t.FromPost))
+            if (auto minutes = RunningTime(previous, arrival)) AddSample(t.FromPost, *minutes, i);
+        if (Given(t.ToPost))
+            if (auto minutes = RunningTime(departure, next)) AddSample(t.ToPost, *minutes, i);
+
+        CheckLimits(t, i);
+        CheckConsist(t, i);
+
+        const double sortTime = SortTime(arrival, departure, previous, next);
+        // The first train that comes earlier than the one before it.
+        if (i > 0 && !outOfOrder_ && lastSortTime_ > sortTime) outOfOrder_ = i;
+        lastSortTime_ = sortTime;
+
+        numbers_.Add(i, numberHash);
+        if (!chart_.Empty()) CheckPosts(t, i);
+        if (Given(t.StockFromNumber))
+            takeOvers_.push_back({static_cast<uint32_t>(i), Hash(t.StockFromNumber)});
+    }
+
+    PostFacts& Post(const std::string& post) { return posts_facts_[post]; }
+
+    void AddSample(const std::string& post, int32_t minutes, size_t train) {
+        PostFacts& facts = Post(post);
+        if (facts.Section == PostFacts::kNoSection) {
+            facts.Section = static_cast<uint32_t>(sections_.size());
+            sections_.push_back({&post});
+        }
+        Section& section = sections_[facts.Section];
+        section.Sum += minutes;
+        ++section.Count;
+        samples_[sampleCount_++] = {minutes, static_cast<uint32_t>(train), facts.Section};
+    }
+
+    void CheckLimits(const TTrain& t, size_t i) {
+        auto tooLarge = [](const std::string& text) {
+            return std::llabs(static_cast<int64_t>(IntegerValue(text, 0))) > 360;
+        };
+        if (tooLarge(t.MaxEarly) || tooLarge(t.MaxDelay))
+            limits_.push_back(
+                {kTrain + QuotedValue(t.Number) +
+                     " - max. wyprzedzenie lub op\xF3\x9Fnienie nie powinno przekracza\xE6 360 [min]",
+                 Position(i)});
+    }
+
+    void CheckConsist(const TTrain& t, size_t i) {
+        if (!Given(t.Consist) || IsNone(t.Consist)) return;
+        if (!ConsistIsRight(t.Consist, items_))
+            consists_.push_back({kTrain + QuotedValue(t.Number) +
+                                     " - nieprawid\xB3owe zestawienie sk\xB3"
+                                     "adu",
+                                 Position(i)});
+    }
+
+    bool OnChart(const std::string& post) {
+        PostFacts& facts = Post(post);
+        if (facts.OnChart < 0) facts.OnChart = chart_.Contains(post) ? 1 : 0;
+        return facts.OnChart == 1;
+    }
+
+    void AddMissing(const TTrain& train, int32_t position, const std::string& missing) {
+        // The pieces all start with ", "; the first comma goes, the blank stays after the dash.
+        posts_.push_back({kTrain + QuotedValue(train.Number) + " -" + missing.substr(1), position});
+    }
+
+    void CheckPosts(const TTrain& t, size_t i) {
+        const char* const notFound = "Nie znaleziono skr\xF3tu na wykresie ruchu - ";
         const int32_t at = Position(i);
-        if (Given(t.FromPost) && !onChart(t.FromPost)) {
-            out.push_back({notFound + QuotedValue(t.Number) + " jazda z " + QuotedValue(t.FromPost), at});
+        if (Given(t.FromPost) && !OnChart(t.FromPost)) {
+            posts_.push_back({notFound + QuotedValue(t.Number) + " jazda z " + QuotedValue(t.FromPost), at});
         } else if (Given(t.FromPost) || Given(t.FromPostDeparture) || Given(t.Arrival) ||
                    Given(t.PrevStationDeparture)) {
             std::string missing;
@@ -364,39 +405,145 @@ void CheckPosts(const std::vector<TTrain>& trains, std::string_view routeDefinit
                 missing += ", brak zestawienia sk\xB3"
                            "adu";
             if (!missing.empty())
-                AddMissing(t, at, missing, out);
+                AddMissing(t, at, missing);
             else if (t.PrevStationDeparture != t.FromPostDeparture)
-                out.push_back({kTrain + QuotedValue(t.Number) + " - odj. post. z. (" +
-                                   QuotedValue(t.FromPostDeparture) + ") r\xF3\xBFny od odj. s. (" +
-                                   QuotedValue(t.PrevStationDeparture) + ")",
-                               at});
+                posts_.push_back({kTrain + QuotedValue(t.Number) + " - odj. post. z. (" +
+                                      QuotedValue(t.FromPostDeparture) + ") r\xF3\xBFny od odj. s. (" +
+                                      QuotedValue(t.PrevStationDeparture) + ")",
+                                  at});
         } else if (Given(t.Consist)) {
-            out.push_back({kTrain + QuotedValue(t.Number) +
-                               " - niepotrzebne zestawienie sk\xB3"
-                               "adu (poci\xB9g uruchamiany)",
-                           at});
+            posts_.push_back({kTrain + QuotedValue(t.Number) +
+                                  " - niepotrzebne zestawienie sk\xB3"
+                                  "adu (poci\xB9g uruchamiany)",
+                              at});
         }
 
-        if (Given(t.ToPost) && !onChart(t.ToPost)) {
-            out.push_back({notFound + QuotedValue(t.Number) + " jazda do " + QuotedValue(t.ToPost), at});
+        if (Given(t.ToPost) && !OnChart(t.ToPost)) {
+            posts_.push_back({notFound + QuotedValue(t.Number) + " jazda do " + QuotedValue(t.ToPost), at});
         } else if (Given(t.ToPost) || Given(t.Departure) || Given(t.NextStationArrival)) {
             std::string missing;
             if (!Given(t.ToPost)) missing += ", brak skr\xF3tu nast. post.";
             if (!Given(t.Departure)) missing += ", brak godziny odj.";
             if (!Given(t.NextStationArrival)) missing += ", brak godziny przyj. s.";
-            if (!missing.empty()) AddMissing(t, at, missing, out);
+            if (!missing.empty()) AddMissing(t, at, missing);
         }
     }
+
+    const Trains& trains_;
+    ChartPosts chart_;
+    NumberIndex numbers_;
+    // Keyed by views of the trains' own texts, which outlive the checks.
+    std::unordered_map<std::string_view, PostFacts> posts_facts_;
+    std::vector<Section> sections_;
+    ZeroedTable<Sample> samples_; // at most two for each train
+    size_t sampleCount_ = 0;
+    std::vector<std::string_view> items_;
+    double lastSortTime_ = 0;
+    std::optional<size_t> outOfOrder_;
+    std::vector<TakeOver> takeOvers_;
+    Warnings limits_, consists_, posts_;
+};
+
+Warnings Survey::RunningTimes(char separator) const {
+    // Far-off samples, found in one pass over the samples and then put in the order of their
+    // sections (the order in which each section got its first sample), each section's in the
+    // order of its samples.
+    struct FarOff {
+        uint32_t Section;
+        uint32_t Sample;
+        bool Short;
+    };
+    std::vector<FarOff> farOff;
+    for (size_t k = 0; k < sampleCount_; ++k) {
+        const Sample& s = samples_[k];
+        const Section& section = sections_[s.Section];
+        const int64_t count = section.Count;
+        if (count <= 2) continue;
+        // Compared as integers scaled by the count, so that x = 1.5 x average is never judged
+        // by the last bit of a binary fraction.
+        const int64_t scaled = s.Minutes * count;
+        const bool far = std::llabs(scaled - section.Sum) > count;
+        if (2 * scaled < section.Sum && far)
+            farOff.push_back({s.Section, static_cast<uint32_t>(k), true});
+        else if (2 * scaled > 3 * section.Sum && far)
+            farOff.push_back({s.Section, static_cast<uint32_t>(k), false});
+    }
+    std::stable_sort(farOff.begin(), farOff.end(),
+                     [](const FarOff& a, const FarOff& b) { return a.Section < b.Section; });
+    Warnings out;
+    std::string average;
+    uint32_t averageOf = PostFacts::kNoSection;
+    for (const FarOff& f : farOff) {
+        const Sample& s = samples_[f.Sample];
+        const Section& section = sections_[f.Section];
+        if (averageOf != f.Section) {
+            average = FormatAverage(section.Sum, section.Count, separator);
+            averageOf = f.Section;
+        }
+        const char* kind = f.Short ? "Kr\xF3tki czas jazdy poci\xB9gu " : "D\xB3ugi czas jazdy poci\xB9gu ";
+        out.push_back({kind + QuotedValue(trains_[s.Train].Number) + " (szlak " + QuotedValue(*section.Key) +
+                           ", czas " + std::to_string(s.Minutes) + ", \x9Crednia " + average + ")",
+                       Position(s.Train)});
+    }
+    return out;
 }
 
-void CheckStockTakeOvers(const std::vector<TTrain>& trains, const NumberIndex& numbers, Warnings& out) {
-    numbers.ForEachUnknown(&TTrain::StockFromNumber, [&](size_t i) {
-        out.push_back({kTrain + QuotedValue(trains[i].Number) + " przechodzi z " +
-                           QuotedValue(trains[i].StockFromNumber) +
+// Numbers are counted first: a timetable rarely repeats one, and only a repeated number needs
+// its group of positions. The pairs still come out as a loop over i and then j > i would give.
+void CheckRepeatedNumbers(const Trains& trains, const NumberIndex& numbers, Warnings& out) {
+    if (!numbers.AnyRepeated()) return;
+    const size_t limit = out.size() + kMaxRepeatedNumberWarnings;
+    struct Group {
+        std::vector<size_t> Trains;
+        size_t Seen = 0; // how many of them the loop over i has passed
+    };
+    std::unordered_map<std::string_view, Group> groups;
+    std::vector<size_t> repeated;
+    for (size_t i = 0; i < trains.size(); ++i) {
+        if (!numbers.Repeated(i)) continue;
+        repeated.push_back(i);
+        groups[trains[i].Number].Trains.push_back(i);
+    }
+    // n trains of one number make n(n-1)/2 pairs: a file of thousands of trains under one number
+    // would give millions of lines and exhaust memory before the user could save. Past the
+    // limit, one line says how many pairs were left out.
+    uint64_t left = 0;
+    for (const size_t i : repeated) {
+        Group& group = groups.find(trains[i].Number)->second;
+        const size_t rank = group.Seen++;
+        for (size_t k = rank + 1; k < group.Trains.size(); ++k) {
+            if (out.size() >= limit) {
+                left += group.Trains.size() - k;
+                break;
+            }
+            out.push_back({"Powt\xF3rzony numer " + QuotedValue(trains[i].Number) + " (" +
+                               QuotedValue(DepartureOrArrival(trains[i])) + ", " +
+                               QuotedValue(DepartureOrArrival(trains[group.Trains[k]])) + ")",
+                           Position(i), Position(group.Trains[k])});
+        }
+    }
+    if (left > 0)
+        out.push_back({"Powt\xF3rzone numery - liczba dalszych pomini\xEAtych par: " + std::to_string(left)});
+}
+
+// A take-over names a train by its number; the look-ups of a few take-overs ahead fetch their
+// slots and the trains those name, so that a look-up rarely waits for memory.
+void CheckStockTakeOvers(const Trains& trains, const NumberIndex& numbers,
+                         const std::vector<TakeOver>& takeOvers, Warnings& out) {
+    constexpr size_t kAhead = 8;
+    const size_t n = takeOvers.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kAhead < n) Prefetch(numbers.SlotOf(takeOvers[k + kAhead].Hash));
+        if (k + kAhead / 2 < n) numbers.FetchTrainOf(takeOvers[k + kAhead / 2].Hash);
+        const TakeOver& takeOver = takeOvers[k];
+        const TTrain& train = trains[takeOver.Train];
+        if (numbers.Lookup(train.StockFromNumber, takeOver.Hash)) continue;
+        out.push_back({kTrain + QuotedValue(train.Number) + " przechodzi z " +
+                           QuotedValue(train.StockFromNumber) +
                            ", kt\xF3rego nie znaleziono w rozk\xB3"
                            "adzie",
-                       Position(i)});
-    });
+                       Position(takeOver.Train)});
+    }
 }
 
 bool HasDateForm(const std::string& w) {
@@ -423,6 +570,14 @@ void CheckWeekStartDate(const TimetableHeader& header, Warnings& out) {
         out.push_back({"Dzie\xF1 " + QuotedValue(w) + " nie jest pocz\xB9tkiem tygodnia"});
 }
 
+void Append(Warnings& out, Warnings&& more) {
+    if (out.empty()) {
+        out = std::move(more);
+        return;
+    }
+    out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
 } // namespace
 
 std::string FormatAverage(int64_t sum, int64_t count, char decimalSeparator) {
@@ -445,16 +600,19 @@ std::vector<std::string> CheckTimetable(const Timetable& timetable, std::string_
 
 std::vector<Warning> CheckTimetableWarnings(const Timetable& timetable, std::string_view routeDefinition,
                                             char decimalSeparator) {
-    const std::vector<TTrain>& trains = timetable.Trains;
-    Warnings out;
-    CheckRunningTimes(trains, decimalSeparator, out);
-    CheckLimits(trains, out);
-    CheckConsists(trains, out);
-    CheckOrder(trains, out);
-    const NumberIndex numbers(trains);
-    CheckRepeatedNumbers(trains, numbers, out);
-    CheckPosts(trains, routeDefinition, out);
-    CheckStockTakeOvers(trains, numbers, out);
+    const Trains& trains = timetable.Trains;
+    Survey survey(trains, routeDefinition);
+    survey.Run();
+    Warnings out = survey.RunningTimes(decimalSeparator);
+    Append(out, survey.Limits());
+    Append(out, survey.Consists());
+    if (const auto at = survey.FirstOutOfOrder())
+        out.push_back({"Brak uporz\xB9"
+                       "dkowania wed\xB3ug godzin przyjazdu i odjazdu",
+                       Position(*at)});
+    CheckRepeatedNumbers(trains, survey.Numbers(), out);
+    Append(out, survey.Posts());
+    CheckStockTakeOvers(trains, survey.Numbers(), survey.TakeOvers(), out);
     CheckWeekStartDate(timetable.Header, out);
     return out;
 }
