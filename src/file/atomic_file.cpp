@@ -1,6 +1,7 @@
 // Reading whole files and writing them atomically (POSIX), with Polish error texts.
 #include "file/atomic_file.h"
 
+#include "file/fresh_pages.h"
 #include "model/cp1250.h"
 
 #include <atomic>
@@ -455,8 +456,11 @@ std::string ReadWholeFile(const fs::path& path) {
     if (!S_ISREG(info.st_mode)) ThrowFileError(kCannotOpen, path, kNotRegular);
 
     // Read into room of exactly the file's size: growing the text as it fills would double
-    // its room at the end, and a file of gigabytes would need twice its size in memory.
+    // its room at the end, and a file of gigabytes would need twice its size in memory. The
+    // room is fresh memory, made present in one go before it is filled.
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    MakePagesPresent(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t filled = 0;
     auto readInto = [&](char* data, size_t size) {

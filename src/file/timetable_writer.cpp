@@ -12,9 +12,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "file/atomic_file.h"
+#include "file/fresh_pages.h"
 #include "file/parallel_pieces.h"
 #include "file/tokens.h"
 #include "model/text.h"
@@ -173,23 +175,37 @@ void CheckTrain(const TTrain& train, size_t index) {
 }
 
 // Room for the bytes of a piece, made once for many pieces and never cleared: only what is
-// written is ever touched.
+// written is ever touched. The pages about to be written are made present a stretch at a time,
+// ahead of the lines, and not by a fault at each.
 class PieceBuffer {
   public:
     // Room for `size` bytes from the start, the first `keep` bytes kept.
     char* Make(size_t size, size_t keep) {
         if (size > room_) {
             room_ = std::max(size, 2 * room_);
-            auto grown = std::make_unique_for_overwrite<char[]>(room_);
-            if (keep > 0) std::memcpy(grown.get(), bytes_.get(), keep);
-            bytes_ = std::move(grown);
+            const std::unique_ptr<char[]> former =
+                std::exchange(bytes_, std::make_unique_for_overwrite<char[]>(room_));
+            present_ = 0;
+            Present(size);
+            if (keep > 0) std::memcpy(bytes_.get(), former.get(), keep);
+        } else if (size > present_) {
+            Present(size);
         }
         return bytes_.get();
     }
 
   private:
+    static constexpr size_t kStretch = 64 * 1024;
+
+    void Present(size_t size) {
+        const size_t end = std::min(room_, std::max(size, present_) + kStretch);
+        MakePagesPresent(bytes_.get() + present_, end - present_);
+        present_ = end;
+    }
+
     std::unique_ptr<char[]> bytes_;
     size_t room_ = 0;
+    size_t present_ = 0; // the bytes from the start already made present
 };
 
 // A train's record is 1.3 KB, read in the order of the line's tokens and not of its bytes: the
