@@ -19,15 +19,6 @@
 namespace roz::cli {
 namespace {
 
-std::string JoinCells(const TrainRow& row) {
-    std::string line;
-    for (std::size_t column = 0; column < row.size(); ++column) {
-        if (column > 0) line += '\t';
-        line += EscapeField(row[column]);
-    }
-    return line;
-}
-
 // Runs `find` on every file and prints its lines: the file's name and ": " before each when
 // there are several files, 1 when any file gave a line, 2 when any file failed.
 template <class Find> int RunOverFiles(const Options& options, Find find) {
@@ -42,7 +33,7 @@ template <class Find> int RunOverFiles(const Options& options, Find find) {
             std::vector<std::string> lines = find(timetable, RouteDefinitionFor(route, stations));
             if (!options.unsorted) lines = SortWarningsForUser(std::move(lines));
             for (const std::string& line : lines)
-                PrintCp1250Line(prefix, EscapeField(line));
+                PrintFieldsLine(prefix, {&line, 1});
             if (!lines.empty()) worst = std::max(worst, kExitWarnings);
         } catch (const ModuleError&) {
             throw; // the run's fault, not the file's
@@ -74,9 +65,9 @@ int RunConflicts(const Options& options) {
 
 int RunList(const Options& options) {
     const Timetable timetable = LoadTimetableFile(ToPath(options.files.front()));
-    PrintCp1250Line({}, JoinCells(TrainListHeaders()));
+    PrintFieldsLine({}, TrainListHeaders());
     for (const TTrain& train : timetable.Trains)
-        PrintCp1250Line({}, JoinCells(TrainRowTexts(train)));
+        PrintFieldsLine({}, TrainRowTexts(train));
     return kExitSuccess;
 }
 

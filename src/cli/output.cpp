@@ -73,9 +73,31 @@ void PrintError(std::string_view line) {
     Write(stderr, line);
 }
 
-void PrintCp1250Line(std::string_view prefix, std::string_view bytes) {
-    std::string line(prefix);
-    line += Cp1250ToUtf8(bytes);
+void AppendFieldsLine(std::string& line, std::span<const std::string> fields) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (k > 0) line += '\t';
+        // What needs neither an escape nor a longer UTF-8 form is copied a run at a time.
+        const std::string_view bytes = fields[k];
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (!IsControl(c) && c != '\\' && c < 0x80) continue;
+            line.append(bytes, run, i - run);
+            run = i + 1;
+            if (c < 0x80)
+                AppendEscape(line, c);
+            else
+                AppendUtf8(line, Cp1250ToUnicode(c));
+        }
+        line.append(bytes, run);
+    }
+}
+
+void PrintFieldsLine(std::string_view prefix, std::span<const std::string> fields) {
+    // One buffer for every line of a run.
+    static std::string line;
+    line.assign(prefix);
+    AppendFieldsLine(line, fields);
     Write(stdout, line);
 }
 

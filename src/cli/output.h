@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,16 @@ namespace roz::cli {
 void PrintLine(std::string_view line);
 void PrintError(std::string_view line);
 
-// The UTF-8 prefix and the line of code page 1250 bytes (from the core), on standard output.
-void PrintCp1250Line(std::string_view prefix, std::string_view bytes);
-
 // A field of the timetable (code page 1250) as roz prints it: control characters (below 32, and
 // 127) and the backslash become \t, \n, \r, \\ or \xNN, so that no name can drive the terminal,
 // end a line or add a cell.
 std::string EscapeField(std::string_view bytes);
+
+// Appends the fields (code page 1250, from the core) to `line` as UTF-8, each escaped as
+// EscapeField does, with a tab between two fields.
+void AppendFieldsLine(std::string& line, std::span<const std::string> fields);
+// The UTF-8 prefix and the fields as AppendFieldsLine writes them, one line on standard output.
+void PrintFieldsLine(std::string_view prefix, std::span<const std::string> fields);
 // The same escapes in a line that is UTF-8 text already (roz diff's).
 std::string EscapeText(std::string_view text);
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "cli/modules.h"
 
@@ -77,9 +79,23 @@ bool CollationUsesCLocale() {
 }
 
 bool CLocaleLess(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return kFolded[static_cast<unsigned char>(x)] < kFolded[static_cast<unsigned char>(y)];
-    });
+    // Warnings share long beginnings ("Szlak Sl, tor 1: ..."), and equal bytes fold alike: the
+    // common beginning is passed over eight bytes at a time, then the characters are folded.
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+    }
+    for (; i < common; ++i) {
+        const char16_t x = kFolded[static_cast<unsigned char>(a[i])];
+        const char16_t y = kFolded[static_cast<unsigned char>(b[i])];
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
 }
 
 char UserDecimalSeparator() {

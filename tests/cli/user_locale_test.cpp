@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,10 +74,24 @@ TEST(UserLocale, CLocaleOrderIsQtsCaseInsensitiveCollation) {
             ch = random() % 2 ? common[random() % common.size()] : static_cast<char>(random() % 256);
         return t;
     };
+    // Some pairs share a beginning of up to 40 characters, as warnings do, in one text now and
+    // then with some of its ASCII letters in the other case.
+    const auto shared = [&] {
+        std::string t(random() % 3 == 0 ? random() % 41 : 0, ' ');
+        for (char& ch : t)
+            ch = common[random() % common.size()];
+        return t;
+    };
+    const auto recased = [&](std::string t) {
+        for (char& ch : t)
+            if (std::isalpha(static_cast<unsigned char>(ch)) && random() % 4 == 0) ch ^= 0x20;
+        return t;
+    };
     std::vector<std::string> texts;
     for (int i = 0; i < 4000; ++i) {
-        const std::string x = text();
-        const std::string y = text();
+        const std::string start = shared();
+        const std::string x = start + text();
+        const std::string y = (random() % 2 ? recased(start) : start) + text();
         ASSERT_EQ(CLocaleLess(x, y), qtLess(x, y)) << x << " | " << y;
         ASSERT_EQ(CLocaleLess(x, x + y), qtLess(x, x + y)) << x << " | " << y;
         texts.push_back(x);
