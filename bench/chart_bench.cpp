@@ -31,9 +31,8 @@ const char* RouteOf(const benchmark::State& state) {
 enum class Numbers { Digits, Named };
 
 // The trains of one chart: their posts are those of the chart's route.
-template <Numbers numbers = Numbers::Digits>
-const std::vector<TTrain>& ChartTrains(const benchmark::State& state) {
-    static std::map<std::pair<int64_t, int64_t>, std::vector<TTrain>> cache;
+template <Numbers numbers = Numbers::Digits> const TrainVector& ChartTrains(const benchmark::State& state) {
+    static std::map<std::pair<int64_t, int64_t>, TrainVector> cache;
     auto& trains = cache[{state.range(0), state.range(1)}];
     if (trains.empty()) {
         trains = GenerateTimetable(static_cast<int>(state.range(0)), PostsOf(RouteOf(state))).Trains;

@@ -323,8 +323,8 @@ void RowTexts_Floor(benchmark::State& state) {
 
 // What each sort starts from: sorting by relation a timetable kept in time order, and sorting
 // by time one that was just sorted by relation, as a user switching between the two does.
-const std::vector<TTrain>& SortInput(benchmark::State& state, bool byTime) {
-    static std::map<std::pair<int, bool>, std::vector<TTrain>> cache;
+const TrainVector& SortInput(benchmark::State& state, bool byTime) {
+    static std::map<std::pair<int, bool>, TrainVector> cache;
     auto& trains = cache[{Count(state), byTime}];
     if (trains.empty()) {
         trains = SharedTimetable(Count(state)).Trains;
@@ -333,12 +333,11 @@ const std::vector<TTrain>& SortInput(benchmark::State& state, bool byTime) {
     return trains;
 }
 
-template <std::vector<size_t> (*Sort)(std::vector<TTrain>&), bool ByTime>
-void SortBench(benchmark::State& state) {
-    const std::vector<TTrain>& input = SortInput(state, ByTime);
+template <std::vector<size_t> (*Sort)(TrainVector&), bool ByTime> void SortBench(benchmark::State& state) {
+    const TrainVector& input = SortInput(state, ByTime);
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<TTrain> trains = input;
+        TrainVector trains = input;
         state.ResumeTiming();
         Sort(trains);
         benchmark::DoNotOptimize(trains.data());
@@ -359,7 +358,7 @@ void SortByTimeBench(benchmark::State& state) {
 // Any sort that reorders the records in place: order keys known in advance, then move each
 // record that is out of place once, following the cycles of the permutation.
 template <bool ByTime> void SortFloor(benchmark::State& state) {
-    const std::vector<TTrain>& input = SortInput(state, ByTime);
+    const TrainVector& input = SortInput(state, ByTime);
     // The final place of every record, found outside the measurement by the same stable order.
     std::vector<size_t> final(input.size());
     std::iota(final.begin(), final.end(), size_t{0});
@@ -375,7 +374,7 @@ template <bool ByTime> void SortFloor(benchmark::State& state) {
         keys[final[k]] = static_cast<double>(k);
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<TTrain> trains = input;
+        TrainVector trains = input;
         state.ResumeTiming();
         std::vector<size_t> order(trains.size());
         std::iota(order.begin(), order.end(), size_t{0});
@@ -436,7 +435,7 @@ const Timetable& EditedTimetable(int count, bool sorted) {
     auto [it, inserted] = cache.try_emplace({count, sorted});
     if (!inserted) return it->second;
     Timetable edited = SharedTimetable(count);
-    std::vector<TTrain>& trains = edited.Trains;
+    TrainVector& trains = edited.Trains;
     if (sorted) {
         SortByTime(trains);
     } else {

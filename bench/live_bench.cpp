@@ -95,9 +95,9 @@ TimedApplication* App = nullptr;
 
 void LiveWarnings(benchmark::State& state) {
     const Timetable& timetable = SharedTimetable(static_cast<int>(state.range(0)));
-    std::vector<TTrain> trains = timetable.Trains;
-    LiveChecks checks({[&]() -> const std::vector<TTrain>& { return trains; },
-                       [&] { return timetable.Header; }, [] { return std::string(kRoute4); }});
+    TrainVector trains = timetable.Trains;
+    LiveChecks checks({[&]() -> const TrainVector& { return trains; }, [&] { return timetable.Header; },
+                       [] { return std::string(kRoute4); }});
     LiveWarningsWindow window(checks);
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);

@@ -92,7 +92,7 @@ void DocumentMemory(benchmark::State& state) {
 // its pixels from malloc, not from operator new), in bytes per train.
 void ChartMemory(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const std::vector<TTrain> trains = GenerateTimetable(count, PostsOf(kRoute4)).Trains;
+    const TrainVector trains = GenerateTimetable(count, PostsOf(kRoute4)).Trains;
     double peak = 0;
     for (auto _ : state) {
         const size_t liveBefore = liveBytes.load();

@@ -57,7 +57,7 @@ void RecoveryWrite(benchmark::State& state) {
     const Timetable& timetable = SharedTimetable(static_cast<int>(state.range(0)));
     QTemporaryDir folder(QString::fromStdString((BenchFolder() / "recovery-XXXXXX").string()));
     RecoveryStore store(folder.path());
-    RecoveryWriter::Source source{[&]() -> const std::vector<TTrain>& { return timetable.Trains; },
+    RecoveryWriter::Source source{[&]() -> const TrainVector& { return timetable.Trains; },
                                   [&] { return timetable.Header; },
                                   [] { return QStringLiteral("/tmp/rozklad.roz"); }};
     RecoveryWriter writer(store, source, 0);
@@ -84,7 +84,7 @@ void RecoveryWrite(benchmark::State& state) {
 void RecoveryWrite_Floor(benchmark::State& state) {
     const Timetable& timetable = SharedTimetable(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        std::vector<TTrain> copy = timetable.Trains;
+        TrainVector copy = timetable.Trains;
         benchmark::DoNotOptimize(copy.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));

@@ -152,7 +152,7 @@ struct ShownWindow {
     SilentDialogs Dialogs;
     std::unique_ptr<TForm1> Form;
     std::unique_ptr<TForm2> Chart;
-    std::vector<TTrain> Original;
+    TrainVector Original;
     int32_t Middle = 0;
 
     explicit ShownWindow(const benchmark::State& state) {

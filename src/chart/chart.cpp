@@ -5,7 +5,7 @@
 
 namespace roz {
 
-ChartResult DrawChart(const std::vector<TTrain>& trains, std::string_view routeDefinition) {
+ChartResult DrawChart(const TrainVector& trains, std::string_view routeDefinition) {
     const ChartFont& font = ChartFont::Shared();
     ChartLayout layout = LayoutChart(trains, routeDefinition, font.WidthFunction());
     ChartResult result;

@@ -19,6 +19,6 @@ struct ChartResult {
 // Lays out and paints the chart of the trains over the route definition's sections.
 // Throws std::runtime_error with the user's message (a section length that is no integer,
 // a width out of range); nothing is drawn then. Needs a QGuiApplication.
-ChartResult DrawChart(const std::vector<TTrain>& trains, std::string_view routeDefinition);
+ChartResult DrawChart(const TrainVector& trains, std::string_view routeDefinition);
 
 } // namespace roz

@@ -44,7 +44,7 @@ QString StationLine(const TTrain& train, const QString& station) {
 } // namespace
 
 QString ChartHoverText(const std::vector<TChartSegment>& segments, const ChartLayout& layout,
-                       const std::vector<TTrain>& trains, std::string_view station, int x, int y) {
+                       const TrainVector& trains, std::string_view station, int x, int y) {
     const int found = PickSegment(segments, x, y);
     if (found < 0) return {};
     const TChartSegment& segment = segments[static_cast<size_t>(found)];
@@ -67,7 +67,7 @@ QString ChartHoverText(const std::vector<TChartSegment>& segments, const ChartLa
     return lines.join(QLatin1Char('\n'));
 }
 
-QString TrackHoverText(const TrackLayout& layout, const std::vector<TTrain>& trains, int x, int y) {
+QString TrackHoverText(const TrackLayout& layout, const TrainVector& trains, int x, int y) {
     const int index = PickTrackBar(layout, x, y);
     if (index < 0 || static_cast<size_t>(index) >= trains.size()) return {};
     const TTrain& train = trains[static_cast<size_t>(index)];

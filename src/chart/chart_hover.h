@@ -16,9 +16,9 @@ namespace roz {
 // times at the station (named `station`), and the time at the post of that line's section.
 // Empty where a click would pick nothing.
 QString ChartHoverText(const std::vector<TChartSegment>& segments, const ChartLayout& layout,
-                       const std::vector<TTrain>& trains, std::string_view station, int x, int y);
+                       const TrainVector& trains, std::string_view station, int x, int y);
 
 // For the bar under (x, y): category, number and name, the track and the times of the stay.
-QString TrackHoverText(const TrackLayout& layout, const std::vector<TTrain>& trains, int x, int y);
+QString TrackHoverText(const TrackLayout& layout, const TrainVector& trains, int x, int y);
 
 } // namespace roz

@@ -259,7 +259,7 @@ TrainRun ReadRun(const TTrain& t, const std::vector<std::string>& posts) {
     return run;
 }
 
-std::vector<TrainRun> ReadRuns(const std::vector<TTrain>& trains, const std::vector<std::string>& posts) {
+std::vector<TrainRun> ReadRuns(const TrainVector& trains, const std::vector<std::string>& posts) {
     std::vector<TrainRun> runs;
     runs.reserve(trains.size());
     for (const TTrain& t : trains)
@@ -347,7 +347,7 @@ struct SectionPlace {
     int32_t StationX = 0;
 };
 
-ChartLayout Layout(const std::vector<TTrain>& trains, std::string_view routeDefinition,
+ChartLayout Layout(const TrainVector& trains, std::string_view routeDefinition,
                    const ChartTextWidth* textWidth) {
     const RouteSections raw = SplitRouteDefinition(routeDefinition);
     std::vector<Section> left = ReadSections(raw.LeftSections);
@@ -464,12 +464,12 @@ ChartLayout Layout(const std::vector<TTrain>& trains, std::string_view routeDefi
 
 } // namespace
 
-ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view routeDefinition,
+ChartLayout LayoutChart(const TrainVector& trains, std::string_view routeDefinition,
                         const ChartTextWidth& textWidth) {
     return Layout(trains, routeDefinition, &textWidth);
 }
 
-ChartLayout LayoutChartRuns(const std::vector<TTrain>& trains, std::string_view routeDefinition) {
+ChartLayout LayoutChartRuns(const TrainVector& trains, std::string_view routeDefinition) {
     return Layout(trains, routeDefinition, nullptr);
 }
 
@@ -543,7 +543,7 @@ struct MinuteChange {
 
 } // namespace
 
-bool UpdateChartTrains(ChartLayout& layout, const std::vector<TTrain>& trains, const ChartTrainsEdit& edit,
+bool UpdateChartTrains(ChartLayout& layout, const TrainVector& trains, const ChartTrainsEdit& edit,
                        const ChartTextWidth& textWidth, std::vector<ChartArea>& areas) {
     using Kind = ChartTrainsEdit::Kind;
     const auto count = static_cast<int64_t>(trains.size());

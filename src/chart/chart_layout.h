@@ -141,12 +141,12 @@ using ChartTextWidth = std::function<int(std::string_view)>;
 // Lays out the chart of the trains over the sections of the route definition.
 // Throws std::runtime_error with the user's message when a section length is not an integer
 // text or the picture's width leaves the drawable range.
-ChartLayout LayoutChart(const std::vector<TTrain>& trains, std::string_view routeDefinition,
+ChartLayout LayoutChart(const TrainVector& trains, std::string_view routeDefinition,
                         const ChartTextWidth& textWidth);
 
 // The train lines and sections alone, as LayoutChart gives them, without primitives or texts:
 // what the analyses of the runs read. Throws as LayoutChart does.
-ChartLayout LayoutChartRuns(const std::vector<TTrain>& trains, std::string_view routeDefinition);
+ChartLayout LayoutChartRuns(const TrainVector& trains, std::string_view routeDefinition);
 
 // A change of single trains of the list: positions First to Last hold other records
 // (Replaced; over several positions the same records in another order, as a move swaps two
@@ -179,7 +179,7 @@ struct ChartArea {
 // labels stay unused. Returns false, having changed nothing, where the change asks for the
 // whole chart: a section's longest run changed, which moves every half run over it, or the
 // layout has no SectionTrains.
-bool UpdateChartTrains(ChartLayout& layout, const std::vector<TTrain>& trains, const ChartTrainsEdit& edit,
+bool UpdateChartTrains(ChartLayout& layout, const TrainVector& trains, const ChartTrainsEdit& edit,
                        const ChartTextWidth& textWidth, std::vector<ChartArea>& areas);
 
 // The running time over a section in minutes of the run from t1 to t2 (fractions of a day);

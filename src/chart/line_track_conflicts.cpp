@@ -114,8 +114,8 @@ uint64_t PairKey(int32_t a, int32_t b) {
 
 } // namespace
 
-std::vector<LineTrackConflict> FindLineTrackConflicts(const std::vector<TTrain>& trains,
-                                                      const ChartLayout& runs, size_t limit) {
+std::vector<LineTrackConflict> FindLineTrackConflicts(const TrainVector& trains, const ChartLayout& runs,
+                                                      size_t limit) {
     std::vector<LineTrackConflict> found;
     if (limit == 0) return found;
     // Track keys once per train; -1 for a train without a line track.
@@ -175,7 +175,7 @@ std::vector<LineTrackConflict> FindLineTrackConflicts(const std::vector<TTrain>&
     return found;
 }
 
-std::string LineTrackConflictText(const LineTrackConflict& conflict, const std::vector<TTrain>& trains,
+std::string LineTrackConflictText(const LineTrackConflict& conflict, const TrainVector& trains,
                                   const ChartLayout& runs) {
     const std::string where = "Szlak " + QuotedValue(runs.Sections[conflict.Section].Post) + ", tor " +
                               QuotedValue(conflict.Track) + ": ";
@@ -194,8 +194,7 @@ std::string LineTrackConflictText(const LineTrackConflict& conflict, const std::
     return where;
 }
 
-std::vector<Warning> LineTrackConflictWarnings(const std::vector<TTrain>& trains,
-                                               std::string_view routeDefinition) {
+std::vector<Warning> LineTrackConflictWarnings(const TrainVector& trains, std::string_view routeDefinition) {
     const ChartLayout runs = LayoutChartRuns(trains, routeDefinition);
     const std::vector<LineTrackConflict> conflicts = FindLineTrackConflicts(trains, runs, kMaxConflicts + 1);
     std::vector<Warning> warnings;
@@ -210,7 +209,7 @@ std::vector<Warning> LineTrackConflictWarnings(const std::vector<TTrain>& trains
     return warnings;
 }
 
-std::vector<Warning> TimetableConflicts(const std::vector<TTrain>& trains, std::string_view routeDefinition) {
+std::vector<Warning> TimetableConflicts(const TrainVector& trains, std::string_view routeDefinition) {
     std::vector<Warning> lines = LineTrackConflictWarnings(trains, routeDefinition);
     std::vector<Warning> all = StationTrackConflictWarnings(trains);
     all.insert(all.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));

@@ -33,21 +33,20 @@ struct LineTrackConflict {
 // touch where one ends and the other starts (one train leaves the line as the other enters it)
 // do not conflict; lines that start or end together do. Sections of length 0 or less are left
 // out: their lines have no room to meet in. A sweep over the lines sorted by time.
-std::vector<LineTrackConflict> FindLineTrackConflicts(const std::vector<TTrain>& trains,
-                                                      const ChartLayout& runs, size_t limit = kMaxConflicts);
+std::vector<LineTrackConflict> FindLineTrackConflicts(const TrainVector& trains, const ChartLayout& runs,
+                                                      size_t limit = kMaxConflicts);
 
 // "Szlak Sl, tor 1: ROJ 10014 i TLJ 10021 jadą naprzeciw siebie, spotkanie o 6:12" and the like.
-std::string LineTrackConflictText(const LineTrackConflict& conflict, const std::vector<TTrain>& trains,
+std::string LineTrackConflictText(const LineTrackConflict& conflict, const TrainVector& trains,
                                   const ChartLayout& runs);
 
 // The conflicts over the route definition's sections as warnings naming both trains, with one
 // closing line when more than kMaxConflicts were found. Throws as the chart does when the route
 // definition cannot be drawn.
-std::vector<Warning> LineTrackConflictWarnings(const std::vector<TTrain>& trains,
-                                               std::string_view routeDefinition);
+std::vector<Warning> LineTrackConflictWarnings(const TrainVector& trains, std::string_view routeDefinition);
 
 // Both analyses: the station-track conflicts, then the line-track ones. Throws as
 // LineTrackConflictWarnings does.
-std::vector<Warning> TimetableConflicts(const std::vector<TTrain>& trains, std::string_view routeDefinition);
+std::vector<Warning> TimetableConflicts(const TrainVector& trains, std::string_view routeDefinition);
 
 } // namespace roz

@@ -45,7 +45,7 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 
 } // namespace
 
-TrackLayout LayoutTracks(const std::vector<TTrain>& trains) {
+TrackLayout LayoutTracks(const TrainVector& trains) {
     TrackLayout layout;
     // One row per track as the conflicts compare tracks (blanks and letter case aside), named as
     // the first train on it writes it.

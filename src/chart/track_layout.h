@@ -52,7 +52,7 @@ struct TrackLayout {
 // Trains with a station track and at least one valid time of arrival or departure at the
 // station; tracks are compared as the conflicts compare them (TrackKey), a row named as the
 // first train on it writes its track.
-TrackLayout LayoutTracks(const std::vector<TTrain>& trains);
+TrackLayout LayoutTracks(const TrainVector& trains);
 
 // Picture geometry.
 inline int32_t TrackX(int32_t minute) {

@@ -51,7 +51,7 @@ class Document : public QObject {
     explicit Document(QObject* parent = nullptr);
     ~Document() override;
 
-    const std::vector<TTrain>& Trains() const { return TrainRecords; }
+    const TrainVector& Trains() const { return TrainRecords; }
     const TimetableHeader& Header() const { return HeaderValues; }
     const std::string& HeaderValue(HeaderField field) const;
     // May be at or past the end of the list (after a load or after deleting the last train).
@@ -95,7 +95,7 @@ class Document : public QObject {
     friend class DocumentEditor;
     void Announce(const DocumentChange& change);
 
-    std::vector<TTrain> TrainRecords;
+    TrainVector TrainRecords;
     TimetableHeader HeaderValues;
     int32_t Current = 0;
     QString File;

@@ -16,7 +16,7 @@ namespace roz {
 // What the commands may touch in the document.
 class DocumentEditor {
   public:
-    static std::vector<TTrain>& Trains(Document& document) { return document.TrainRecords; }
+    static TrainVector& Trains(Document& document) { return document.TrainRecords; }
     static std::string& HeaderValue(Document& document, HeaderField field);
     static int HeaderEditSerial(const Document& document) { return document.HeaderEditSerial; }
     // Makes the change's train current (when it names one) and tells the observers.

@@ -94,7 +94,7 @@ void AppendRecoveryPreamble(std::string& out, std::string_view fileName, std::st
     AppendNumber(out, static_cast<long long>(trainCount));
 }
 
-void AppendRecoveryTrains(std::string& out, const std::vector<TTrain>& trains, size_t from, size_t to) {
+void AppendRecoveryTrains(std::string& out, const TrainVector& trains, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
         const TTrain& train = trains[i];
         for (const TrainToken& entry : TrainLineTable()) {
@@ -118,7 +118,7 @@ void AppendRecoveryTrains(std::string& out, const std::vector<TTrain>& trains, s
 
 std::string BuildRecoveryText(const RecoveredDocument& recovered) {
     std::string out;
-    const std::vector<TTrain>& trains = recovered.Document.Trains;
+    const TrainVector& trains = recovered.Document.Trains;
     AppendRecoveryPreamble(out, recovered.FileName, recovered.SavedAt, recovered.Document.Header,
                            trains.size(), recovered.FileState);
     AppendRecoveryTrains(out, trains, 0, trains.size());
@@ -149,7 +149,7 @@ RecoveredDocument ParseRecoveryText(std::string_view bytes) {
     for (const TrainToken& entry : TrainLineTable())
         values += entry.Kind != TokenKind::Constant;
     const long long count = cursor.Number(0, static_cast<long long>(bytes.size() / (2 * values)));
-    std::vector<TTrain>& trains = recovered.Document.Trains;
+    TrainVector& trains = recovered.Document.Trains;
     trains.resize(static_cast<size_t>(count));
     for (TTrain& train : trains) {
         for (const TrainToken& entry : TrainLineTable()) {

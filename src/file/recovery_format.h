@@ -30,7 +30,7 @@ void AppendRecoveryPreamble(std::string& out, std::string_view fileName, std::st
 
 // Trains [from, to) of the document; called in slices so that a large document is taken
 // without holding up the editor.
-void AppendRecoveryTrains(std::string& out, const std::vector<TTrain>& trains, size_t from, size_t to);
+void AppendRecoveryTrains(std::string& out, const TrainVector& trains, size_t from, size_t to);
 
 // The whole file in one go.
 std::string BuildRecoveryText(const RecoveredDocument& recovered);

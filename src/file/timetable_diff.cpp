@@ -112,7 +112,7 @@ size_t EqualFields(const TTrain& a, const TTrain& b) {
 // Pairs the trains of one group keeping their order: every train of the smaller side gets a
 // partner, and of the larger side those are left out that make the pairs most alike (ties
 // leave out the later ones, so equal records pair in order).
-void AlignGroup(const Group& group, const std::vector<TTrain>& before, const std::vector<TTrain>& after,
+void AlignGroup(const Group& group, const TrainVector& before, const TrainVector& after,
                 std::vector<ptrdiff_t>& partnerOfBefore, std::vector<ptrdiff_t>& partnerOfAfter) {
     const bool beforeIsLonger = group.Before.size() >= group.After.size();
     const std::span<const size_t> longer = beforeIsLonger ? group.Before : group.After;
@@ -197,7 +197,7 @@ struct SortedBy {
     bool Relation = true;
 };
 
-SortedBy SortedOrder(const std::vector<TTrain>& trains, const std::vector<size_t>& order) {
+SortedBy SortedOrder(const TrainVector& trains, const std::vector<size_t>& order) {
     SortedBy sorted;
     double previousTime = 0;
     // Two buffers taking turns: the key is built in place, with no allocation per train.
@@ -324,8 +324,8 @@ void DiffHeaders(const TimetableHeader& a, const TimetableHeader& b, std::vector
     }
 }
 
-void PairTrains(const std::vector<TTrain>& before, const std::vector<TTrain>& after,
-                std::vector<ptrdiff_t>& partnerOfBefore, std::vector<ptrdiff_t>& partnerOfAfter) {
+void PairTrains(const TrainVector& before, const TrainVector& after, std::vector<ptrdiff_t>& partnerOfBefore,
+                std::vector<ptrdiff_t>& partnerOfAfter) {
     // First by category and number; then what is left by number alone, so that a train whose
     // category was corrected is reported as changed. Each key gets a number; the positions of
     // every key are then laid out side by side in two arrays, so that a hundred thousand keys
@@ -399,8 +399,8 @@ std::vector<TimetableChange> DiffTimetables(const Timetable& before, const Timet
     std::vector<TimetableChange> changes;
     DiffHeaders(before.Header, after.Header, changes);
 
-    const std::vector<TTrain>& a = before.Trains;
-    const std::vector<TTrain>& b = after.Trains;
+    const TrainVector& a = before.Trains;
+    const TrainVector& b = after.Trains;
     std::vector<ptrdiff_t> partnerOfBefore(a.size(), kNone);
     std::vector<ptrdiff_t> partnerOfAfter(b.size(), kNone);
     PairTrains(a, b, partnerOfBefore, partnerOfAfter);

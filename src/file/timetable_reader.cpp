@@ -395,7 +395,7 @@ std::vector<std::string_view> CutAtLineEnds(std::string_view bytes, size_t piece
 // With `pieces`, the pages are also faulted in beforehand, a share on every helper: the system
 // clears every page it hands out, which for a large file cost more on one thread than all the
 // reading on many. The content of the room is not touched.
-void ReserveTrains(std::vector<TTrain>& trains, size_t count, size_t pieces = 0) {
+void ReserveTrains(TrainVector& trains, size_t count, size_t pieces = 0) {
     trains.reserve(count);
 #ifdef __linux__
     constexpr uintptr_t huge = uintptr_t{2} << 20;

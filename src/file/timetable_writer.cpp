@@ -221,8 +221,7 @@ void FetchTrain(const TTrain& train) {
 
 // Writes the lines of the trains from `begin` to `end` at the start of the buffer; returns
 // them. Throws at the first line that would not read back.
-std::string_view BuildTrainLines(const std::vector<TTrain>& trains, size_t begin, size_t end,
-                                 PieceBuffer& buffer) {
+std::string_view BuildTrainLines(const TrainVector& trains, size_t begin, size_t end, PieceBuffer& buffer) {
     size_t used = 0;
     char* bytes = nullptr;
     for (size_t i = begin; i < end; ++i) {
@@ -254,7 +253,7 @@ constexpr size_t kPieceRoom = kTrainsPerPiece * 1024;
 // failing piece in file order threw, so that the first line that would not read back is the one
 // named, and passes on what the sink throws; in both cases no further piece is built or handed
 // over.
-void StreamTrainLines(const std::vector<TTrain>& trains, const ContentSink& sink) {
+void StreamTrainLines(const TrainVector& trains, const ContentSink& sink) {
     const size_t pieces = (trains.size() + kTrainsPerPiece - 1) / kTrainsPerPiece;
     const auto build = [&](size_t k, PieceBuffer& buffer) {
         return BuildTrainLines(trains, k * kTrainsPerPiece,

@@ -47,7 +47,7 @@ int32_t OfDay(int32_t second) {
 
 class Finder {
   public:
-    Finder(const std::vector<TTrain>& trains, size_t limit) : trains_(trains), limit_(limit) {}
+    Finder(const TrainVector& trains, size_t limit) : trains_(trains), limit_(limit) {}
 
     std::vector<StationTrackConflict> Run() {
         std::vector<Occupation> all = Occupations();
@@ -139,7 +139,7 @@ class Finder {
         }
     }
 
-    const std::vector<TTrain>& trains_;
+    const TrainVector& trains_;
     size_t limit_;
     std::vector<StationTrackConflict> found_;
 };
@@ -192,13 +192,12 @@ std::string TrackKey(std::string_view track) {
     return FoldPolish(TrimBlanks(track));
 }
 
-std::vector<StationTrackConflict> FindStationTrackConflicts(const std::vector<TTrain>& trains, size_t limit) {
+std::vector<StationTrackConflict> FindStationTrackConflicts(const TrainVector& trains, size_t limit) {
     if (limit == 0) return {};
     return Finder(trains, limit).Run();
 }
 
-std::string StationTrackConflictText(const StationTrackConflict& conflict,
-                                     const std::vector<TTrain>& trains) {
+std::string StationTrackConflictText(const StationTrackConflict& conflict, const TrainVector& trains) {
     const TTrain& first = trains[conflict.First];
     const TTrain& second = trains[conflict.Second];
     // Code page 1250: "zajmują".
@@ -206,7 +205,7 @@ std::string StationTrackConflictText(const StationTrackConflict& conflict,
            TrainLabel(second) + " (" + Stay(second) + ") zajmuj\xB9 tor jednocze\x9Cnie";
 }
 
-std::vector<Warning> StationTrackConflictWarnings(const std::vector<TTrain>& trains) {
+std::vector<Warning> StationTrackConflictWarnings(const TrainVector& trains) {
     const std::vector<StationTrackConflict> conflicts = FindStationTrackConflicts(trains, kMaxConflicts + 1);
     std::vector<Warning> warnings;
     warnings.reserve(std::min(conflicts.size(), kMaxConflicts + 1));

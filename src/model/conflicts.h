@@ -37,15 +37,15 @@ struct StationTrackConflict {
 // one of the two is a valid time, and not at all when neither is or its track is blank. Ranges
 // that only touch (one leaves at 6:14, the next arrives at 6:14) do not conflict; two trains
 // at the same instant do. A sweep over the occupations sorted by time.
-std::vector<StationTrackConflict> FindStationTrackConflicts(const std::vector<TTrain>& trains,
+std::vector<StationTrackConflict> FindStationTrackConflicts(const TrainVector& trains,
                                                             size_t limit = kMaxConflicts);
 
 // "Tor 3: ROJ 10014 (6:08–6:14) i TLJ 10021 (6:12–6:18) zajmują tor jednocześnie".
-std::string StationTrackConflictText(const StationTrackConflict& conflict, const std::vector<TTrain>& trains);
+std::string StationTrackConflictText(const StationTrackConflict& conflict, const TrainVector& trains);
 
 // The conflicts as warnings naming both trains, with one closing line when more than
 // kMaxConflicts were found.
-std::vector<Warning> StationTrackConflictWarnings(const std::vector<TTrain>& trains);
+std::vector<Warning> StationTrackConflictWarnings(const TrainVector& trains);
 
 // A train as the conflicts name it: category and number ("ROJ 10014"), the number alone
 // without a category; each cut as messages quote values (QuotedValue).

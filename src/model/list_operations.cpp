@@ -11,7 +11,7 @@ namespace roz {
 
 // Puts the trains into the order given as positions of the old list, in place: following
 // each cycle of the permutation moves every record once and needs no second list.
-void PermuteTrains(std::vector<TTrain>& trains, std::vector<size_t>& order) {
+void PermuteTrains(TrainVector& trains, std::vector<size_t>& order) {
     for (size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
         TTrain held = std::move(trains[start]);
@@ -27,21 +27,21 @@ void PermuteTrains(std::vector<TTrain>& trains, std::vector<size_t>& order) {
     }
 }
 
-bool IsTrainPosition(const std::vector<TTrain>& trains, int32_t position) {
+bool IsTrainPosition(const TrainVector& trains, int32_t position) {
     return position >= 0 && static_cast<size_t>(position) < trains.size();
 }
 
-int32_t AddPosition(const std::vector<TTrain>& trains, int32_t current) {
+int32_t AddPosition(const TrainVector& trains, int32_t current) {
     return static_cast<int32_t>(std::min<int64_t>(int64_t{current} + 1, static_cast<int64_t>(trains.size())));
 }
 
-int32_t InsertTrain(std::vector<TTrain>& trains, int32_t position, TTrain train) {
+int32_t InsertTrain(TrainVector& trains, int32_t position, TTrain train) {
     const auto at = std::clamp<int64_t>(position, 0, static_cast<int64_t>(trains.size()));
     trains.insert(trains.begin() + at, std::move(train));
     return static_cast<int32_t>(at);
 }
 
-DeleteResult DeleteTrain(std::vector<TTrain>& trains, int32_t current) {
+DeleteResult DeleteTrain(TrainVector& trains, int32_t current) {
     if (!IsTrainPosition(trains, current)) return {};
     trains.erase(trains.begin() + current);
     if (trains.empty()) return {true, std::nullopt};
@@ -49,13 +49,13 @@ DeleteResult DeleteTrain(std::vector<TTrain>& trains, int32_t current) {
     return {true, std::min(current, last)};
 }
 
-std::optional<int32_t> MoveTrainUp(std::vector<TTrain>& trains, int32_t current) {
+std::optional<int32_t> MoveTrainUp(TrainVector& trains, int32_t current) {
     if (current <= 0 || !IsTrainPosition(trains, current)) return std::nullopt;
     std::swap(trains[current], trains[current - 1]);
     return current - 1;
 }
 
-std::optional<int32_t> MoveTrainDown(std::vector<TTrain>& trains, int32_t current) {
+std::optional<int32_t> MoveTrainDown(TrainVector& trains, int32_t current) {
     if (!IsTrainPosition(trains, current) || !IsTrainPosition(trains, current + 1)) return std::nullopt;
     std::swap(trains[current], trains[current + 1]);
     return current + 1;
@@ -76,7 +76,7 @@ void RelationKeyInto(const TTrain& train, std::string& key) {
 // a large timetable take seconds.
 namespace {
 
-std::vector<size_t> Apply(std::vector<TTrain>& trains, std::vector<size_t> order) {
+std::vector<size_t> Apply(TrainVector& trains, std::vector<size_t> order) {
     std::vector<size_t> applied = order;
     PermuteTrains(trains, order);
     return applied;
@@ -91,7 +91,7 @@ std::vector<size_t> InverseOrder(const std::vector<size_t>& order) {
     return inverse;
 }
 
-std::vector<size_t> SortByRelation(std::vector<TTrain>& trains) {
+std::vector<size_t> SortByRelation(TrainVector& trains) {
     struct Key {
         std::string Relation;
         double Time;
@@ -109,7 +109,7 @@ std::vector<size_t> SortByRelation(std::vector<TTrain>& trains) {
     return Apply(trains, std::move(order));
 }
 
-std::vector<size_t> SortByTime(std::vector<TTrain>& trains) {
+std::vector<size_t> SortByTime(TrainVector& trains) {
     std::vector<double> times;
     times.reserve(trains.size());
     for (const TTrain& train : trains)
@@ -121,7 +121,7 @@ std::vector<size_t> SortByTime(std::vector<TTrain>& trains) {
     return Apply(trains, std::move(order));
 }
 
-SearchResult FindTrain(const std::vector<TTrain>& trains, std::string_view text) {
+SearchResult FindTrain(const TrainVector& trains, std::string_view text) {
     if (text.empty() || text == kSearchPrompt) return {};
     const std::string foldedText = FoldPolish(text);
     std::optional<size_t> inNumber;
@@ -139,7 +139,7 @@ SearchResult FindTrain(const std::vector<TTrain>& trains, std::string_view text)
     return {SearchOutcome::NotFound, -1};
 }
 
-SearchResult FindNextTrain(const std::vector<TTrain>& trains, std::string_view text, int32_t after) {
+SearchResult FindNextTrain(const TrainVector& trains, std::string_view text, int32_t after) {
     if (text.empty() || text == kSearchPrompt) return {};
     const std::string foldedText = FoldPolish(text);
     const size_t count = trains.size();

@@ -13,7 +13,7 @@
 namespace roz {
 
 // True when position names a train of the list.
-bool IsTrainPosition(const std::vector<TTrain>& trains, int32_t position);
+bool IsTrainPosition(const TrainVector& trains, int32_t position);
 
 struct DeleteResult {
     bool Deleted = false;
@@ -23,18 +23,18 @@ struct DeleteResult {
 };
 
 // Where "Dodaj" puts a new train: after the current one, at the end when current is past it.
-int32_t AddPosition(const std::vector<TTrain>& trains, int32_t current);
+int32_t AddPosition(const TrainVector& trains, int32_t current);
 
 // Inserts the train so that it is at `position` (0 to the count); returns the position.
-int32_t InsertTrain(std::vector<TTrain>& trains, int32_t position, TTrain train);
+int32_t InsertTrain(TrainVector& trains, int32_t position, TTrain train);
 
 // Removes the train at current; nothing happens when current names no train.
-DeleteResult DeleteTrain(std::vector<TTrain>& trains, int32_t current);
+DeleteResult DeleteTrain(TrainVector& trains, int32_t current);
 
 // Exchange the train at current with its neighbour and return its new position; none (and no
 // change) at the start or end of the list or when current names no train.
-std::optional<int32_t> MoveTrainUp(std::vector<TTrain>& trains, int32_t current);
-std::optional<int32_t> MoveTrainDown(std::vector<TTrain>& trains, int32_t current);
+std::optional<int32_t> MoveTrainUp(TrainVector& trains, int32_t current);
+std::optional<int32_t> MoveTrainDown(TrainVector& trains, int32_t current);
 
 // Category, RelationFrom and RelationTo joined with nothing between them.
 std::string RelationKey(const TTrain& train);
@@ -44,11 +44,11 @@ void RelationKeyInto(const TTrain& train, std::string& key);
 // Stable sorts: by RelationKey in byte order, then by TrainSortTime; or by TrainSortTime alone.
 // Puts the trains into `order` (positions in the old list), moving each record once; `order`
 // becomes the identity.
-void PermuteTrains(std::vector<TTrain>& trains, std::vector<size_t>& order);
+void PermuteTrains(TrainVector& trains, std::vector<size_t>& order);
 
 // Each returns the order it applied: position i now holds the train that was at order[i].
-std::vector<size_t> SortByRelation(std::vector<TTrain>& trains);
-std::vector<size_t> SortByTime(std::vector<TTrain>& trains);
+std::vector<size_t> SortByRelation(TrainVector& trains);
+std::vector<size_t> SortByTime(TrainVector& trains);
 
 // The order that takes a list put into `order` back to where it was.
 std::vector<size_t> InverseOrder(const std::vector<size_t>& order);
@@ -69,11 +69,11 @@ struct SearchResult {
 
 // The first train whose Number equals text, else the first whose Number contains it, else the
 // first whose folded TrainName contains the folded text. The text is taken as it is, untrimmed.
-SearchResult FindTrain(const std::vector<TTrain>& trains, std::string_view text);
+SearchResult FindTrain(const TrainVector& trains, std::string_view text);
 
 // The next match after the train at `after` (from the first train when it names none, round to
 // the first past the last): a train whose Number contains the text or whose folded TrainName
 // contains the folded text.
-SearchResult FindNextTrain(const std::vector<TTrain>& trains, std::string_view text, int32_t after);
+SearchResult FindNextTrain(const TrainVector& trains, std::string_view text, int32_t after);
 
 } // namespace roz

@@ -59,6 +59,9 @@ struct TTrain {
     bool operator==(const TTrain&) const = default;
 };
 
+// The list every document, change and copy of trains is held in.
+using TrainVector = std::vector<TTrain>;
+
 // The five header values. Defaults are the editor's start-up texts.
 struct TimetableHeader {
     std::string Station = "Tw";
@@ -75,7 +78,7 @@ inline constexpr const char* kUnsetWeekStartDate = "dd.mm.rrrr";
 // The document as it is stored in a file: the header and the trains in order.
 struct Timetable {
     TimetableHeader Header;
-    std::vector<TTrain> Trains;
+    TrainVector Trains;
 
     bool operator==(const Timetable&) const = default;
 };

@@ -78,7 +78,7 @@ void RecoveryWriter::TakeSlice() {
         StartTaking();
         return;
     }
-    const std::vector<TTrain>& trains = source_.Trains();
+    const TrainVector& trains = source_.Trains();
     QElapsedTimer clock;
     clock.start();
     constexpr size_t kStep = 64;

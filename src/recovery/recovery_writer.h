@@ -22,7 +22,7 @@ class RecoveryWriter : public QObject {
   public:
     // What the writer reads of the document, always on the window's thread.
     struct Source {
-        std::function<const std::vector<TTrain>&()> Trains;
+        std::function<const TrainVector&()> Trains;
         std::function<TimetableHeader()> Header;
         std::function<QString()> FileName;
         // The file as loaded or last saved; none given, nothing is known of it.

@@ -70,10 +70,10 @@ void LiveChecks::Start() {
 void LiveChecks::CopySlice(uint64_t generation) {
     // A change since the copy began restarted the quiet time and dropped the copy.
     if (generation != generation_ || !copy_) return;
-    const std::vector<TTrain>& trains = source_.Trains();
+    const TrainVector& trains = source_.Trains();
     QElapsedTimer clock;
     clock.start();
-    std::vector<TTrain>& copy = copy_->Trains;
+    TrainVector& copy = copy_->Trains;
     while (copy.size() < trains.size()) {
         const size_t end = std::min(trains.size(), copy.size() + kTrainsBetweenClockReads);
         copy.insert(copy.end(), trains.begin() + static_cast<ptrdiff_t>(copy.size()),

@@ -36,7 +36,7 @@ class LiveChecks : public QObject {
   public:
     // Where the document is read, on the main thread only.
     struct Source {
-        std::function<const std::vector<TTrain>&()> Trains;
+        std::function<const TrainVector&()> Trains;
         std::function<TimetableHeader()> Header;
         std::function<std::string()> Route;
     };

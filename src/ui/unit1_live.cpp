@@ -34,7 +34,7 @@ std::string RouteForChecks(const QString& text) {
 
 void TForm1::BuildLiveWarnings() {
     Live =
-        new LiveChecks({[this]() -> const std::vector<TTrain>& { return Doc->Trains(); },
+        new LiveChecks({[this]() -> const TrainVector& { return Doc->Trains(); },
                         [this] { return Doc->Header(); }, [this] { return RouteForChecks(Edit22->text()); }},
                        this);
     LiveWarnings = new LiveWarningsWindow(*Live, this);

@@ -39,7 +39,7 @@ QString ShortName(const QString& file) {
 
 void TForm1::EnableRecovery(RecoveryStore& store, int delayMs) {
     Recovery = &store;
-    RecoveryWriter::Source source{[this]() -> const std::vector<TTrain>& { return Doc->Trains(); },
+    RecoveryWriter::Source source{[this]() -> const TrainVector& { return Doc->Trains(); },
                                   [this] { return Doc->Header(); }, [this] { return Doc->FileName(); },
                                   [this] { return DocumentFile; }};
     Writer = new RecoveryWriter(store, std::move(source), delayMs, this);

@@ -48,7 +48,7 @@ constexpr GoldenBitmap kGolden[] = {
      "28dda173ffd23a36b2096a1ac2d0cfc91f3b3e28bcf37a43ac606575640d191f"},
 };
 
-std::vector<TTrain> FixtureTrains(const char* name) {
+TrainVector FixtureTrains(const char* name) {
     return LoadTimetableFile(kFixtures + "/" + name).Trains;
 }
 

@@ -21,7 +21,7 @@ int FakeWidth(std::string_view text) {
     return 5 * static_cast<int>(text.size());
 }
 
-ChartLayout Layout(const std::vector<TTrain>& trains, std::string_view definition) {
+ChartLayout Layout(const TrainVector& trains, std::string_view definition) {
     return LayoutChart(trains, definition, FakeWidth);
 }
 
@@ -197,7 +197,7 @@ TEST(ChartLayout, RejectsLengthsThatAreNoIntegerOrNoDrawableWidth) {
 struct RunCase {
     const char* Name;
     const char* Definition;
-    std::vector<TTrain> Trains;
+    TrainVector Trains;
     std::vector<TChartSegment> Segments;
     std::vector<PlacedText> Labels;
 };
@@ -205,7 +205,7 @@ struct RunCase {
 // Each section's primitive range holds its train runs, section after section up to the end:
 // each run is its lines, equal to its segments in order, then its train's label, held once for
 // the train however many runs show it.
-void ExpectRunsFoundBySections(const ChartLayout& layout, const std::vector<TTrain>& trains) {
+void ExpectRunsFoundBySections(const ChartLayout& layout, const TrainVector& trains) {
     size_t next = layout.Sections.empty() ? layout.Primitives.size() : layout.Sections.front().FirstPrimitive;
     std::map<int32_t, uint32_t> labelOf;
     for (const ChartSection& section : layout.Sections) {
@@ -377,30 +377,30 @@ void ExpectSameDrawing(const ChartLayout& actual, const ChartLayout& expected) {
 TEST(ChartLayout, UpdateOfSingleTrains) {
     using Kind = ChartTrainsEdit::Kind;
     // Over Sl the longest run is A's 10 minutes, so D's half run is 25 pixels high; over Ls B's 4.
-    const std::vector<TTrain> before = {Train("A", "Sl", "12:00", "12:10"),
-                                        Train("B", "", "", "", "Ls", "13:00", "13:04"),
-                                        Train("C", "Sl", "12:05", "12:09"), Train("D", "Sl", "12:30", ""),
-                                        Train("E", "Sl", "23:58", "00:02", "Ls", "00:03", "00:05")};
+    const TrainVector before = {Train("A", "Sl", "12:00", "12:10"),
+                                Train("B", "", "", "", "Ls", "13:00", "13:04"),
+                                Train("C", "Sl", "12:05", "12:09"), Train("D", "Sl", "12:30", ""),
+                                Train("E", "Sl", "23:58", "00:02", "Ls", "00:03", "00:05")};
     const auto replaced = [&](size_t at, TTrain train) {
-        std::vector<TTrain> after = before;
+        TrainVector after = before;
         after[at] = std::move(train);
         return after;
     };
     const auto inserted = [&](size_t at, TTrain train) {
-        std::vector<TTrain> after = before;
+        TrainVector after = before;
         after.insert(after.begin() + static_cast<ptrdiff_t>(at), std::move(train));
         return after;
     };
     const auto removed = [&](size_t at) {
-        std::vector<TTrain> after = before;
+        TrainVector after = before;
         after.erase(after.begin() + static_cast<ptrdiff_t>(at));
         return after;
     };
-    std::vector<TTrain> swapped = before;
+    TrainVector swapped = before;
     std::swap(swapped[1], swapped[2]);
     const struct {
         const char* Name;
-        std::vector<TTrain> After;
+        TrainVector After;
         ChartTrainsEdit Edit;
         bool Done;
     } cases[] = {

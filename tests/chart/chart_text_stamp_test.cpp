@@ -33,12 +33,12 @@ std::string Time(std::mt19937& random) {
 // Trains over the posts of the route with numbers of digits, letters and Polish letters (code
 // page 1250), every kind of colour including white, times across the day and across midnight,
 // and some runs with one time or none.
-std::vector<TTrain> GeneratedTrains(int count) {
+TrainVector GeneratedTrains(int count) {
     std::mt19937 random(20240611);
     const char* posts[] = {"Sl", "sl", "Kr", "Ls", "Bk", "Xx"};
     const char* numbers[] = {"", "EN", "\xA3\xF3\x9F", "IC ", "Wj", "T", "AVy", "1/"};
     const int32_t colors[] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x808080, 0x123456};
-    std::vector<TTrain> trains;
+    TrainVector trains;
     for (int i = 0; i < count; ++i) {
         TTrain t;
         t.Number = numbers[random() % std::size(numbers)] + std::to_string(random() % 100000);
@@ -71,7 +71,7 @@ std::vector<ChartFont> Fonts() {
 }
 
 TEST(ChartTextStamp, WholeChartsMatchQPainterByteForByte) {
-    const std::vector<TTrain> trains = GeneratedTrains(400);
+    const TrainVector trains = GeneratedTrains(400);
     for (const ChartFont& font : Fonts()) {
         SCOPED_TRACE(font.Font().toString().toStdString());
         for (const char* route : {"Sl,5,Kr,6;Ls,4,Bk,5", "Sl,1;Ls,0", "\xA3\xF3\x64\xBF,3,Sl,2"}) {

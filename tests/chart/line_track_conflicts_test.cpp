@@ -45,7 +45,7 @@ const char* KindName(LineMeeting meeting) {
     return "";
 }
 
-std::vector<std::string> Found(const std::vector<TTrain>& trains, std::string_view route = "Sl,5") {
+std::vector<std::string> Found(const TrainVector& trains, std::string_view route = "Sl,5") {
     const ChartLayout runs = LayoutChartRuns(trains, route);
     std::vector<std::string> found;
     for (const LineTrackConflict& c : FindLineTrackConflicts(trains, runs))
@@ -55,7 +55,7 @@ std::vector<std::string> Found(const std::vector<TTrain>& trains, std::string_vi
 }
 
 std::vector<std::string> Found(const std::vector<std::string>& specs, std::string_view route = "Sl,5") {
-    std::vector<TTrain> trains;
+    TrainVector trains;
     for (const std::string& spec : specs)
         trains.push_back(Running(spec));
     return Found(trains, route);
@@ -98,10 +98,10 @@ TEST(FindLineTrackConflicts, OnePerPairAndSection) {
     back.ToPost = "Sl";
     back.Departure = "6:20";
     back.NextStationArrival = "6:30";
-    const std::vector<TTrain> trains = {back, Running("< 5:55 6:35 1")};
+    const TrainVector trains = {back, Running("< 5:55 6:35 1")};
     EXPECT_EQ(Found(trains), (std::vector<std::string>{"0 1 overtaking 6:02"}));
     // The same pair on a section of each side is two conflicts; a section of length 0 has none.
-    std::vector<TTrain> both = {Running("< 6:00 6:10 1"), Running("> 6:04 6:12 1")};
+    TrainVector both = {Running("< 6:00 6:10 1"), Running("> 6:04 6:12 1")};
     both[1].FromPost = "Ls";
     both[1].PrevStationDeparture = "6:00";
     both[1].Arrival = "6:10";
@@ -114,8 +114,8 @@ TEST(FindLineTrackConflicts, OnePerPairAndSection) {
 }
 
 TEST(LineTrackConflictWarnings, TextsNameSectionTrackTrainsAndTime) {
-    std::vector<TTrain> trains = {Running("< 6:00 6:10 1"), Running("> 6:04 6:12 1 "),
-                                  Running("< 6:02 6:07 1"), Running("< 6:02 6:07 1")};
+    TrainVector trains = {Running("< 6:00 6:10 1"), Running("> 6:04 6:12 1 "), Running("< 6:02 6:07 1"),
+                          Running("< 6:02 6:07 1")};
     const char* names[][2] = {{"ROJ", "10014"}, {"TLJ", "10021"}, {"", "7"}, {"EC", "8"}};
     for (size_t i = 0; i < trains.size(); ++i) {
         trains[i].Category = names[i][0];
@@ -138,8 +138,7 @@ TEST(LineTrackConflictWarnings, TextsNameSectionTrackTrainsAndTime) {
 }
 
 TEST(LayoutChartRuns, SameLinesAndSectionsAsTheChartWithoutDrawing) {
-    const std::vector<TTrain> trains = {Running("< 6:00 6:10 1"), Running("> 23:58 0:03 1"),
-                                        Running("< 7:00 - 1")};
+    const TrainVector trains = {Running("< 6:00 6:10 1"), Running("> 23:58 0:03 1"), Running("< 7:00 - 1")};
     const ChartLayout drawn = LayoutChart(trains, "Sl,5;Ls,4", [](std::string_view) { return 5; });
     const ChartLayout runs = LayoutChartRuns(trains, "Sl,5;Ls,4");
     EXPECT_EQ(runs.Segments, drawn.Segments);

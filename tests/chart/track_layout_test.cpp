@@ -61,7 +61,7 @@ TEST(TrackLayout, TheOverlapsAreThoseOfTheLiveWarnings) {
         train.Departure = std::move(departure);
         return train;
     };
-    const std::vector<TTrain> trains = {
+    const TrainVector trains = {
         stay("1", "3a", "6:00", "6:10"),        stay("2", " 3A ", "6:05", "6:20"), // one track
         stay("3", "3a", "6:20", "6:30"),                                           // only touches 2
         stay("4", "4", "none", "7:00"),         stay("5", "4", "6:58", "7:01"),    // an instant

@@ -54,7 +54,7 @@ TTrain Ride(std::string number, std::string post, int minutes) {
     });
 }
 
-Timetable Of(std::vector<TTrain> trains) {
+Timetable Of(TrainVector trains) {
     Timetable timetable;
     timetable.Trains = std::move(trains);
     return timetable;
@@ -98,7 +98,7 @@ TEST(FormatAverage, RoundsTheExactQuotientToFourDecimalsHalfToEven) {
 TEST(CheckTimetable, RunningTimesPerSection) {
     struct Row {
         const char* name;
-        std::vector<TTrain> trains;
+        TrainVector trains;
         char separator;
         std::vector<std::string> expected;
     } rows[] = {
@@ -333,7 +333,7 @@ TEST(CheckTimetable, RepeatedNumbersInNestedLoopOrder) {
 // Thousands of numbers, many repeated, many sharing a first byte or a length: the pairs and the
 // missing take-overs are those of the plain nested loops.
 TEST(CheckTimetable, RepeatedNumbersAndTakeOversAmongThousands) {
-    std::vector<TTrain> trains;
+    TrainVector trains;
     for (int i = 0; i < 3000; ++i) {
         trains.push_back(Train(std::to_string((i * 7919) % 1300), [&](TTrain& t) {
             t.Departure = "5:00";
@@ -359,7 +359,7 @@ TEST(CheckTimetable, RepeatedNumbersAndTakeOversAmongThousands) {
 TEST(CheckTimetable, RepeatedNumbersStopAtTheLimitAndCountTheRest) {
     // 500 trains of one number make 124 750 pairs; a stock take-over from a missing train
     // after them shows that the checks after this one still run.
-    std::vector<TTrain> trains(500, Train("7", [](TTrain& t) { t.Departure = "5:00"; }));
+    TrainVector trains(500, Train("7", [](TTrain& t) { t.Departure = "5:00"; }));
     trains.back().StockFromNumber = "9";
     Timetable timetable;
     timetable.Trains = trains;

@@ -22,7 +22,7 @@ TTrain Occupying(const std::string& spec) {
 
 // "first second begin-end" per conflict, times as ClockText writes them.
 std::vector<std::string> Found(const std::vector<std::string>& specs, size_t limit = kMaxConflicts) {
-    std::vector<TTrain> trains;
+    TrainVector trains;
     for (const std::string& spec : specs)
         trains.push_back(Occupying(spec));
     std::vector<std::string> found;
@@ -89,8 +89,8 @@ TEST(FindStationTrackConflicts, StopsAtTheLimit) {
 }
 
 TEST(StationTrackConflictText, NamesBothTrainsTheTrackAndTheirTimes) {
-    std::vector<TTrain> trains = {Occupying(" 3|6:08|06:14"), Occupying("3|6:12|6:18"), Occupying("3||6:13"),
-                                  Occupying("3|23:59|0:20"), Occupying("3|0:10|")};
+    TrainVector trains = {Occupying(" 3|6:08|06:14"), Occupying("3|6:12|6:18"), Occupying("3||6:13"),
+                          Occupying("3|23:59|0:20"), Occupying("3|0:10|")};
     trains[0].Category = "ROJ";
     trains[0].Number = "10014";
     trains[1].Category = "TLJ";
@@ -120,7 +120,7 @@ TEST(StationTrackConflictText, NamesBothTrainsTheTrackAndTheirTimes) {
 
 TEST(StationTrackConflictWarnings, ClosingLineWhenTooMany) {
     // 450 trains on one track at once make 101 025 pairs.
-    std::vector<TTrain> trains(450, Occupying("1|8:00|9:00"));
+    TrainVector trains(450, Occupying("1|8:00|9:00"));
     const std::vector<Warning> warnings = StationTrackConflictWarnings(trains);
     ASSERT_EQ(warnings.size(), kMaxConflicts + 1);
     EXPECT_EQ(warnings.back().Text,

@@ -18,14 +18,14 @@ TTrain Train(std::string number, std::string name = "") {
     return train;
 }
 
-std::vector<TTrain> Numbered(std::initializer_list<const char*> numbers) {
-    std::vector<TTrain> trains;
+TrainVector Numbered(std::initializer_list<const char*> numbers) {
+    TrainVector trains;
     for (const char* number : numbers)
         trains.push_back(Train(number));
     return trains;
 }
 
-std::vector<std::string> Numbers(const std::vector<TTrain>& trains) {
+std::vector<std::string> Numbers(const TrainVector& trains) {
     std::vector<std::string> numbers;
     for (const TTrain& train : trains)
         numbers.push_back(train.Number);
@@ -36,7 +36,7 @@ using Names = std::vector<std::string>;
 
 TEST(FindTrain, ExactNumberThenPartOfNumberThenPartOfFoldedName) {
     const struct {
-        std::vector<TTrain> trains;
+        TrainVector trains;
         std::string text;
         SearchOutcome outcome;
         int32_t position;
@@ -85,7 +85,7 @@ TTrain Timed(std::string number, std::string arrival, std::string category = "",
 }
 
 TEST(SortByTime, PutsTrainsWithoutTimesFirstAndKeepsEqualTimesInOrder) {
-    std::vector<TTrain> trains = {
+    TrainVector trains = {
         Timed("a", "12:00"), Timed("b", ""),      Timed("c", "7.05"), Timed("d", "0:00"),
         Timed("e", "6:30"),  Timed("f", "12:00"), Timed("g", "x"),    Timed("h", "6:30"),
     };
@@ -96,7 +96,7 @@ TEST(SortByTime, PutsTrainsWithoutTimesFirstAndKeepsEqualTimesInOrder) {
 }
 
 TEST(SortByRelation, ComparesTheJoinedKeyByteByByteThenTheTime) {
-    std::vector<TTrain> trains = {
+    TrainVector trains = {
         Timed("rp", "1:00", "Rp"),
         Timed("ropjr", "2:00", "ROPJr"),
         Timed("r-zabrze", "3:00", "R", "Zabrze", "Opole"),
@@ -116,17 +116,17 @@ TEST(SortByRelation, ComparesTheJoinedKeyByteByByteThenTheTime) {
 
 TEST(Sorts, LeaveEmptyAndSingleListsAlone) {
     for (auto sort : {&SortByTime, &SortByRelation}) {
-        std::vector<TTrain> none;
+        TrainVector none;
         sort(none);
         EXPECT_TRUE(none.empty());
-        std::vector<TTrain> one = Numbered({"1"});
+        TrainVector one = Numbered({"1"});
         sort(one);
         EXPECT_EQ(Numbers(one), (Names{"1"}));
     }
 }
 
 TEST(Sorts, KeepWholeRecordsTogether) {
-    std::vector<TTrain> trains = {Timed("b", "10:00", "X"), Timed("a", "9:00", "X")};
+    TrainVector trains = {Timed("b", "10:00", "X"), Timed("a", "9:00", "X")};
     trains[0].Consist = "EU07,1,1";
     trains[0].Color = 255;
     const TTrain moved = trains[0];
@@ -138,7 +138,7 @@ TEST(Sorts, KeepWholeRecordsTogether) {
 
 // Many trains make long cycles of moves; every record must arrive whole and in its place.
 TEST(Sorts, ManyTrainsEndInOrderAndEqualTimesKeepTheirOrder) {
-    std::vector<TTrain> trains;
+    TrainVector trains;
     const auto arrival = [](int number) {
         const int minute = (number * 7919) % 97; // many equal times, spread over the list
         return std::to_string(minute / 60) + ":" + std::to_string(minute % 60);
@@ -180,7 +180,7 @@ TEST(DeleteTrain, ShowsTheFollowingTrainOrTheNewLastOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before.size() << " trains, current " << c.current);
-        std::vector<TTrain> trains;
+        TrainVector trains;
         for (const char* number : c.before)
             trains.push_back(Train(number));
         const DeleteResult result = DeleteTrain(trains, c.current);
@@ -210,12 +210,12 @@ TEST(MoveTrain, ExchangesNeighboursExceptAtTheEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.up ? "up" : "down") << " from " << c.current);
-        std::vector<TTrain> trains = Numbered({"a", "b", "c"});
+        TrainVector trains = Numbered({"a", "b", "c"});
         const auto position = c.up ? MoveTrainUp(trains, c.current) : MoveTrainDown(trains, c.current);
         EXPECT_EQ(Numbers(trains), c.after);
         EXPECT_EQ(position, c.position);
     }
-    std::vector<TTrain> none;
+    TrainVector none;
     EXPECT_EQ(MoveTrainUp(none, 0), std::nullopt);
     EXPECT_EQ(MoveTrainDown(none, 0), std::nullopt);
 }

@@ -88,13 +88,13 @@ TEST(RouteDefinitionAfterLoad, TheLastStationFoundOnTheWayThroughTheHeaderLinesC
 }
 
 TEST(SortOrder, TheReturnedOrderAndItsInverseTakeTheListThereAndBack) {
-    std::vector<TTrain> trains(5);
+    TrainVector trains(5);
     const char* times[] = {"10:00", "8:00", "9:00", "8:00", "7:00"};
     for (size_t i = 0; i < trains.size(); ++i) {
         trains[i].Number = std::to_string(i);
         trains[i].Arrival = times[i];
     }
-    const std::vector<TTrain> before = trains;
+    const TrainVector before = trains;
     const std::vector<size_t> order = SortByTime(trains);
     EXPECT_EQ(order, (std::vector<size_t>{4, 1, 3, 2, 0}));
     for (size_t i = 0; i < order.size(); ++i)
@@ -105,7 +105,7 @@ TEST(SortOrder, TheReturnedOrderAndItsInverseTakeTheListThereAndBack) {
 }
 
 TEST(InsertTrain, PutsTheTrainAtThePositionWithinTheList) {
-    std::vector<TTrain> trains(2);
+    TrainVector trains(2);
     TTrain added;
     added.Number = "n";
     EXPECT_EQ(InsertTrain(trains, 1, added), 1);

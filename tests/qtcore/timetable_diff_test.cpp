@@ -25,8 +25,8 @@ TTrain Train(const std::string& category, const std::string& number, const std::
     return train;
 }
 
-std::vector<TTrain> Numbered(int count) {
-    std::vector<TTrain> trains;
+TrainVector Numbered(int count) {
+    TrainVector trains;
     for (int i = 0; i < count; ++i) {
         const int minute = 10 + i;
         trains.push_back(Train("ROJ", std::to_string(100 + i), "6:" + std::to_string(minute)));

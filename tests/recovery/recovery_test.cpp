@@ -48,8 +48,8 @@ struct FakeDocument {
     Timetable Data;
     QString FileName = u"/tmp/rozklad.roz"_s;
     RecoveryWriter::Source Source() {
-        return {[this]() -> const std::vector<TTrain>& { return Data.Trains; },
-                [this] { return Data.Header; }, [this] { return FileName; }};
+        return {[this]() -> const TrainVector& { return Data.Trains; }, [this] { return Data.Header; },
+                [this] { return FileName; }};
     }
 };
 

@@ -46,7 +46,7 @@ uint32_t Le(const QByteArray& bytes, int at, int size) {
 // (115,7220)-(139,7230) then (139,30)-(175,45); C (115,4230)-(175,4255) over Ls; D
 // (40,4205)-(115,4230) over Sl, recorded before C because the left sections come first; E
 // matches no post and is never drawn.
-std::vector<TTrain> PickTrains() {
+TrainVector PickTrains() {
     return {ComingFrom("A", "Sl", "12:00", "12:05"), LeavingFor("B", "Ls", "23:58", "00:03"),
             LeavingFor("C", "Ls", "14:00", "14:05"), ComingFrom("D", "Sl", "13:55", "14:00"), MakeTrain("E")};
 }
@@ -193,7 +193,7 @@ void ChartCommandsTest::aClickChoosesTheTrainOfTheNearestLine() {
 
 void ChartCommandsTest::aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowIntoView() {
     ChartFixture f;
-    std::vector<TTrain> trains(80, MakeTrain("9"));
+    TrainVector trains(80, MakeTrain("9"));
     trains[50] = ComingFrom("50", "Sl", "12:00", "12:05");
     trains[60] = ComingFrom("60", "Sl", "13:00", "13:05"); // (40,3930)-(115,3955)
     f.SetTrains(trains);
@@ -406,7 +406,7 @@ void ChartCommandsTest::theCurrentTrainIsMarkedWheneverItChanges() {
 
 void ChartCommandsTest::theTooltipNamesTheTrainUnderTheMouse() {
     ChartFixture f;
-    std::vector<TTrain> trains = PickTrains();
+    TrainVector trains = PickTrains();
     trains[0].Category = "ROJ";
     trains[0].TrainName = "Orze\xB3";       // code page 1250
     trains[1].TrainName = "\"Karkonosze\""; // in quotes of its own, as names mostly are
@@ -472,7 +472,7 @@ void ChartCommandsTest::vectorExportsWriteTheShownChart() {
 
 void ChartCommandsTest::theTrackDiagramSelectsAndExportsToo() {
     ChartFixture f;
-    std::vector<TTrain> trains = PickTrains();
+    TrainVector trains = PickTrains();
     trains[2].StationTrack = "3";
     trains[2].Arrival = "13:50";
     trains[3].StationTrack = "3";
@@ -499,7 +499,7 @@ void ChartCommandsTest::theTrackDiagramSelectsAndExportsToo() {
 
 void ChartCommandsTest::theViewMenuOpensTheTrackDiagram() {
     ChartFixture f;
-    std::vector<TTrain> trains = PickTrains();
+    TrainVector trains = PickTrains();
     trains[2].StationTrack = "3";
     f.SetTrains(trains);
     auto* entry = f.Form->findChild<QAction*>(QStringLiteral("Zajetosctorow1"));

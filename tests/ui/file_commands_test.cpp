@@ -49,7 +49,7 @@ TTrain QuietTrain(const std::string& number) {
 
 // Two trains out of time order, one with a delay limit above 360 minutes: two warnings that
 // the checks produce in the opposite of their display order (with an empty route definition).
-std::vector<TTrain> TrainsWithWarnings() {
+TrainVector TrainsWithWarnings() {
     TTrain late = QuietTrain("1");
     late.Arrival = "12:00";
     late.MaxDelay = "400";
@@ -305,7 +305,7 @@ class FileCommandsTest : public QObject {
         WindowFixture fx;
         const QString target = fx.Folder.filePath(currentName.isEmpty() ? dialogName : currentName);
         if (warnings) fx.Edit("Edit22")->setText(QString());
-        fx.SetTrains(warnings ? TrainsWithWarnings() : std::vector<TTrain>{QuietTrain("1")});
+        fx.SetTrains(warnings ? TrainsWithWarnings() : TrainVector{QuietTrain("1")});
         fx.SetModified(modified);
         if (!currentName.isEmpty()) fx.Form->SaveDialog1.FileName = target;
         if (exists) WriteBytes(target, "stary\r\n");
@@ -558,7 +558,7 @@ class FileCommandsTest : public QObject {
         for (int i = 0; i < 6; ++i)
             fx.Edit(names[i])->setText(boxes[i]);
         fx.SetTrains({QuietTrain("1"), QuietTrain("2")});
-        const std::vector<TTrain> trains = fx.Form->Doc->Trains();
+        const TrainVector trains = fx.Form->Doc->Trains();
         fx.SetModified(true);
         fx.Form->SaveDialog1.FileName = fx.Folder.filePath(QStringLiteral("poprzedni.roz"));
         fx.Form->SaveDialog1.FilterIndex = 1;

@@ -15,8 +15,8 @@ QStringList Numbers(const TForm1& form) {
     return numbers;
 }
 
-std::vector<TTrain> Trains(std::initializer_list<const char*> numbers) {
-    std::vector<TTrain> trains;
+TrainVector Trains(std::initializer_list<const char*> numbers) {
+    TrainVector trains;
     for (const char* number : numbers)
         trains.push_back(MakeTrain(number));
     return trains;
@@ -158,7 +158,7 @@ void ListCommandsTest::sortsAlwaysMarkAChangeAndShowTheTrainAtTheSamePlace() {
 
 void ListCommandsTest::searchFindsShowsAndScrolls() {
     WindowFixture f;
-    std::vector<TTrain> trains(80, MakeTrain("9"));
+    TrainVector trains(80, MakeTrain("9"));
     trains[40].Number = "1234";
     trains[60].Number = "12";
     trains[70].TrainName = "Dwunastka";

@@ -30,11 +30,11 @@ TTrain Train(const std::string& number, const std::string& track, const std::str
 
 // The document the checks read: a list of trains, a header and a route definition.
 struct Fake {
-    std::vector<TTrain> Trains;
+    TrainVector Trains;
     TimetableHeader Header;
     std::string Route;
     LiveChecks::Source Source() {
-        return {[this]() -> const std::vector<TTrain>& { return Trains; }, [this] { return Header; },
+        return {[this]() -> const TrainVector& { return Trains; }, [this] { return Header; },
                 [this] { return Route; }};
     }
 };

@@ -262,7 +262,7 @@ void LiveWarningsTest::doubleClickLeadsToTheTrains() {
     QCOMPARE(f.Form->Doc->CurrentTrain(), 4);
 
     // In a long list the row comes into view.
-    std::vector<TTrain> trains;
+    TrainVector trains;
     for (int i = 0; i < 300; ++i)
         trains.push_back(MakeTrain(std::to_string(1000 + i)));
     trains.push_back(MakeTrain("1000"));

@@ -115,7 +115,7 @@ void TrainEditorTest::addPlacesTheTrainAfterTheCurrentOne() {
     } cases[] = {{0, 0, 0}, {5, 2, 3}, {5, 4, 5}, {1, 0, 1}};
     for (const auto& c : cases) {
         WindowFixture f;
-        std::vector<TTrain> trains;
+        TrainVector trains;
         for (int i = 0; i < c.count; ++i)
             trains.push_back(MakeTrain(std::to_string(i)));
         f.SetTrains(trains);
@@ -135,7 +135,7 @@ void TrainEditorTest::addPlacesTheTrainAfterTheCurrentOne() {
     // The current train beyond the end (a file without trains was opened while train 7 was
     // current): appended.
     WindowFixture f;
-    std::vector<TTrain> eight;
+    TrainVector eight;
     for (int i = 0; i < 8; ++i)
         eight.push_back(MakeTrain(std::to_string(i)));
     f.SetTrains(eight);
@@ -333,7 +333,7 @@ void TrainEditorTest::categoryList() {
     QCOMPARE(f.Form->Doc->Trains()[1].ChartCategory, 0);
     // ShowTrain leaves a list without selection as it is: no change event.
     f.Form->ShowTrain(0, false);
-    std::vector<TTrain> trains = f.Form->Doc->Trains();
+    TrainVector trains = f.Form->Doc->Trains();
     trains[1].ChartCategory = -3;
     f.SetTrains(trains);
     f.Form->ShowTrain(1, true);

@@ -59,7 +59,7 @@ void TrainListTest::oddAndEvenNumberColumns() {
         const char* even;
     } cases[] = {
         {"1235", "1235", ""}, {"1234", "", "1234"}, {"123a", "", "123a"}, {"", "", ""}, {"7", "7", ""}};
-    std::vector<TTrain> trains;
+    TrainVector trains;
     for (const auto& c : cases)
         trains.push_back(MakeTrain(c.number));
     f.SetTrains(trains);
@@ -149,7 +149,7 @@ void TrainListTest::keyboardMovesTheChoice() {
 
 void TrainListTest::homeAndEndChooseTheFirstAndLastTrain() {
     WindowFixture f;
-    std::vector<TTrain> trains;
+    TrainVector trains;
     for (int i = 0; i < 40; ++i)
         trains.push_back(MakeTrain(std::to_string(i)));
     f.SetTrains(trains);
@@ -183,7 +183,7 @@ void TrainListTest::onlyAChoiceMovesTheSelection() {
     };
     for (const auto& c : cases) {
         WindowFixture f;
-        std::vector<TTrain> trains;
+        TrainVector trains;
         for (int i = 0; i < 10; ++i)
             trains.push_back(MakeTrain(std::to_string(i)));
         f.SetTrains(trains);
@@ -200,7 +200,7 @@ void TrainListTest::onlyAChoiceMovesTheSelection() {
 
 void TrainListTest::shorterListMovesSelectionToTheLastRow() {
     WindowFixture f;
-    std::vector<TTrain> trains;
+    TrainVector trains;
     for (int i = 0; i < 5; ++i)
         trains.push_back(MakeTrain(std::to_string(i)));
     f.SetTrains(trains);
@@ -230,7 +230,7 @@ void TrainListTest::shorterListMovesSelectionToTheLastRow() {
 
 void TrainListTest::bringRowIntoView() {
     WindowFixture f;
-    std::vector<TTrain> trains;
+    TrainVector trains;
     for (int i = 0; i < 200; ++i)
         trains.push_back(MakeTrain(std::to_string(i)));
     f.SetTrains(trains);

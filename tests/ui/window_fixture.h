@@ -47,7 +47,7 @@ struct WindowFixture {
     }
 
     // Replaces the document's trains, keeping its header, as a load does.
-    void SetTrains(std::vector<TTrain> trains) const {
+    void SetTrains(TrainVector trains) const {
         Form->Doc->Load({Form->Doc->Header(), std::move(trains)}, Form->Doc->FileName());
     }
 
