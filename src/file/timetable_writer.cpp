@@ -179,6 +179,14 @@ void CheckTrain(const TTrain& train, size_t index) {
 // ahead of the lines, and not by a fault at each.
 class PieceBuffer {
   public:
+    // Room for `room` bytes, none of them present yet: a piece usually takes a fraction of the
+    // room made for it, and the pages it never reaches are never touched.
+    void Reserve(size_t room) {
+        bytes_ = std::make_unique_for_overwrite<char[]>(room);
+        room_ = room;
+        present_ = 0;
+    }
+
     // Room for `size` bytes from the start, the first `keep` bytes kept.
     char* Make(size_t size, size_t keep) {
         if (size > room_) {
@@ -262,7 +270,7 @@ void StreamTrainLines(const TrainVector& trains, const ContentSink& sink) {
     const size_t threadCount = std::min(pieces, ProcessorPieces());
     if (threadCount <= 1) {
         PieceBuffer buffer;
-        buffer.Make(kPieceRoom, 0);
+        buffer.Reserve(kPieceRoom);
         for (size_t k = 0; k < pieces; ++k)
             sink(build(k, buffer));
         return;
@@ -277,7 +285,7 @@ void StreamTrainLines(const TrainVector& trains, const ContentSink& sink) {
     };
     std::vector<Slot> slots(std::min(pieces, 2 * threadCount));
     for (Slot& slot : slots)
-        slot.Buffer.Make(kPieceRoom, 0);
+        slot.Buffer.Reserve(kPieceRoom);
     std::mutex mutex;
     std::condition_variable changed;
     size_t next = 0;      // the next piece to build
