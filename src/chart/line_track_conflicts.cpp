@@ -177,21 +177,36 @@ std::vector<LineTrackConflict> FindLineTrackConflicts(const TrainVector& trains,
 
 std::string LineTrackConflictText(const LineTrackConflict& conflict, const TrainVector& trains,
                                   const ChartLayout& runs) {
-    const std::string where = "Szlak " + QuotedValue(runs.Sections[conflict.Section].Post) + ", tor " +
-                              QuotedValue(conflict.Track) + ": ";
-    const std::string first = TrainLabel(trains[conflict.First]);
-    const std::string second = TrainLabel(trains[conflict.Second]);
-    const std::string at = ClockText(conflict.MeetingMinute * 60);
+    std::string text;
+    text.reserve(96);
+    text += "Szlak ";
+    AppendQuotedValue(text, runs.Sections[conflict.Section].Post);
+    text += ", tor ";
+    AppendQuotedValue(text, conflict.Track);
+    text += ": ";
+    const char* between = nullptr;
+    const char* after = nullptr;
     switch (conflict.Meeting) {
     case LineMeeting::HeadOn:
-        // Code page 1250: "jadą naprzeciw siebie".
-        return where + first + " i " + second + " jad\xB9 naprzeciw siebie, spotkanie o " + at;
+        between = " i ";
+        after = " jad\xB9 naprzeciw siebie, spotkanie o "; // code page 1250: "jadą naprzeciw siebie"
+        break;
     case LineMeeting::Overtaking:
-        return where + first + " dogania " + second + " o " + at;
+        between = " dogania ";
+        after = " o ";
+        break;
     case LineMeeting::Together:
-        return where + first + " i " + second + " jad\xB9 razem od " + at;
+        between = " i ";
+        after = " jad\xB9 razem od ";
+        break;
     }
-    return where;
+    if (!between) return text;
+    AppendTrainLabel(text, trains[conflict.First]);
+    text += between;
+    AppendTrainLabel(text, trains[conflict.Second]);
+    text += after;
+    AppendClockText(text, conflict.MeetingMinute * 60);
+    return text;
 }
 
 std::vector<Warning> LineTrackConflictWarnings(const TrainVector& trains, std::string_view routeDefinition) {

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     // Ctrl+C, a closed terminal or a kill during a save leave no temporary file, and output
     // over the file-size limit fails with a message.
     roz::InstallSaveSignalHandlers();
+    StartOutput();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 
     Options options;

@@ -1,9 +1,17 @@
 // UTF-8 output for roz and the conversion of the core's code page 1250 messages.
 #include "cli/output.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
+
+#include <unistd.h>
 
 #include "file/atomic_file.h"
 #include "model/cp1250.h"
@@ -19,6 +27,20 @@ void Write(std::FILE* stream, std::string_view line) {
 
 bool IsControl(unsigned char c) {
     return c < 32 || c == 127;
+}
+
+// The eight bytes' top bits, set from the first byte that is not printed as it is (below 32, the
+// backslash, 127 and above): each test below sets the top bit of a byte that fails it, and of
+// none that passes; a borrow or a carry only ever starts at a byte that fails, so that the
+// lowest bit set is that of the first such byte.
+std::uint64_t NotPlain(std::uint64_t eight) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    const std::uint64_t notBackslash = eight ^ (kOnes * '\\');
+    const std::uint64_t control = (eight - kOnes * 0x20) & ~eight;
+    const std::uint64_t backslash = (notBackslash - kOnes) & ~notBackslash;
+    const std::uint64_t fromDelete = eight + kOnes; // 127 and above, with the bytes from 128 themselves
+    return (eight | control | backslash | fromDelete) & kTops;
 }
 
 void AppendEscape(std::string& out, unsigned char c) {
@@ -41,6 +63,33 @@ void AppendEscape(std::string& out, unsigned char c) {
         out += digits[c >> 4];
         out += digits[c & 15];
     }
+}
+
+// How a byte of a field is printed: itself, its escape or the UTF-8 of its character.
+constexpr std::size_t kLongestPrinted = 4;
+struct PrintedByte {
+    char Bytes[kLongestPrinted];
+    std::uint8_t Size;
+};
+
+const std::array<PrintedByte, 256>& PrintedBytes() {
+    static const std::array<PrintedByte, 256> table = [] {
+        std::array<PrintedByte, 256> bytes{};
+        for (std::size_t b = 0; b < bytes.size(); ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            std::string text;
+            if (IsControl(c) || c == '\\')
+                AppendEscape(text, c);
+            else if (c < 0x80)
+                text += static_cast<char>(c);
+            else
+                AppendUtf8(text, Cp1250ToUnicode(c));
+            text.copy(bytes[b].Bytes, kLongestPrinted);
+            bytes[b].Size = static_cast<std::uint8_t>(text.size());
+        }
+        return bytes;
+    }();
+    return table;
 }
 
 } // namespace
@@ -73,32 +122,64 @@ void PrintError(std::string_view line) {
     Write(stderr, line);
 }
 
-void AppendFieldsLine(std::string& line, std::span<const std::string> fields) {
+namespace {
+
+// A byte takes at most four bytes printed ("\\x1b", or the UTF-8 of "€").
+std::size_t FieldsRoom(std::span<const std::string> fields) {
+    std::size_t room = fields.size();
+    for (const std::string& field : fields)
+        room += kLongestPrinted * field.size();
+    return room;
+}
+
+// Writes the fields at `out`, which has FieldsRoom bytes; returns the end of what it wrote.
+char* WriteFields(char* out, std::span<const std::string> fields) {
+    const std::array<PrintedByte, 256>& printed = PrintedBytes();
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (k > 0) line += '\t';
-        // What needs neither an escape nor a longer UTF-8 form is copied a run at a time.
+        if (k > 0) *out++ = '\t';
+        // Bytes printed as they are go eight at a time, up to the first that is not.
         const std::string_view bytes = fields[k];
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            if (!IsControl(c) && c != '\\' && c < 0x80) continue;
-            line.append(bytes, run, i - run);
-            run = i + 1;
-            if (c < 0x80)
-                AppendEscape(line, c);
-            else
-                AppendUtf8(line, Cp1250ToUnicode(c));
+        for (std::size_t i = 0; i < bytes.size();) {
+            if (i + 8 <= bytes.size()) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, bytes.data() + i, 8);
+                std::memcpy(out, &eight, 8); // within the room of these eight bytes
+                const std::uint64_t marks = NotPlain(eight);
+                const std::size_t plain =
+                    marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+                out += plain;
+                i += plain;
+                if (plain == 8) continue;
+            }
+            const PrintedByte& byte = printed[static_cast<unsigned char>(bytes[i++])];
+            std::memcpy(out, byte.Bytes, kLongestPrinted);
+            out += byte.Size;
         }
-        line.append(bytes, run);
     }
+    return out;
+}
+
+} // namespace
+
+void AppendFieldsLine(std::string& line, std::span<const std::string> fields) {
+    const std::size_t start = line.size();
+    line.resize(start + FieldsRoom(fields));
+    line.resize(static_cast<std::size_t>(WriteFields(line.data() + start, fields) - line.data()));
 }
 
 void PrintFieldsLine(std::string_view prefix, std::span<const std::string> fields) {
-    // One buffer for every line of a run.
-    static std::string line;
-    line.assign(prefix);
-    AppendFieldsLine(line, fields);
-    Write(stdout, line);
+    // One buffer for every line of a run, never cleared: only what is written is ever touched.
+    static std::unique_ptr<char[]> buffer;
+    static std::size_t room = 0;
+    const std::size_t needed = prefix.size() + FieldsRoom(fields) + 1;
+    if (needed > room) {
+        room = std::max(needed, 2 * room);
+        buffer = std::make_unique_for_overwrite<char[]>(room);
+    }
+    if (!prefix.empty()) std::memcpy(buffer.get(), prefix.data(), prefix.size());
+    char* end = WriteFields(buffer.get() + prefix.size(), fields);
+    *end++ = '\n';
+    std::fwrite(buffer.get(), 1, static_cast<std::size_t>(end - buffer.get()), stdout);
 }
 
 std::string ErrorText(const std::exception& error) {
@@ -112,6 +193,11 @@ std::string ErrorText(const std::exception& error) {
             text += byte;
     }
     return Cp1250ToUtf8(text);
+}
+
+void StartOutput() {
+    static char buffer[64 * 1024];
+    if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }
 
 bool FinishOutput() {

@@ -31,6 +31,11 @@ std::string EscapeText(std::string_view text);
 // control characters but the line break escaped as in EscapeField.
 std::string ErrorText(const std::exception& error);
 
+// Makes standard output go out 64 KiB at a time where it is no terminal (a file, a pipe), and
+// not in a system call every 4 KiB; a terminal still sees every line as soon as it is printed.
+// Called before anything is printed.
+void StartOutput();
+
 // Flushes standard output; false (and a message on standard error) when it could not be written.
 bool FinishOutput();
 

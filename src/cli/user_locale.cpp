@@ -102,13 +102,29 @@ char UserDecimalSeparator() {
     return NumbersUseCLocale() ? '.' : ModuleServices().decimalSeparator();
 }
 
+std::vector<std::string> SortInCLocale(std::vector<std::string> warnings) {
+    // Small records are sorted, not the strings: a merge moves each element a dozen times.
+    struct Entry {
+        std::string_view Text;
+        std::size_t Warning;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(warnings.size());
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+        entries.push_back({warnings[i], i});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return CLocaleLess(a.Text, b.Text); });
+    std::vector<std::string> sorted;
+    sorted.reserve(warnings.size());
+    for (const Entry& entry : entries)
+        sorted.push_back(std::move(warnings[entry.Warning]));
+    return sorted;
+}
+
 std::vector<std::string> SortWarningsForUser(std::vector<std::string> warnings) {
     if (warnings.size() < 2) return warnings;
-    if (CollationUsesCLocale())
-        std::stable_sort(warnings.begin(), warnings.end(),
-                         [](const std::string& a, const std::string& b) { return CLocaleLess(a, b); });
-    else
-        ModuleServices().sortWarnings(warnings);
+    if (CollationUsesCLocale()) return SortInCLocale(std::move(warnings));
+    ModuleServices().sortWarnings(warnings);
     return warnings;
 }
 

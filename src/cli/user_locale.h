@@ -24,6 +24,9 @@ bool CollationUsesCLocale();
 // each character, and a text before every longer one it begins.
 bool CLocaleLess(std::string_view a, std::string_view b);
 
+// The warnings in the C locale's order (CLocaleLess), equal texts in their order.
+std::vector<std::string> SortInCLocale(std::vector<std::string> warnings);
+
 // The user's decimal separator as a code page 1250 byte ("." when it is not one such byte).
 // Throws ModuleError when the locale needs the module and it cannot be loaded.
 char UserDecimalSeparator();

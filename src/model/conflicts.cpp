@@ -3,6 +3,7 @@
 #include "model/conflicts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -144,11 +145,15 @@ class Finder {
     std::vector<StationTrackConflict> found_;
 };
 
-std::string Stay(const TTrain& train) {
+// "6:08–6:14", or the one valid time of the two.
+void AppendStay(std::string& text, const TTrain& train) {
     const int32_t arrival = SecondOfDay(train.Arrival);
     const int32_t departure = SecondOfDay(train.Departure);
-    if (arrival >= 0 && departure >= 0) return ClockText(arrival) + "\x96" + ClockText(departure);
-    return ClockText(arrival >= 0 ? arrival : departure);
+    AppendClockText(text, arrival >= 0 ? arrival : departure);
+    if (arrival >= 0 && departure >= 0) {
+        text += '\x96';
+        AppendClockText(text, departure);
+    }
 }
 
 } // namespace
@@ -162,24 +167,38 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 std::string TrainLabel(const TTrain& train) {
-    if (train.Category.empty()) return QuotedValue(train.Number);
-    return QuotedValue(train.Category) + " " + QuotedValue(train.Number);
+    std::string text;
+    AppendTrainLabel(text, train);
+    return text;
+}
+
+void AppendTrainLabel(std::string& text, const TTrain& train) {
+    if (!train.Category.empty()) {
+        AppendQuotedValue(text, train.Category);
+        text += ' ';
+    }
+    AppendQuotedValue(text, train.Number);
 }
 
 std::string ClockText(int32_t secondOfDay) {
+    std::string text;
+    AppendClockText(text, secondOfDay);
+    return text;
+}
+
+void AppendClockText(std::string& text, int32_t secondOfDay) {
     const int32_t minutes = secondOfDay / 60;
     const int32_t seconds = secondOfDay % 60;
-    auto two = [](int32_t n) {
-        return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    char digits[24];
+    char* at = std::to_chars(digits, digits + 12, minutes / 60).ptr;
+    const auto two = [&at](int32_t n) {
+        *at++ = ':';
+        *at++ = static_cast<char>('0' + n / 10);
+        *at++ = static_cast<char>('0' + n % 10);
     };
-    std::string text = std::to_string(minutes / 60) + ":" + two(minutes % 60);
-    if (seconds != 0) {
-        // Appended piece by piece: GCC 12 at -O3 reports ":" + a temporary string as an
-        // overlapping copy (-Wrestrict) that cannot happen.
-        text += ':';
-        text += two(seconds);
-    }
-    return text;
+    two(minutes % 60);
+    if (seconds != 0) two(seconds);
+    text.append(digits, static_cast<size_t>(at - digits));
 }
 
 int32_t SecondOfDay(std::string_view timeText) {
@@ -200,9 +219,20 @@ std::vector<StationTrackConflict> FindStationTrackConflicts(const TrainVector& t
 std::string StationTrackConflictText(const StationTrackConflict& conflict, const TrainVector& trains) {
     const TTrain& first = trains[conflict.First];
     const TTrain& second = trains[conflict.Second];
-    // Code page 1250: "zajmują".
-    return "Tor " + QuotedValue(conflict.Track) + ": " + TrainLabel(first) + " (" + Stay(first) + ") i " +
-           TrainLabel(second) + " (" + Stay(second) + ") zajmuj\xB9 tor jednocze\x9Cnie";
+    std::string text;
+    text.reserve(96);
+    text += "Tor ";
+    AppendQuotedValue(text, conflict.Track);
+    text += ": ";
+    AppendTrainLabel(text, first);
+    text += " (";
+    AppendStay(text, first);
+    text += ") i ";
+    AppendTrainLabel(text, second);
+    text += " (";
+    AppendStay(text, second);
+    text += ") zajmuj\xB9 tor jednocze\x9Cnie"; // code page 1250: "zajmują tor jednocześnie"
+    return text;
 }
 
 std::vector<Warning> StationTrackConflictWarnings(const TrainVector& trains) {

@@ -50,9 +50,11 @@ std::vector<Warning> StationTrackConflictWarnings(const TrainVector& trains);
 // A train as the conflicts name it: category and number ("ROJ 10014"), the number alone
 // without a category; each cut as messages quote values (QuotedValue).
 std::string TrainLabel(const TTrain& train);
+void AppendTrainLabel(std::string& text, const TTrain& train);
 
 // "6:08", or "6:08:30" for a time with seconds; a second of the day from 0 to 86399.
 std::string ClockText(int32_t secondOfDay);
+void AppendClockText(std::string& text, int32_t secondOfDay);
 
 // The second of the day of a valid time text, or -1.
 int32_t SecondOfDay(std::string_view timeText);

@@ -110,9 +110,19 @@ std::string RemoveSpaces(std::string_view text) {
 }
 
 std::string QuotedValue(std::string_view value) {
+    std::string text;
+    AppendQuotedValue(text, value);
+    return text;
+}
+
+void AppendQuotedValue(std::string& text, std::string_view value) {
     constexpr size_t kLongest = 60;
-    if (value.size() <= kLongest) return std::string(value);
-    return std::string(value.substr(0, kLongest)) + "\x85"; // "…" in code page 1250
+    if (value.size() <= kLongest) {
+        text += value;
+    } else {
+        text += value.substr(0, kLongest);
+        text += '\x85'; // "…" in code page 1250
+    }
 }
 
 std::string WithFullStop(std::string_view message) {

@@ -38,6 +38,8 @@ std::string RemoveSpaces(std::string_view text);
 // "…" (code page 1250), so that a megabyte token cannot freeze the box that shows it; shorter
 // values stay exactly as they are.
 std::string QuotedValue(std::string_view value);
+// QuotedValue appended to `text`, with no text of its own.
+void AppendQuotedValue(std::string& text, std::string_view value);
 
 // An error text as the error box shows it: a full stop is appended when the last byte
 // comes after "." in byte order ("'x' is not a valid integer value." but "... (15)").

@@ -42,6 +42,21 @@ TEST(FieldsLine, EscapesAndConvertsAsEachStepAlone) {
     };
     for (const std::vector<std::string>& fields : cases)
         EXPECT_EQ(FieldsLine(fields), ExpectedLine(fields));
+    // Long plain runs go eight bytes at a time: every byte that is not plain, at every place
+    // within and around such a run, and runs of every length about eight.
+    for (const char odd : {'\x00', '\x1f', '\\', '\x7f', '\x80', '\xb9', '\xff'}) {
+        for (std::size_t length = 0; length <= 26; ++length) {
+            const std::string plain = std::string("Szlak Bk, tor 1: EIJ 100134 i ").substr(0, length);
+            ASSERT_EQ(FieldsLine({plain, plain + "~ "}), ExpectedLine({plain, plain + "~ "}));
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string field = plain;
+                field[at] = odd;
+                ASSERT_EQ(FieldsLine({field, field}), ExpectedLine({field, field})) << at << ' ' << length;
+                field[length - 1 - (at * 5) % length] = odd;
+                ASSERT_EQ(FieldsLine({field}), ExpectedLine({field})) << at << ' ' << length;
+            }
+        }
+    }
     std::mt19937 random(19);
     for (int i = 0; i < 2000; ++i) {
         std::vector<std::string> fields(random() % 4);

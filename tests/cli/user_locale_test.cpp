@@ -100,6 +100,7 @@ TEST(UserLocale, CLocaleOrderIsQtsCaseInsensitiveCollation) {
     std::vector<std::string> sorted = texts;
     std::stable_sort(sorted.begin(), sorted.end(), CLocaleLess);
     EXPECT_EQ(sorted, SortWarnings(texts, QLocale::c()));
+    EXPECT_EQ(SortInCLocale(texts), sorted);
 }
 
 } // namespace

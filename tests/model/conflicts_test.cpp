@@ -88,6 +88,27 @@ TEST(FindStationTrackConflicts, StopsAtTheLimit) {
     EXPECT_TRUE(Found(trains, 0).empty());
 }
 
+TEST(ClockText, HoursWithoutALeadingZeroSecondsOnlyWhenThere) {
+    const struct {
+        int32_t second;
+        const char* text;
+    } cases[] = {
+        {0, "0:00"},
+        {59, "0:00:59"},
+        {60, "0:01"},
+        {6 * 3600 + 8 * 60, "6:08"},
+        {9 * 3600 + 3599, "9:59:59"},
+        {10 * 3600, "10:00"},
+        {86399, "23:59:59"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClockText(c.second), c.text) << c.second;
+        std::string appended = "o ";
+        AppendClockText(appended, c.second);
+        EXPECT_EQ(appended, std::string("o ") + c.text);
+    }
+}
+
 TEST(StationTrackConflictText, NamesBothTrainsTheTrackAndTheirTimes) {
     TrainVector trains = {Occupying(" 3|6:08|06:14"), Occupying("3|6:12|6:18"), Occupying("3||6:13"),
                           Occupying("3|23:59|0:20"), Occupying("3|0:10|")};
