@@ -3,10 +3,11 @@
 #include "chart/line_track_conflicts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "model/interval_sweep.h"
 #include "model/text.h"
@@ -112,6 +113,47 @@ uint64_t PairKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
 }
 
+// The pairs of trains already named over one section, in open addressing: a node allocated for
+// every pair cost more than the rest of the search.
+class PairSet {
+  public:
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), kEmpty);
+        size_ = 0;
+    }
+
+    // False when the pair was in the set already.
+    bool Insert(uint64_t pair) {
+        if (2 * (size_ + 1) > slots_.size()) Grow();
+        for (size_t i = Slot(pair);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == pair) return false;
+            if (slots_[i] == kEmpty) {
+                slots_[i] = pair;
+                ++size_;
+                return true;
+            }
+        }
+    }
+
+  private:
+    static constexpr uint64_t kEmpty = UINT64_MAX; // no pair of two indices below 2^31
+
+    size_t Slot(uint64_t pair) const { return static_cast<size_t>((pair * 0x9E3779B97F4A7C15) >> shift_); }
+
+    void Grow() {
+        const std::vector<uint64_t> former =
+            std::exchange(slots_, std::vector<uint64_t>(std::max<size_t>(64, 2 * slots_.size()), kEmpty));
+        shift_ = 64 - std::countr_zero(slots_.size());
+        size_ = 0;
+        for (const uint64_t pair : former)
+            if (pair != kEmpty) Insert(pair);
+    }
+
+    std::vector<uint64_t> slots_; // a power of two of them, at most half taken
+    size_t size_ = 0;
+    int shift_ = 64;
+};
+
 } // namespace
 
 std::vector<LineTrackConflict> FindLineTrackConflicts(const TrainVector& trains, const ChartLayout& runs,
@@ -128,12 +170,12 @@ std::vector<LineTrackConflict> FindLineTrackConflicts(const TrainVector& trains,
                     .first->second;
 
     std::vector<Line> lines;
-    std::unordered_set<uint64_t> met;
+    PairSet met;
     for (size_t s = 0; s < runs.Sections.size(); ++s) {
         const ChartSection& section = runs.Sections[s];
         if (section.Length <= 0) continue;
         lines.clear();
-        met.clear();
+        met.Clear();
         for (size_t k = section.FirstSegment; k < section.EndSegment; ++k) {
             const TChartSegment& g = runs.Segments[k];
             if (g.TrainIndex < 0 || static_cast<size_t>(g.TrainIndex) >= trains.size()) continue;
@@ -152,7 +194,7 @@ std::vector<LineTrackConflict> FindLineTrackConflicts(const TrainVector& trains,
             [&](const Line& open, const Line& next) {
                 if (open.Train == next.Train) return true;
                 const std::optional<double> y = Meet(open, next);
-                if (!y || !met.insert(PairKey(open.Train, next.Train)).second) return true;
+                if (!y || !met.Insert(PairKey(open.Train, next.Train))) return true;
                 LineTrackConflict c;
                 c.First = open.Train;
                 c.Second = next.Train;

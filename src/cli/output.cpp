@@ -29,10 +29,10 @@ bool IsControl(unsigned char c) {
     return c < 32 || c == 127;
 }
 
-// The eight bytes' top bits, set from the first byte that is not printed as it is (below 32, the
-// backslash, 127 and above): each test below sets the top bit of a byte that fails it, and of
-// none that passes; a borrow or a carry only ever starts at a byte that fails, so that the
-// lowest bit set is that of the first such byte.
+// The top bits of eight bytes (the first byte the lowest), set from the first byte that is not
+// printed as it is (below 32, the backslash, 127 and above): each test below sets the top bit
+// of a byte that fails it, and of none that passes; a borrow or a carry only ever starts at a
+// byte that fails, so that the lowest bit set is that of the first such byte.
 std::uint64_t NotPlain(std::uint64_t eight) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kTops = 0x8080808080808080;
@@ -141,9 +141,10 @@ char* WriteFields(char* out, std::span<const std::string> fields) {
         const std::string_view bytes = fields[k];
         for (std::size_t i = 0; i < bytes.size();) {
             if (i + 8 <= bytes.size()) {
+                std::memcpy(out, bytes.data() + i, 8); // within the room of these eight bytes
                 std::uint64_t eight = 0;
                 std::memcpy(&eight, bytes.data() + i, 8);
-                std::memcpy(out, &eight, 8); // within the room of these eight bytes
+                if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
                 const std::uint64_t marks = NotPlain(eight);
                 const std::size_t plain =
                     marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +89,12 @@ bool CLocaleLess(std::string_view a, std::string_view b) {
         std::uint64_t y = 0;
         std::memcpy(&x, a.data() + i, 8);
         std::memcpy(&y, b.data() + i, 8);
-        if (x != y) break;
+        if (x != y) {
+            // The first byte that differs: the lowest, in the processor's byte order.
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+            break;
+        }
     }
     for (; i < common; ++i) {
         const char16_t x = kFolded[static_cast<unsigned char>(a[i])];

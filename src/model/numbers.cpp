@@ -148,6 +148,18 @@ float ParseDecimal(std::string_view text, float fallback) {
 }
 
 std::optional<double> ParseTime(std::string_view text) {
+    // "6:08" and "16:08", as nearly every time in a timetable is written, read at once.
+    if (text.size() == 4 || text.size() == 5) {
+        const size_t colon = text.size() - 3;
+        const char* t = text.data();
+        if (t[colon] == ':' && IsDigit(t[0]) && IsDigit(t[colon - 1]) && IsDigit(t[colon + 1]) &&
+            IsDigit(t[colon + 2])) {
+            const int64_t hours = colon == 2 ? (t[0] - '0') * 10 + (t[1] - '0') : t[0] - '0';
+            const int64_t minutes = (t[colon + 1] - '0') * 10 + (t[colon + 2] - '0');
+            if (hours <= 23 && minutes <= 59)
+                return static_cast<double>(hours * 3600 + minutes * 60) / 86400.0;
+        }
+    }
     // 0 no marker, 1 AM, 2 PM.
     auto readMarker = [&](size_t& pos) {
         if (pos + 1 >= text.size() || (text[pos + 1] != 'M' && text[pos + 1] != 'm')) return 0;

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -165,6 +166,21 @@ TEST(ParseTime, ReadsValidTimes) {
 TEST(ParseTime, ValueIsSecondsOverADay) {
     EXPECT_EQ(ParseTime("7:05:30"), (7 * 3600 + 5 * 60 + 30) / 86400.0);
     EXPECT_EQ(ParseTime("23:59:59"), 86399 / 86400.0);
+}
+
+// "H:MM" and "HH:MM" are read at once; a blank before them takes the general reading, which
+// must give the same, valid or not.
+TEST(ParseTime, ShortFormsReadAsTheGeneralReadingDoes) {
+    for (int hours = 0; hours < 100; ++hours) {
+        for (int minutes = 0; minutes < 100; ++minutes) {
+            char two[16];
+            char one[16];
+            std::snprintf(two, sizeof two, "%02d:%02d", hours, minutes);
+            std::snprintf(one, sizeof one, "%d:%02d", hours % 10, minutes);
+            for (const std::string text : {two, one})
+                ASSERT_EQ(ParseTime(text), ParseTime(" " + text)) << text;
+        }
+    }
 }
 
 TEST(ParseTime, RejectsWhatIsNoTime) {
