@@ -395,6 +395,31 @@ void SortByTimeBench_Floor(benchmark::State& state) {
     SortFloor<true>(state);
 }
 
+// --- the first train added after opening a file ---------------------------------------------
+
+// "Dodaj" right after a file is opened: one train inserted in the middle of the list as the reader
+// left it. With no room kept there, the insertion moves every record into newly allocated memory.
+// The floor is the same insertion into a list that already has room: moving half the records by one.
+template <bool WithRoom> void AddAfterLoad(benchmark::State& state) {
+    const auto& file = SharedTimetableFile(Count(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Timetable timetable = LoadTimetableFile(file);
+        if (WithRoom) timetable.Trains.reserve(timetable.Trains.size() + 1);
+        TTrain added = timetable.Trains.front();
+        const auto middle = static_cast<int32_t>(timetable.Trains.size() / 2);
+        state.ResumeTiming();
+        InsertTrain(timetable.Trains, middle, std::move(added));
+        state.PauseTiming();
+        timetable = {};
+        state.ResumeTiming();
+    }
+    SetTrains(state);
+}
+void AddAfterLoad_Floor(benchmark::State& state) {
+    AddAfterLoad<true>(state);
+}
+
 // --- search --------------------------------------------------------------------------------
 
 // The number of the tenth train from the end: the search walks nearly the whole list.
@@ -560,6 +585,8 @@ BENCHMARK(SortByRelationBench)->Name("SortByRelation")->Apply(Sizes);
 BENCHMARK(SortByRelationBench_Floor)->Name("SortByRelation_Floor")->Apply(Sizes);
 BENCHMARK(SortByTimeBench)->Name("SortByTime")->Apply(Sizes);
 BENCHMARK(SortByTimeBench_Floor)->Name("SortByTime_Floor")->Apply(Sizes);
+BENCHMARK(AddAfterLoad<false>)->Name("AddAfterLoad")->Apply(IoSizes);
+BENCHMARK(AddAfterLoad_Floor)->Apply(IoSizes);
 BENCHMARK(Search)->Apply(Sizes);
 BENCHMARK(Search_Floor)->Apply(Sizes);
 // Second argument: 0 a day's edits, 1 a sort by time.
