@@ -38,32 +38,46 @@ std::vector<std::string> HeaderTokens(const TimetableHeader& header) {
 // Room any token but a text's takes: an integer's digits and sign, "1", "0" or a constant.
 constexpr size_t kShortTokenRoom = 11;
 
-// Writes the token at `at`, which has room for it (see LineRoom); returns its end. Sets `risky`
-// when the token holds a byte after which the line may not read back as written.
-char* WriteTrainToken(char* at, const TrainToken& entry, const TTrain& train, bool& risky) {
-    switch (entry.Kind) {
-    case TokenKind::Text:
-    case TokenKind::MaxEarly:
-        return EncodeTokenAt(at, train.*entry.Text, risky);
-    case TokenKind::Bool:
-        *at = train.*entry.Flag ? '1' : '0';
-        return at + 1;
-    case TokenKind::Int:
-        return std::to_chars(at, at + kShortTokenRoom, train.*entry.Integer).ptr;
-    case TokenKind::Constant:
-        for (const char* c = entry.Constant; *c; ++c) // "0" or "none": no call for so few bytes
-            *at++ = *c;
-        return at;
-    }
-    return at;
+// The line's positions are walked unfolded when compiled: each position's kind and field are
+// constants, and no position asks for its kind at run time.
+using TrainLinePositions = std::make_index_sequence<kTrainLineTokens>;
+
+template <size_t... Position> size_t TextBytes(const TTrain& train, std::index_sequence<Position...>) {
+    const auto bytes = [&train]<size_t P>() -> size_t {
+        if constexpr (constexpr TrainToken entry = kTrainLine[P]; entry.Text != nullptr)
+            return (train.*entry.Text).size();
+        return 0;
+    };
+    return (size_t{0} + ... + bytes.template operator()<Position>());
 }
 
 // The most bytes the train's line can take, its line end included.
 size_t LineRoom(const TTrain& train) {
-    size_t room = kTrainLineTokens * (kShortTokenRoom + 1) + 2;
-    for (const TrainToken& entry : TrainLineTable())
-        if (entry.Text) room += (train.*entry.Text).size();
-    return room;
+    return kTrainLineTokens * (kShortTokenRoom + 1) + 2 + TextBytes(train, TrainLinePositions{});
+}
+
+// Writes the token of the position at `at`, which has room for it (see LineRoom); returns its
+// end. Sets `risky` when the token holds a byte after which the line may not read back as written.
+template <size_t Position> char* WriteTrainToken(char* at, const TTrain& train, bool& risky) {
+    constexpr TrainToken entry = kTrainLine[Position];
+    if constexpr (entry.Kind == TokenKind::Text || entry.Kind == TokenKind::MaxEarly) {
+        return EncodeTokenAt(at, train.*entry.Text, risky);
+    } else if constexpr (entry.Kind == TokenKind::Bool) {
+        *at = train.*entry.Flag ? '1' : '0';
+        return at + 1;
+    } else if constexpr (entry.Kind == TokenKind::Int) {
+        return std::to_chars(at, at + kShortTokenRoom, train.*entry.Integer).ptr;
+    } else {
+        constexpr std::string_view constant = entry.Constant;
+        std::memcpy(at, constant.data(), constant.size());
+        return at + constant.size();
+    }
+}
+
+template <size_t... Position>
+char* WriteTrainTokens(char* at, const TTrain& train, bool& risky, std::index_sequence<Position...>) {
+    ((at = WriteTrainToken<Position>(at, train, risky), *at++ = ' '), ...);
+    return at - 1; // no space after the last token
 }
 
 // Writes the train's line (without its line end) at `at`, which has LineRoom bytes; returns its
@@ -72,25 +86,24 @@ size_t LineRoom(const TTrain& train) {
 // and are never empty).
 char* WriteTrainLine(char* at, const TTrain& train, bool& risky) {
     char* const start = at;
-    bool first = true;
-    for (const TrainToken& entry : TrainLineTable()) {
-        if (!first) *at++ = ' ';
-        first = false;
-        at = WriteTrainToken(at, entry, train, risky);
-    }
+    at = WriteTrainTokens(at, train, risky, TrainLinePositions{});
     if (at - start >= 5 && std::memcmp(start, "info ", 5) == 0) risky = true;
     return at;
 }
 
-std::vector<std::string> TrainTokens(const TTrain& train) {
+template <size_t... Position>
+std::vector<std::string> TrainTokens(const TTrain& train, std::index_sequence<Position...>) {
     std::vector<std::string> tokens;
     tokens.reserve(kTrainLineTokens);
     bool risky = false;
-    for (const TrainToken& entry : TrainLineTable()) {
-        std::string& token = tokens.emplace_back(
-            entry.Text ? std::max<size_t>(4, (train.*entry.Text).size()) : kShortTokenRoom, '\0');
-        token.resize(static_cast<size_t>(WriteTrainToken(token.data(), entry, train, risky) - token.data()));
-    }
+    const auto add = [&]<size_t P>() {
+        size_t room = kShortTokenRoom;
+        if constexpr (constexpr TrainToken entry = kTrainLine[P]; entry.Text != nullptr)
+            room = std::max<size_t>(4, (train.*entry.Text).size());
+        std::string& token = tokens.emplace_back(room, '\0');
+        token.resize(static_cast<size_t>(WriteTrainToken<P>(token.data(), train, risky) - token.data()));
+    };
+    (add.template operator()<Position>(), ...);
     return tokens;
 }
 
@@ -160,7 +173,7 @@ void CheckHeader(const TimetableHeader& header) {
 }
 
 void CheckTrain(const TTrain& train, size_t index) {
-    if (auto fault = FindFault(TrainTokens(train), true)) {
+    if (auto fault = FindFault(TrainTokens(train, TrainLinePositions{}), true)) {
         std::string subject = "Poci\xB9g ";
         if (train.Number.empty()) {
             subject += "bez numeru (pozycja " + std::to_string(index + 1) +
