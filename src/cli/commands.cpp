@@ -2,6 +2,8 @@
 #include "cli/commands.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <stdexcept>
 
 #include "chart/line_track_conflicts.h"
@@ -19,6 +21,14 @@
 namespace roz::cli {
 namespace {
 
+// roz ends as soon as a command is done: the timetables it read stay until then and go back with
+// the whole process, instead of being freed string by string (tens of strings a train). Only the
+// latest in each place is kept, so that a run over many files holds one timetable at a time.
+const Timetable& KeptUntilExit(Timetable timetable, std::size_t place = 0) {
+    static auto* const kept = new std::array<std::optional<Timetable>, 2>;
+    return kept->at(place).emplace(std::move(timetable));
+}
+
 // Runs `find` on every file and prints its lines: the file's name and ": " before each when
 // there are several files, 1 when any file gave a line, 2 when any file failed.
 template <class Find> int RunOverFiles(const Options& options, Find find) {
@@ -29,7 +39,7 @@ template <class Find> int RunOverFiles(const Options& options, Find find) {
         const std::string prefix = prefixed ? DisplayText(name) + ": " : std::string();
         try {
             std::vector<std::string> stations;
-            const Timetable timetable = LoadTimetableFile(ToPath(name), &stations);
+            const Timetable& timetable = KeptUntilExit(LoadTimetableFile(ToPath(name), &stations));
             std::vector<std::string> lines = find(timetable, RouteDefinitionFor(route, stations));
             if (!options.unsorted) lines = SortWarningsForUser(std::move(lines));
             for (const std::string& line : lines)
@@ -64,7 +74,7 @@ int RunConflicts(const Options& options) {
 }
 
 int RunList(const Options& options) {
-    const Timetable timetable = LoadTimetableFile(ToPath(options.files.front()));
+    const Timetable& timetable = KeptUntilExit(LoadTimetableFile(ToPath(options.files.front())));
     PrintFieldsLine({}, TrainListHeaders());
     for (const TTrain& train : timetable.Trains)
         PrintFieldsLine({}, TrainRowTexts(train));
@@ -73,24 +83,25 @@ int RunList(const Options& options) {
 
 int RunDiff(const Options& options) {
     // git difftool names a file that is new or deleted on one side /dev/null: an empty text.
-    Timetable versions[2];
-    for (int i = 0; i < 2; ++i) {
+    const Timetable* versions[2] = {};
+    for (std::size_t i = 0; i < 2; ++i) {
         const std::string& name = options.files[i];
         try {
-            versions[i] = name == "/dev/null" ? ReadTimetable({}) : LoadTimetableFile(ToPath(name));
+            versions[i] =
+                &KeptUntilExit(name == "/dev/null" ? ReadTimetable({}) : LoadTimetableFile(ToPath(name)), i);
         } catch (const std::exception& error) {
             PrintError(DisplayText(name) + ": " + ErrorText(error));
             return kExitError;
         }
     }
-    const std::vector<TimetableChange> changes = DiffTimetables(versions[0], versions[1]);
+    const std::vector<TimetableChange> changes = DiffTimetables(*versions[0], *versions[1]);
     for (const TimetableChange& change : changes)
         PrintLine(EscapeText(ChangeTextUtf8(change)));
     return changes.empty() ? kExitSuccess : kExitWarnings;
 }
 
 int RunResave(const Options& options) {
-    const Timetable timetable = LoadTimetableFile(ToPath(options.files[0]));
+    const Timetable& timetable = KeptUntilExit(LoadTimetableFile(ToPath(options.files[0])));
     WriteTimetableFile(ToPath(options.files[1]), timetable);
     return kExitSuccess;
 }
