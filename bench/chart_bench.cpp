@@ -25,9 +25,8 @@ const char* RouteOf(const benchmark::State& state) {
 }
 
 // Train numbers as the generator makes them (digits, whose labels are composed from the stamps of
-// their characters) or with a category in front ("TLK 100003"), whose letters kern and do not
-// compose, so that every label is a text of its own: stamped while the stamps have room, then
-// drawn by QPainter.
+// their characters) or with a category in front ("TLK 100003"), whose letters compose too, some
+// reaching over their neighbours.
 enum class Numbers { Digits, Named };
 
 // The trains of one chart: their posts are those of the chart's route.
@@ -112,10 +111,10 @@ BENCHMARK(Chart<Numbers::Digits>)->Name("Chart")->Apply(Sizes);
 BENCHMARK(Chart_Floor<Numbers::Digits>)->Name("Chart_Floor")->Apply(Sizes);
 BENCHMARK(ChartFirst)->Apply(Sizes); // read against Chart_Floor
 
-// Every label a text of its own: the texts' costs with no composing.
+// Labels of letters and digits.
 void NamedSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"trains", "sections"})->Unit(benchmark::kMillisecond);
-    for (int trains : {1000, 10000, 100000})
+    for (int trains : {1000, 10000, 100000, 1000000})
         b->Args({trains, 4});
 }
 BENCHMARK(Chart<Numbers::Named>)->Name("ChartNamed")->Apply(NamedSizes);

@@ -12,9 +12,10 @@
 #include <climits>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <stdexcept>
-#include <tuple>
+#include <utility>
 
 namespace roz {
 namespace {
@@ -73,12 +74,21 @@ class PixelLines {
         }
     }
 
-    // A text that the font Composes, as its characters' stamps side by side.
+    // A text that the font Composes, as its characters' stamps side by side, then the pixels of
+    // glyphs reaching beyond their advance, over their neighbours' boxes.
     void Compose(const ChartFont& font, std::string_view text, int x, int y, QRgb color) {
-        for (const char c : text) {
+        bool overhangs = false;
+        for (int at = x; const char c : text) {
             const auto byte = static_cast<unsigned char>(c);
-            Stamp(font.Glyph(byte), x, y, color);
-            x += font.Advance(byte);
+            Stamp(font.Glyph(byte), at, y, color);
+            overhangs |= !font.Overhang(byte).Spans.empty();
+            at += font.Advance(byte);
+        }
+        if (!overhangs) return;
+        for (int at = x; const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            Stamp(font.Overhang(byte), at, y, color);
+            at += font.Advance(byte);
         }
     }
 
@@ -489,23 +499,50 @@ void ChartFont::ForgetStampsIfMany() const {
 
 namespace {
 
-// The pixels of a stamp placed dx to the right, as (row, column, glyph), in order.
-using StampPixels = std::vector<std::tuple<int, int, bool>>;
+// The pixels of a stamp placed dx to the right, each (row, column) with whether it is glyph, in
+// order: where stamps overlap, glyph over box, as QPainter sets them.
+using StampPixels = std::map<std::pair<int, int>, bool>;
 
 void AddPixels(const ChartTextStamp& stamp, int dx, StampPixels& pixels) {
     for (const ChartTextStamp::Span& span : stamp.Spans)
         for (int k = 0; k < span.Length; ++k)
-            pixels.emplace_back(span.Dy, span.Dx + dx + k, stamp.Glyph[span.Offset + k] != 0);
+            pixels[{span.Dy, span.Dx + dx + k}] |= stamp.Glyph[span.Offset + k] != 0;
+}
+
+QString TextOfBytes(std::initializer_list<unsigned char> bytes) {
+    const std::string cp1250(bytes.begin(), bytes.end());
+    return FromCp1250(cp1250);
+}
+
+// Moves the pixels of the stamp outside the columns [0, advance) into a stamp of their own.
+ChartTextStamp SplitOverhang(ChartTextStamp& stamp, int advance) {
+    ChartTextStamp within;
+    ChartTextStamp beyond;
+    for (ChartTextStamp* part : {&within, &beyond}) {
+        part->Top = stamp.Top;
+        part->Bottom = stamp.Bottom;
+    }
+    const auto add = [&](ChartTextStamp& part, const ChartTextStamp::Span& span, int from, int to) {
+        if (from >= to) return;
+        part.Spans.push_back({static_cast<int16_t>(from), span.Dy, static_cast<int16_t>(to - from),
+                              static_cast<uint32_t>(part.Glyph.size())});
+        const auto first = stamp.Glyph.begin() + span.Offset + (from - span.Dx);
+        part.Glyph.insert(part.Glyph.end(), first, first + (to - from));
+    };
+    for (const ChartTextStamp::Span& span : stamp.Spans) {
+        const int end = span.Dx + span.Length;
+        add(beyond, span, span.Dx, std::min(end, 0));
+        add(within, span, std::max<int>(span.Dx, 0), std::min(end, advance));
+        add(beyond, span, std::max<int>(span.Dx, advance), end);
+    }
+    stamp = std::move(within);
+    return beyond;
 }
 
 } // namespace
 
 bool ChartFont::Admit(unsigned char byte) const {
-    const auto text = [](std::initializer_list<unsigned char> bytes) {
-        const std::string cp1250(bytes.begin(), bytes.end());
-        return FromCp1250(cp1250);
-    };
-    const QString alone = text({byte});
+    const QString alone = TextOfBytes({byte});
     const int advance = metrics_.horizontalAdvance(alone);
     // A fraction of a pixel would add up over a text to a width no sum of whole pixels gives.
     if (alone.size() != 1 || advance <= 0 || advance > kWidestStamp ||
@@ -513,40 +550,49 @@ bool ChartFont::Admit(unsigned char byte) const {
         return false;
     ChartTextStamp glyph = Canvas().Make(alone, advance);
     if (glyph.Direct || glyph.Spans.empty()) return false;
-    for (const ChartTextStamp::Span& span : glyph.Spans)
-        if (span.Dx < 0 || span.Dx + span.Length > advance) return false; // overhangs a neighbour
+    ChartTextStamp overhang = SplitOverhang(glyph, advance);
+    // The box is the advance's columns: what lies beyond is glyph alone, set over any neighbour.
+    if (std::find(overhang.Glyph.begin(), overhang.Glyph.end(), 0) != overhang.Glyph.end()) return false;
     glyphs_[byte] = std::move(glyph);
+    overhangs_[byte] = std::move(overhang);
     advances_[byte] = advance;
-
-    const auto pairComposes = [&](unsigned char a, unsigned char b) {
-        const QString pair = text({a, b});
-        const int width = advances_[a] + advances_[b];
-        if (metrics_.horizontalAdvance(pair) != width) return false; // kerning
-        const ChartTextStamp rendered = Canvas().Make(pair, width);
-        if (rendered.Direct) return false;
-        StampPixels expected;
-        StampPixels actual;
-        AddPixels(glyphs_[a], 0, expected);
-        AddPixels(glyphs_[b], advances_[a], expected);
-        AddPixels(rendered, 0, actual);
-        std::sort(expected.begin(), expected.end());
-        std::sort(actual.begin(), actual.end());
-        return expected == actual;
-    };
-    if (!pairComposes(byte, byte)) return false;
-    for (const unsigned char other : admitted_)
-        if (!pairComposes(other, byte) || !pairComposes(byte, other)) return false;
-    admitted_.push_back(byte);
     return true;
+}
+
+// For two admitted bytes: whether QPainter writes them side by side exactly as their stamps,
+// with no kerning, ligature or shaping between them.
+bool ChartFont::PairComposes(unsigned char first, unsigned char second) const {
+    const QString pair = TextOfBytes({first, second});
+    const int width = advances_[first] + advances_[second];
+    if (metrics_.horizontalAdvance(pair) != width) return false; // kerning
+    const ChartTextStamp rendered = Canvas().Make(pair, width);
+    if (rendered.Direct) return false;
+    StampPixels expected;
+    StampPixels actual;
+    for (const auto& [byte, dx] : {std::pair{first, 0}, std::pair{second, advances_[first]}}) {
+        AddPixels(glyphs_[byte], dx, expected);
+        AddPixels(overhangs_[byte], dx, expected);
+    }
+    AddPixels(rendered, 0, actual);
+    return expected == actual;
 }
 
 bool ChartFont::Composes(std::string_view cp1250) const {
     if (cp1250.empty()) return false;
-    for (const char c : cp1250) {
-        const auto byte = static_cast<unsigned char>(c);
+    unsigned char previous = 0;
+    for (size_t i = 0; i < cp1250.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(cp1250[i]);
         Composing& state = composing_[byte];
         if (state == Composing::Unknown) state = Admit(byte) ? Composing::Yes : Composing::No;
         if (state == Composing::No) return false;
+        if (i > 0) {
+            if (pairs_.empty()) pairs_.assign(size_t{256} * 256, Composing::Unknown);
+            Composing& pair = pairs_[size_t{previous} * 256 + byte];
+            if (pair == Composing::Unknown)
+                pair = PairComposes(previous, byte) ? Composing::Yes : Composing::No;
+            if (pair == Composing::No) return false;
+        }
+        previous = byte;
     }
     return true;
 }

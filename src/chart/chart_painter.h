@@ -69,13 +69,18 @@ class ChartFont {
     void ForgetStampsIfMany() const;
 
     // Whether the text is written as its characters' stamps side by side: each of its bytes has
-    // a glyph that stays within its own whole-pixel advance and meets every other such byte
-    // without kerning, as checked against QPainter's rendering of every pair when the byte is
-    // first met. Train numbers are digits, so nearly every label composes: it is measured and
-    // written without shaping and costs no memory of its own.
+    // a glyph of a whole-pixel advance, and each two neighbours in it meet without kerning, as
+    // checked against QPainter's rendering of the pair when it is first met. QPainter fills the
+    // text's box before it sets any glyph, so a glyph's pixels beyond its advance (Overhang) are
+    // set after every character's own part.
+    // Train numbers are digits, often after a category of letters ("TLK 100003"), so nearly
+    // every label composes: it is measured and written without shaping and costs no memory of
+    // its own.
     bool Composes(std::string_view cp1250) const;
-    // For the bytes of a text that Composes.
+    // For the bytes of a text that Composes: the box and glyph pixels within the advance (Top and
+    // Bottom cover the overhang too), and the glyph pixels beyond it.
     const ChartTextStamp& Glyph(unsigned char byte) const { return glyphs_[byte]; }
+    const ChartTextStamp& Overhang(unsigned char byte) const { return overhangs_[byte]; }
     int Advance(unsigned char byte) const { return advances_[byte]; }
 
   private:
@@ -97,11 +102,14 @@ class ChartFont {
     ChartStampCanvas& Canvas() const;
 
     bool Admit(unsigned char byte) const;
+    bool PairComposes(unsigned char first, unsigned char second) const;
     enum class Composing : int8_t { Unknown, Yes, No };
     mutable std::array<Composing, 256> composing_{};
+    // By first byte * 256 + second, made when the first pair is checked.
+    mutable std::vector<Composing> pairs_;
     mutable std::array<ChartTextStamp, 256> glyphs_;
+    mutable std::array<ChartTextStamp, 256> overhangs_;
     mutable std::array<int, 256> advances_{};
-    mutable std::vector<unsigned char> admitted_;
 };
 
 // Paints the primitives in order into a white Width x Height image (Format_RGB32): one-pixel

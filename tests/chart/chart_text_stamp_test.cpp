@@ -54,8 +54,10 @@ TrainVector GeneratedTrains(int count) {
     return trains;
 }
 
-// The chart font, and a larger one with kerning pairs and overhanging glyphs; an antialiased
-// font must fall back to QPainter and come out the same too.
+// The chart font, and a larger one with kerning pairs and overhanging glyphs: unhinted, its
+// advances take fractions of a pixel and every text has a stamp of its own; fully hinted, its
+// characters compose and many reach over their neighbours. An antialiased font must fall back to
+// QPainter and come out the same too.
 std::vector<ChartFont> Fonts() {
     std::vector<ChartFont> fonts;
     fonts.emplace_back();
@@ -67,6 +69,8 @@ std::vector<ChartFont> Fonts() {
     QFont smooth(QStringLiteral("DejaVu Sans"));
     smooth.setPixelSize(11);
     fonts.emplace_back(smooth);
+    serif.setHintingPreference(QFont::PreferFullHinting);
+    fonts.emplace_back(serif);
     return fonts;
 }
 
@@ -86,7 +90,8 @@ TEST(ChartTextStamp, WholeChartsMatchQPainterByteForByte) {
 }
 
 TEST(ChartTextStamp, TextsClippedAtTheBordersAndOverEachOther) {
-    const std::vector<std::string> texts = {"12345", "\xAF\xF3\xB3w", "Wj AV", "g|y", "x", " "};
+    const std::vector<std::string> texts = {"12345", "\xAF\xF3\xB3w", "Wj AV", "g|y", "x",
+                                            " ",     "TLK 7",         "Krzf1"};
     for (const ChartFont& font : Fonts()) {
         SCOPED_TRACE(font.Font().toString().toStdString());
         ChartLayout layout;
@@ -123,18 +128,26 @@ TEST(ChartTextStamp, ChartFontStampsPlainPixelsAndKeepsThem) {
     EXPECT_TRUE(fonts[2].Stamp("Wj 12345").Direct);
 }
 
-// A train's number is written as its digits' stamps side by side, measured as the sum of their
-// advances; a font whose glyphs kern or overhang their neighbours keeps whole-text stamps.
+// A train's number is written as its characters' stamps side by side, measured as the sum of
+// their advances, its category's letters too, glyphs that reach over a neighbour's box included;
+// a text with a kerning pair keeps a whole-text stamp, and a smooth font composes nothing.
 TEST(ChartTextStamp, NumbersComposeFromTheirCharacters) {
     const std::vector<ChartFont> fonts = Fonts();
     const ChartFont& chart = fonts[0];
-    for (const char* text : {"12345", "0", "987654321098", "1 2"}) {
+    for (const char* text : {"12345", "0", "987654321098", "1 2", "TLK 100003", "IC 5", "rz Kr"}) {
         EXPECT_TRUE(chart.Composes(text)) << text;
         EXPECT_EQ(chart.TextWidth(text), chart.Metrics().horizontalAdvance(QString::fromLatin1(text)))
             << text;
     }
     EXPECT_FALSE(chart.Composes(""));
-    EXPECT_FALSE(fonts[1].Composes("AV"));
+    const ChartFont& hinted = fonts[3];
+    for (const char* text : {"fj", "1A", "Wj 7", "TLK 100003"})
+        EXPECT_TRUE(hinted.Composes(text)) << text;
+    for (const char c : {'f', 'j', 'W'})
+        EXPECT_FALSE(hinted.Overhang(static_cast<unsigned char>(c)).Spans.empty()) << c;
+    EXPECT_FALSE(hinted.Composes("AV"));
+    EXPECT_FALSE(hinted.Composes("1AV2"));
+    EXPECT_FALSE(fonts[1].Composes("1"));
     EXPECT_FALSE(fonts[2].Composes("1"));
 }
 
