@@ -3,14 +3,19 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
+
+#include <malloc.h>
 
 #include "chart/line_track_conflicts.h"
 #include "cli/modules.h"
 #include "cli/output.h"
 #include "cli/user_locale.h"
 #include "file/checks.h"
+#include "file/fresh_pages.h"
 #include "file/timetable_diff.h"
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
@@ -29,9 +34,28 @@ const Timetable& KeptUntilExit(Timetable timetable, std::size_t place = 0) {
     return kept->at(place).emplace(std::move(timetable));
 }
 
+// What a command builds after reading (warnings and their texts, the chart's runs) comes from the
+// heap in small pieces, and a fresh process gets each new page of it by a page fault, which on a
+// virtual machine costs more than the work done in the page. The heap is grown at once by about
+// what the command takes for each train, its pages made present in one call, and kept: what is
+// freed stays with the process, which ends soon.
+void MakeHeapPresent(std::size_t trains, std::size_t bytesPerTrain) {
+    // Larger blocks would come from a mapping of their own, not from the heap.
+    constexpr std::size_t kMost = 16 << 20;
+    constexpr std::size_t kFewest = 64 << 10;
+    const std::size_t bytes = std::min(trains * bytesPerTrain, kMost);
+    if (bytes < kFewest) return; // a few faults cost less
+    ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(2 * bytes));
+    if (void* room = std::malloc(bytes)) {
+        MakePagesPresent(room, bytes);
+        std::free(room);
+    }
+}
+
 // Runs `find` on every file and prints its lines: the file's name and ": " before each when
 // there are several files, 1 when any file gave a line, 2 when any file failed.
-template <class Find> int RunOverFiles(const Options& options, Find find) {
+template <class Find> int RunOverFiles(const Options& options, std::size_t heapPerTrain, Find find) {
     const std::optional<std::string> route = EncodedRoute(options);
     const bool prefixed = options.files.size() > 1;
     int worst = kExitSuccess;
@@ -40,6 +64,7 @@ template <class Find> int RunOverFiles(const Options& options, Find find) {
         try {
             std::vector<std::string> stations;
             const Timetable& timetable = KeptUntilExit(LoadTimetableFile(ToPath(name), &stations));
+            MakeHeapPresent(timetable.Trains.size(), heapPerTrain);
             std::vector<std::string> lines = find(timetable, RouteDefinitionFor(route, stations));
             if (!options.unsorted) lines = SortWarningsForUser(std::move(lines));
             for (const std::string& line : lines)
@@ -55,22 +80,28 @@ template <class Find> int RunOverFiles(const Options& options, Find find) {
     return worst;
 }
 
+// About what the commands take from the heap for each train of a timetable of a thousand.
+constexpr std::size_t kCheckHeapPerTrain = 128;
+constexpr std::size_t kConflictsHeapPerTrain = 512;
+
 } // namespace
 
 int RunCheck(const Options& options) {
     // The separator shows only in warnings, so a clean file never asks the locale for it.
-    return RunOverFiles(options, [](const Timetable& timetable, const std::string& route) {
-        std::vector<std::string> warnings = CheckTimetable(timetable, route, '.');
-        if (warnings.empty()) return warnings;
-        const char separator = UserDecimalSeparator();
-        return separator == '.' ? warnings : CheckTimetable(timetable, route, separator);
-    });
+    return RunOverFiles(options, kCheckHeapPerTrain,
+                        [](const Timetable& timetable, const std::string& route) {
+                            std::vector<std::string> warnings = CheckTimetable(timetable, route, '.');
+                            if (warnings.empty()) return warnings;
+                            const char separator = UserDecimalSeparator();
+                            return separator == '.' ? warnings : CheckTimetable(timetable, route, separator);
+                        });
 }
 
 int RunConflicts(const Options& options) {
-    return RunOverFiles(options, [](const Timetable& timetable, const std::string& route) {
-        return WarningTexts(TimetableConflicts(timetable.Trains, route));
-    });
+    return RunOverFiles(options, kConflictsHeapPerTrain,
+                        [](const Timetable& timetable, const std::string& route) {
+                            return WarningTexts(TimetableConflicts(timetable.Trains, route));
+                        });
 }
 
 int RunList(const Options& options) {
