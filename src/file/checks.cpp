@@ -284,16 +284,16 @@ class Survey {
 
     void Run() {
         const size_t n = trains_.size();
-        // Each train's record is asked for two blocks before it is checked, the text of its
-        // consist and the slot of its number kAhead / 2 trains before, once the record is in.
+        // Each train's record is asked for three blocks before it is checked, the text of its
+        // consist two blocks before (and read one block before), the slot of its number
+        // kAhead / 2 trains before.
         std::array<uint64_t, kAhead> hashes{};
         for (size_t i = 0; i < n && i < kAhead / 2; ++i)
             hashes[i % kAhead] = Hash(trains_[i].Number);
         for (size_t i = 0; i < n; ++i) {
-            if (i % kBlock == 0) ReadConsistsOfNextBlock(i);
-            if (const size_t a = i + 2 * kBlock; a < n) FetchRecord(trains_[a]);
+            if (i % kBlock == 0) FetchConsistsAhead(i);
+            if (const size_t a = i + 3 * kBlock; a < n) FetchRecord(trains_[a]);
             if (const size_t b = i + kAhead / 2; b < n) {
-                Prefetch(trains_[b].Consist.data());
                 hashes[b % kAhead] = Hash(trains_[b].Number);
                 Prefetch(numbers_.SlotOf(hashes[b % kAhead]));
             }
@@ -326,14 +326,17 @@ class Survey {
     // nearly each is on a page whose address the processor must look up first, and a prefetch
     // of such a page hides little of the wait. Reading the first bytes of the next block's
     // consists together, at the start of a block, lets those waits overlap instead of queueing
-    // one per train. The records that point to them were asked for up to a block before.
-    void ReadConsistsOfNextBlock(size_t start) const {
-        const size_t from = start == 0 ? 0 : start + kBlock;
-        const size_t to = std::min(trains_.size(), start + 2 * kBlock);
+    // one per train. Where the pages are known, the block after is asked for here, so that
+    // its reads find the texts in the cache; the records that point to them came a block
+    // before.
+    void FetchConsistsAhead(size_t start) const {
+        const size_t n = trains_.size();
         unsigned sum = 0;
-        for (size_t j = from; j < to; ++j)
+        for (size_t j = start == 0 ? 0 : start + kBlock; j < std::min(n, start + 2 * kBlock); ++j)
             sum += static_cast<unsigned char>(*trains_[j].Consist.data());
         asm volatile("" : : "r"(sum)); // the reads are kept for their effect on the caches
+        for (size_t j = start + 2 * kBlock; j < std::min(n, start + 3 * kBlock); ++j)
+            Prefetch(trains_[j].Consist.data());
     }
 
     void Train(size_t i, uint64_t numberHash) {
