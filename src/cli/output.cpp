@@ -14,11 +14,15 @@
 #include <unistd.h>
 
 #include "file/atomic_file.h"
+#include "file/fresh_pages.h"
 #include "model/cp1250.h"
 #include "model/text.h"
 
 namespace roz::cli {
 namespace {
+
+// Standard output's buffer where it is no terminal.
+char gOutputBuffer[64 * 1024];
 
 void Write(std::FILE* stream, std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stream);
@@ -169,6 +173,10 @@ void AppendFieldsLine(std::string& line, std::span<const std::string> fields) {
 }
 
 void PrintFieldsLine(std::string_view prefix, std::span<const std::string> fields) {
+    // Lines of fields come by the thousand: the output's buffer is made present at the first,
+    // in one call instead of a page fault at each of its pages.
+    static const bool present = (MakePagesPresent(gOutputBuffer, sizeof gOutputBuffer), true);
+    (void)present;
     // One buffer for every line of a run, never cleared: only what is written is ever touched.
     static std::unique_ptr<char[]> buffer;
     static std::size_t room = 0;
@@ -197,8 +205,7 @@ std::string ErrorText(const std::exception& error) {
 }
 
 void StartOutput() {
-    static char buffer[64 * 1024];
-    if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, gOutputBuffer, _IOFBF, sizeof gOutputBuffer);
 }
 
 bool FinishOutput() {

@@ -476,11 +476,17 @@ std::string ReadWholeFile(const fs::path& path) {
         filled += n;
     }
     bytes.resize(filled);
-    // The file may have grown since its size was taken: the rest is appended as it comes.
+    // The file may have grown since its size was taken (or tells no size, as in /proc): the rest
+    // is appended as it comes. Nearly always nothing comes, which a few bytes on the stack find
+    // out without fresh memory.
     if (filled == static_cast<size_t>(info.st_size)) {
-        std::string more(65536, '\0');
-        while (const size_t n = readInto(more.data(), more.size()))
-            bytes.append(more, 0, n);
+        char probe[256];
+        if (const size_t n = readInto(probe, sizeof probe)) {
+            bytes.append(probe, n);
+            std::string more(65536, '\0');
+            while (const size_t m = readInto(more.data(), more.size()))
+                bytes.append(more, 0, m);
+        }
     }
     return bytes;
 }

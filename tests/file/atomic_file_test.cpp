@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -723,6 +725,19 @@ TEST_F(AtomicFile, ReadsAFileIntoRoomOfItsSize) {
         const std::string bytes = ReadWholeFile(dir_ / "sized.roz");
         EXPECT_TRUE(bytes == content);
         EXPECT_LE(bytes.capacity(), std::max<size_t>(size, 64) + 64);
+    }
+}
+
+// A file whose size is told as 0 (as /proc's are) is read as far as it goes, also beyond what
+// the first small read takes.
+TEST_F(AtomicFile, ReadsAFileThatTellsNoSize) {
+    for (const char* name : {"/proc/version", "/proc/self/auxv"}) {
+        SCOPED_TRACE(name);
+        std::ifstream stream(name, std::ios::binary);
+        if (!stream) GTEST_SKIP() << "no /proc";
+        const std::string expected{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(ReadWholeFile(name), expected);
     }
 }
 
