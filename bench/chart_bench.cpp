@@ -25,9 +25,10 @@ const char* RouteOf(const benchmark::State& state) {
 }
 
 // Train numbers as the generator makes them (digits, whose labels are composed from the stamps of
-// their characters) or with a category in front ("TLK 100003"), whose letters compose too, some
-// reaching over their neighbours.
-enum class Numbers { Digits, Named };
+// their characters), with a category in front ("TLK 100003"), whose letters compose too, some
+// reaching over their neighbours, or with a kerning pair in front ("AV 100003"), so that every
+// label is a text of its own: stamped while the stamps have room, else drawn by QPainter.
+enum class Numbers { Digits, Named, Kerned };
 
 // The trains of one chart: their posts are those of the chart's route.
 template <Numbers numbers = Numbers::Digits> const TrainVector& ChartTrains(const benchmark::State& state) {
@@ -35,9 +36,9 @@ template <Numbers numbers = Numbers::Digits> const TrainVector& ChartTrains(cons
     auto& trains = cache[{state.range(0), state.range(1)}];
     if (trains.empty()) {
         trains = GenerateTimetable(static_cast<int>(state.range(0)), PostsOf(RouteOf(state))).Trains;
-        if constexpr (numbers == Numbers::Named)
+        if constexpr (numbers != Numbers::Digits)
             for (TTrain& t : trains)
-                t.Number.insert(0, "TLK ");
+                t.Number.insert(0, numbers == Numbers::Named ? "TLK " : "AV ");
     }
     return trains;
 }
@@ -119,6 +120,8 @@ void NamedSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(Chart<Numbers::Named>)->Name("ChartNamed")->Apply(NamedSizes);
 BENCHMARK(Chart_Floor<Numbers::Named>)->Name("ChartNamed_Floor")->Apply(NamedSizes);
+BENCHMARK(Chart<Numbers::Kerned>)->Name("ChartKerned")->Apply(NamedSizes);
+BENCHMARK(Chart_Floor<Numbers::Kerned>)->Name("ChartKerned_Floor")->Apply(NamedSizes);
 
 // Every export from the trains to the file's bytes: layout, drawing and encoding. The peer
 // train-graph editor takes 610 ms for the image of a 1 000-train chart; the goal is a third.

@@ -474,16 +474,19 @@ ChartStampCanvas& ChartFont::Canvas() const {
 }
 
 const ChartTextStamp& ChartFont::Stamp(std::string_view cp1250) const {
-    if (const auto known = stamps_.find(cp1250); known != stamps_.end()) return known->second;
+    if (const ChartTextStamp* known = FindStamp(cp1250)) return *known;
     const int advance = TextWidth(cp1250);
-    ChartTextStamp stamp = Canvas().Make(FromCp1250(cp1250), advance);
-    stampPixels_ += stamp.Glyph.size() + 16;
-    return stamps_.emplace(cp1250, std::move(stamp)).first->second;
+    KeptStamp kept{Canvas().Make(FromCp1250(cp1250), advance)};
+    stampPixels_ += kept.Stamp.Glyph.size() + 16;
+    Serve(kept, stampsServed_);
+    return stamps_.emplace(cp1250, std::move(kept)).first->second.Stamp;
 }
 
 const ChartTextStamp* ChartFont::FindStamp(std::string_view cp1250) const {
     const auto known = stamps_.find(cp1250);
-    return known == stamps_.end() ? nullptr : &known->second;
+    if (known == stamps_.end()) return nullptr;
+    Serve(known->second, stampsServed_);
+    return &known->second.Stamp;
 }
 
 const ChartTextStamp* ChartFont::StampIfRoom(std::string_view cp1250) const {
@@ -492,9 +495,14 @@ const ChartTextStamp* ChartFont::StampIfRoom(std::string_view cp1250) const {
 }
 
 void ChartFont::ForgetStampsIfMany() const {
-    if (stampPixels_ <= kMostStampPixels) return;
-    stamps_.clear();
-    stampPixels_ = 0;
+    if (stampPixels_ > kMostStampPixels && stampsServed_ < stamps_.size() / 2) {
+        stamps_.clear();
+        stampPixels_ = 0;
+    }
+    if (widths_.size() >= kMostWidths && widthsServed_ < widths_.size() / 2) widths_.clear();
+    ++period_;
+    stampsServed_ = 0;
+    widthsServed_ = 0;
 }
 
 namespace {
@@ -606,10 +614,16 @@ int ChartFont::TextWidth(std::string_view cp1250) const {
             width += advances_[static_cast<unsigned char>(c)];
         return width;
     }
-    if (const auto known = widths_.find(cp1250); known != widths_.end()) return known->second;
+    if (const auto known = widths_.find(cp1250); known != widths_.end()) {
+        Serve(known->second, widthsServed_);
+        return known->second.Width;
+    }
     const int width = metrics_.horizontalAdvance(FromCp1250(cp1250));
-    if (widths_.size() > kMostWidths) widths_.clear();
-    widths_.emplace(cp1250, width);
+    if (widths_.size() < kMostWidths) {
+        KeptWidth kept{width};
+        Serve(kept, widthsServed_);
+        widths_.emplace(cp1250, kept);
+    }
     return width;
 }
 
@@ -675,8 +689,8 @@ std::vector<QRect> RepaintChartAreas(QImage& image, const ChartLayout& layout, c
     }
 
     // Everything that may reach into each rectangle, in drawing order; most of the picture's
-    // primitives are refused by their rows alone.
-    font.ForgetStampsIfMany();
+    // primitives are refused by their rows alone. The stamps stay as the whole picture left them
+    // (their room bounds them): the few met here say nothing of how many serve.
     std::vector<std::vector<uint32_t>> members(rects.size());
     for (size_t i = 0; i < layout.Primitives.size(); ++i) {
         const ChartPrimitive& p = layout.Primitives[i];

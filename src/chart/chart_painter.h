@@ -65,7 +65,11 @@ class ChartFont {
     const ChartTextStamp* StampIfRoom(std::string_view cp1250) const;
     // The kept stamp, or nullptr.
     const ChartTextStamp* FindStamp(std::string_view cp1250) const;
-    // Bounds the memory of the stamps; called between pictures, never while one holds stamps.
+    // Called before each whole picture, never while one holds stamps. The stamps and widths are
+    // kept up to their room, then what does not fit is drawn or measured each time; once full,
+    // they are forgotten only when fewer than half of them served since the last call (another
+    // timetable), so that a chart of more distinct labels than they hold keeps those it meets
+    // again instead of making them anew at every picture.
     void ForgetStampsIfMany() const;
 
     // Whether the text is written as its characters' stamps side by side: each of its bytes has
@@ -92,11 +96,29 @@ class ChartFont {
     QFont font_;
     QFontMetrics metrics_;
     // A train's number is measured once per section it runs in; shaping is what costs.
-    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;
+    struct KeptWidth {
+        int Width = 0;
+        uint32_t Served = 0; // the last period of ForgetStampsIfMany it served in
+    };
+    mutable std::unordered_map<std::string, KeptWidth, TextHash, std::equal_to<>> widths_;
     // Rendering a text through QPainter costs its shaping; a train's number is written once per
     // run and again at every redraw.
-    mutable std::unordered_map<std::string, ChartTextStamp, TextHash, std::equal_to<>> stamps_;
+    struct KeptStamp {
+        ChartTextStamp Stamp;
+        uint32_t Served = 0;
+    };
+    mutable std::unordered_map<std::string, KeptStamp, TextHash, std::equal_to<>> stamps_;
     mutable size_t stampPixels_ = 0;
+    // Periods between calls of ForgetStampsIfMany, and how many kept widths and stamps served in
+    // the current one.
+    mutable uint32_t period_ = 1;
+    mutable size_t widthsServed_ = 0;
+    mutable size_t stampsServed_ = 0;
+    template <class Kept> void Serve(Kept& kept, size_t& served) const {
+        if (kept.Served == period_) return;
+        kept.Served = period_;
+        ++served;
+    }
     // Where stamps are rendered, made with the first and kept for the next ones.
     mutable std::shared_ptr<ChartStampCanvas> canvas_;
     ChartStampCanvas& Canvas() const;

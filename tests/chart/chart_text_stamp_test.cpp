@@ -151,5 +151,28 @@ TEST(ChartTextStamp, NumbersComposeFromTheirCharacters) {
     EXPECT_FALSE(fonts[2].Composes("1"));
 }
 
+// Beyond their room the stamps are kept while the pictures meet them, not made anew for each,
+// and forgotten once the pictures meet other texts.
+TEST(ChartTextStamp, FullStampsStayWhileTheyServe) {
+    const ChartFont font;
+    std::vector<std::string> texts;
+    for (int i = 0; font.StampIfRoom(texts.emplace_back("AV " + std::to_string(i))); ++i) {
+    }
+    ASSERT_GT(texts.size(), 1000u);
+    const ChartTextStamp* first = font.FindStamp(texts.front());
+    ASSERT_NE(first, nullptr);
+    for (int picture = 0; picture < 2; ++picture) {
+        font.ForgetStampsIfMany();
+        for (const std::string& text : texts)
+            font.StampIfRoom(text);
+        EXPECT_EQ(font.FindStamp(texts.front()), first);
+    }
+    font.ForgetStampsIfMany();
+    EXPECT_EQ(font.StampIfRoom("AV other"), nullptr);
+    font.ForgetStampsIfMany();
+    EXPECT_EQ(font.FindStamp(texts.front()), nullptr);
+    EXPECT_NE(font.StampIfRoom("AV other"), nullptr);
+}
+
 } // namespace
 } // namespace roz
