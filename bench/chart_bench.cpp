@@ -26,8 +26,8 @@ const char* RouteOf(const benchmark::State& state) {
 
 // Train numbers as the generator makes them (digits, whose labels are composed from the stamps of
 // their characters), with a category in front ("TLK 100003"), whose letters compose too, some
-// reaching over their neighbours, or with a kerning pair in front ("AV 100003"), so that every
-// label is a text of its own: stamped while the stamps have room, else drawn by QPainter.
+// reaching over their neighbours, or with a kerning pair in front ("AV 100003"), whose pair is
+// stamped as one piece.
 enum class Numbers { Digits, Named, Kerned };
 
 // The trains of one chart: their posts are those of the chart's route.

@@ -78,18 +78,18 @@ class PixelLines {
     // glyphs reaching beyond their advance, over their neighbours' boxes.
     void Compose(const ChartFont& font, std::string_view text, int x, int y, QRgb color) {
         bool overhangs = false;
-        for (int at = x; const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            Stamp(font.Glyph(byte), at, y, color);
-            overhangs |= !font.Overhang(byte).Spans.empty();
-            at += font.Advance(byte);
-        }
+        int at = x;
+        font.ForEachPart(text, [&](const ChartFont::Part& part) {
+            Stamp(part.Within, at, y, color);
+            overhangs |= !part.Beyond.Spans.empty();
+            at += part.Advance;
+        });
         if (!overhangs) return;
-        for (int at = x; const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            Stamp(font.Overhang(byte), at, y, color);
-            at += font.Advance(byte);
-        }
+        at = x;
+        font.ForEachPart(text, [&](const ChartFont::Part& part) {
+            Stamp(part.Beyond, at, y, color);
+            at += part.Advance;
+        });
     }
 
     // White over the rectangle, as the picture starts.
@@ -175,6 +175,9 @@ constexpr int kWidestStamp = 2000;
 // they are met: about 250 pixels a train's number, so some 30 000 numbers are kept.
 constexpr size_t kMostStampPixels = size_t{1} << 23;
 constexpr size_t kMostWidths = size_t{1} << 18;
+// Runs of characters kerned together are few in any timetable: a category's pair of letters.
+constexpr size_t kMostPieces = 4096;
+constexpr size_t kLongestPiece = 16;
 
 constexpr QRgb kCanvas = 0xFF3A7F15u; // a colour no text pixel can have
 constexpr QRgb kGlyph = 0xFF000000u;
@@ -385,11 +388,10 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
             if (way == &kComposed) {
                 int first = INT_MAX;
                 int last = INT_MIN;
-                for (const char c : text) {
-                    const ChartTextStamp& glyph = font.Glyph(static_cast<unsigned char>(c));
-                    first = std::min(first, glyph.Top);
-                    last = std::max(last, glyph.Bottom);
-                }
+                font.ForEachPart(text, [&](const ChartFont::Part& part) {
+                    first = std::min(first, part.Within.Top);
+                    last = std::max(last, part.Within.Bottom);
+                });
                 top = int64_t{p.Y1} + first;
                 bottom = int64_t{p.Y1} + last;
             } else if (way) {
@@ -549,59 +551,79 @@ ChartTextStamp SplitOverhang(ChartTextStamp& stamp, int advance) {
 
 } // namespace
 
-bool ChartFont::Admit(unsigned char byte) const {
-    const QString alone = TextOfBytes({byte});
-    const int advance = metrics_.horizontalAdvance(alone);
+ChartFont::Part ChartFont::MakePart(const QString& text) const {
+    const int advance = metrics_.horizontalAdvance(text);
     // A fraction of a pixel would add up over a text to a width no sum of whole pixels gives.
-    if (alone.size() != 1 || advance <= 0 || advance > kWidestStamp ||
-        QFontMetricsF(font_).horizontalAdvance(alone) != advance)
-        return false;
-    ChartTextStamp glyph = Canvas().Make(alone, advance);
-    if (glyph.Direct || glyph.Spans.empty()) return false;
-    ChartTextStamp overhang = SplitOverhang(glyph, advance);
+    if (advance <= 0 || advance > kWidestStamp || QFontMetricsF(font_).horizontalAdvance(text) != advance)
+        return {};
+    Part part;
+    part.Within = Canvas().Make(text, advance);
+    if (part.Within.Direct || part.Within.Spans.empty()) return {};
+    part.Beyond = SplitOverhang(part.Within, advance);
     // The box is the advance's columns: what lies beyond is glyph alone, set over any neighbour.
-    if (std::find(overhang.Glyph.begin(), overhang.Glyph.end(), 0) != overhang.Glyph.end()) return false;
-    glyphs_[byte] = std::move(glyph);
-    overhangs_[byte] = std::move(overhang);
-    advances_[byte] = advance;
-    return true;
+    if (std::find(part.Beyond.Glyph.begin(), part.Beyond.Glyph.end(), 0) != part.Beyond.Glyph.end())
+        return {};
+    part.Advance = advance;
+    return part;
+}
+
+bool ChartFont::Admitted(unsigned char byte) const {
+    Composing& state = composing_[byte];
+    if (state == Composing::Unknown) {
+        const QString alone = TextOfBytes({byte});
+        if (alone.size() == 1) characters_[byte] = MakePart(alone);
+        state = characters_[byte].Advance > 0 ? Composing::Yes : Composing::No;
+    }
+    return state == Composing::Yes;
 }
 
 // For two admitted bytes: whether QPainter writes them side by side exactly as their stamps,
 // with no kerning, ligature or shaping between them.
 bool ChartFont::PairComposes(unsigned char first, unsigned char second) const {
+    if (pairs_.empty()) pairs_.assign(size_t{256} * 256, Composing::Unknown);
+    Composing& state = pairs_[size_t{first} * 256 + second];
+    if (state != Composing::Unknown) return state == Composing::Yes;
+    state = Composing::No;
     const QString pair = TextOfBytes({first, second});
-    const int width = advances_[first] + advances_[second];
+    const int width = characters_[first].Advance + characters_[second].Advance;
     if (metrics_.horizontalAdvance(pair) != width) return false; // kerning
     const ChartTextStamp rendered = Canvas().Make(pair, width);
     if (rendered.Direct) return false;
     StampPixels expected;
     StampPixels actual;
-    for (const auto& [byte, dx] : {std::pair{first, 0}, std::pair{second, advances_[first]}}) {
-        AddPixels(glyphs_[byte], dx, expected);
-        AddPixels(overhangs_[byte], dx, expected);
+    for (const auto& [byte, dx] : {std::pair{first, 0}, std::pair{second, characters_[first].Advance}}) {
+        AddPixels(characters_[byte].Within, dx, expected);
+        AddPixels(characters_[byte].Beyond, dx, expected);
     }
     AddPixels(rendered, 0, actual);
-    return expected == actual;
+    if (expected == actual) state = Composing::Yes;
+    return state == Composing::Yes;
+}
+
+const ChartFont::Part* ChartFont::PartAt(std::string_view cp1250, size_t from, size_t& length) const {
+    size_t last = from;
+    for (;; ++last) {
+        if (!Admitted(static_cast<unsigned char>(cp1250[last]))) return nullptr;
+        if (last + 1 == cp1250.size()) break;
+        const auto next = static_cast<unsigned char>(cp1250[last + 1]);
+        if (!Admitted(next)) return nullptr;
+        if (PairComposes(static_cast<unsigned char>(cp1250[last]), next)) break;
+    }
+    length = last + 1 - from;
+    if (length == 1) return &characters_[static_cast<unsigned char>(cp1250[from])];
+    const std::string_view piece = cp1250.substr(from, length);
+    auto known = pieces_.find(piece);
+    if (known == pieces_.end()) {
+        if (pieces_.size() >= kMostPieces || length > kLongestPiece) return nullptr;
+        known = pieces_.emplace(piece, MakePart(FromCp1250(piece))).first;
+    }
+    return known->second.Advance > 0 ? &known->second : nullptr;
 }
 
 bool ChartFont::Composes(std::string_view cp1250) const {
     if (cp1250.empty()) return false;
-    unsigned char previous = 0;
-    for (size_t i = 0; i < cp1250.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(cp1250[i]);
-        Composing& state = composing_[byte];
-        if (state == Composing::Unknown) state = Admit(byte) ? Composing::Yes : Composing::No;
-        if (state == Composing::No) return false;
-        if (i > 0) {
-            if (pairs_.empty()) pairs_.assign(size_t{256} * 256, Composing::Unknown);
-            Composing& pair = pairs_[size_t{previous} * 256 + byte];
-            if (pair == Composing::Unknown)
-                pair = PairComposes(previous, byte) ? Composing::Yes : Composing::No;
-            if (pair == Composing::No) return false;
-        }
-        previous = byte;
-    }
+    for (size_t from = 0, length = 0; from < cp1250.size(); from += length)
+        if (!PartAt(cp1250, from, length)) return false;
     return true;
 }
 
@@ -610,8 +632,7 @@ ChartFont::ChartFont(const QFont& font) : font_(font), metrics_(font_) {}
 int ChartFont::TextWidth(std::string_view cp1250) const {
     if (Composes(cp1250)) {
         int width = 0;
-        for (const char c : cp1250)
-            width += advances_[static_cast<unsigned char>(c)];
+        ForEachPart(cp1250, [&](const Part& part) { width += part.Advance; });
         return width;
     }
     if (const auto known = widths_.find(cp1250); known != widths_.end()) {

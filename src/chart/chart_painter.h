@@ -72,20 +72,27 @@ class ChartFont {
     // again instead of making them anew at every picture.
     void ForgetStampsIfMany() const;
 
-    // Whether the text is written as its characters' stamps side by side: each of its bytes has
-    // a glyph of a whole-pixel advance, and each two neighbours in it meet without kerning, as
-    // checked against QPainter's rendering of the pair when it is first met. QPainter fills the
-    // text's box before it sets any glyph, so a glyph's pixels beyond its advance (Overhang) are
-    // set after every character's own part.
-    // Train numbers are digits, often after a category of letters ("TLK 100003"), so nearly
-    // every label composes: it is measured and written without shaping and costs no memory of
-    // its own.
+    // Whether the text is written as its parts' stamps side by side. A part is a character, or a
+    // run of characters kerned together, stamped as one (a piece: "AV" of "AV 100003"). Each
+    // part has a whole-pixel advance, and each two neighbouring parts meet without kerning, as
+    // checked against QPainter's rendering of their two characters when first met. QPainter
+    // fills the text's box before it sets any glyph, so a part's pixels beyond its advance
+    // (Beyond) are set after every part's own. Train numbers are digits, often after a category
+    // of letters ("TLK 100003"), so nearly every label composes: it is measured and written
+    // without shaping and costs no memory of its own.
     bool Composes(std::string_view cp1250) const;
-    // For the bytes of a text that Composes: the box and glyph pixels within the advance (Top and
-    // Bottom cover the overhang too), and the glyph pixels beyond it.
-    const ChartTextStamp& Glyph(unsigned char byte) const { return glyphs_[byte]; }
-    const ChartTextStamp& Overhang(unsigned char byte) const { return overhangs_[byte]; }
-    int Advance(unsigned char byte) const { return advances_[byte]; }
+    struct Part {
+        ChartTextStamp Within; // box and glyph pixels in the advance's columns; Top and Bottom cover Beyond
+        ChartTextStamp Beyond; // glyph pixels only
+        int Advance = 0;       // 0: refused
+    };
+    // Calls part(const Part&) for each part of a text that Composes, in order.
+    template <class F> void ForEachPart(std::string_view cp1250, F&& part) const {
+        for (size_t from = 0, length = 0; from < cp1250.size(); from += length)
+            part(*PartAt(cp1250, from, length));
+    }
+    // The part of a single character, for a byte that composes.
+    const Part& Character(unsigned char byte) const { return characters_[byte]; }
 
   private:
     struct TextHash {
@@ -123,15 +130,18 @@ class ChartFont {
     mutable std::shared_ptr<ChartStampCanvas> canvas_;
     ChartStampCanvas& Canvas() const;
 
-    bool Admit(unsigned char byte) const;
+    Part MakePart(const QString& text) const;
     bool PairComposes(unsigned char first, unsigned char second) const;
+    bool Admitted(unsigned char byte) const;
+    // The part that starts at `from` and its length, or nullptr where the text does not compose.
+    const Part* PartAt(std::string_view cp1250, size_t from, size_t& length) const;
     enum class Composing : int8_t { Unknown, Yes, No };
     mutable std::array<Composing, 256> composing_{};
     // By first byte * 256 + second, made when the first pair is checked.
     mutable std::vector<Composing> pairs_;
-    mutable std::array<ChartTextStamp, 256> glyphs_;
-    mutable std::array<ChartTextStamp, 256> overhangs_;
-    mutable std::array<int, 256> advances_{};
+    mutable std::array<Part, 256> characters_;
+    // Pieces met, refused ones too; a text with a piece beyond their room does not compose.
+    mutable std::unordered_map<std::string, Part, TextHash, std::equal_to<>> pieces_;
 };
 
 // Paints the primitives in order into a white Width x Height image (Format_RGB32): one-pixel

@@ -128,25 +128,31 @@ TEST(ChartTextStamp, ChartFontStampsPlainPixelsAndKeepsThem) {
     EXPECT_TRUE(fonts[2].Stamp("Wj 12345").Direct);
 }
 
-// A train's number is written as its characters' stamps side by side, measured as the sum of
-// their advances, its category's letters too, glyphs that reach over a neighbour's box included;
-// a text with a kerning pair keeps a whole-text stamp, and a smooth font composes nothing.
-TEST(ChartTextStamp, NumbersComposeFromTheirCharacters) {
+// A train's number is written as its parts' stamps side by side and measured as the sum of their
+// advances: characters, its category's letters too, glyphs that reach over a neighbour's box, and
+// runs of letters kerned together stamped as one; a font with fractions of a pixel in its
+// advances and a smooth font compose nothing.
+TEST(ChartTextStamp, NumbersComposeFromTheirParts) {
     const std::vector<ChartFont> fonts = Fonts();
     const ChartFont& chart = fonts[0];
-    for (const char* text : {"12345", "0", "987654321098", "1 2", "TLK 100003", "IC 5", "rz Kr"}) {
-        EXPECT_TRUE(chart.Composes(text)) << text;
-        EXPECT_EQ(chart.TextWidth(text), chart.Metrics().horizontalAdvance(QString::fromLatin1(text)))
+    const ChartFont& hinted = fonts[3];
+    const std::pair<const ChartFont*, const char*> composing[] = {
+        {&chart, "12345"}, {&chart, "0"},     {&chart, "987654321098"}, {&chart, "1 2"},
+        {&chart, "IC 5"},  {&chart, "rz Kr"}, {&chart, "TLK 100003"},   {&chart, "AV 100003"},
+        {&chart, "To Ty"}, {&hinted, "fj"},   {&hinted, "1A"},          {&hinted, "Wj 7"},
+        {&hinted, "1AV2"}, {&hinted, "AVA"},  {&hinted, "TLK 100003"},
+    };
+    for (const auto& [font, text] : composing) {
+        EXPECT_TRUE(font->Composes(text)) << text;
+        EXPECT_EQ(font->TextWidth(text), font->Metrics().horizontalAdvance(QString::fromLatin1(text)))
             << text;
     }
-    EXPECT_FALSE(chart.Composes(""));
-    const ChartFont& hinted = fonts[3];
-    for (const char* text : {"fj", "1A", "Wj 7", "TLK 100003"})
-        EXPECT_TRUE(hinted.Composes(text)) << text;
+    size_t parts = 0;
+    hinted.ForEachPart("1AV2", [&](const ChartFont::Part&) { ++parts; });
+    EXPECT_EQ(parts, 3u);
     for (const char c : {'f', 'j', 'W'})
-        EXPECT_FALSE(hinted.Overhang(static_cast<unsigned char>(c)).Spans.empty()) << c;
-    EXPECT_FALSE(hinted.Composes("AV"));
-    EXPECT_FALSE(hinted.Composes("1AV2"));
+        EXPECT_FALSE(hinted.Character(static_cast<unsigned char>(c)).Beyond.Spans.empty()) << c;
+    EXPECT_FALSE(chart.Composes(""));
     EXPECT_FALSE(fonts[1].Composes("1"));
     EXPECT_FALSE(fonts[2].Composes("1"));
 }
