@@ -56,8 +56,8 @@ template <Numbers numbers> void Chart(benchmark::State& state) {
 }
 
 // The first drawing in a font: nothing measured or stamped yet.
-void ChartFirst(benchmark::State& state) {
-    const auto& trains = ChartTrains(state);
+template <Numbers numbers> void ChartFirst(benchmark::State& state) {
+    const auto& trains = ChartTrains<numbers>(state);
     const char* route = RouteOf(state);
     for (auto _ : state) {
         const ChartFont font;
@@ -110,7 +110,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Chart<Numbers::Digits>)->Name("Chart")->Apply(Sizes);
 BENCHMARK(Chart_Floor<Numbers::Digits>)->Name("Chart_Floor")->Apply(Sizes);
-BENCHMARK(ChartFirst)->Apply(Sizes); // read against Chart_Floor
+BENCHMARK(ChartFirst<Numbers::Digits>)->Name("ChartFirst")->Apply(Sizes); // read against Chart_Floor
 
 // Labels of letters and digits.
 void NamedSizes(benchmark::internal::Benchmark* b) {
@@ -120,6 +120,7 @@ void NamedSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(Chart<Numbers::Named>)->Name("ChartNamed")->Apply(NamedSizes);
 BENCHMARK(Chart_Floor<Numbers::Named>)->Name("ChartNamed_Floor")->Apply(NamedSizes);
+BENCHMARK(ChartFirst<Numbers::Named>)->Name("ChartNamedFirst")->Apply(NamedSizes); // against ChartNamed_Floor
 BENCHMARK(Chart<Numbers::Kerned>)->Name("ChartKerned")->Apply(NamedSizes);
 BENCHMARK(Chart_Floor<Numbers::Kerned>)->Name("ChartKerned_Floor")->Apply(NamedSizes);
 

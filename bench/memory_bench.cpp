@@ -90,9 +90,12 @@ void DocumentMemory(benchmark::State& state) {
 
 // The peak of what the chart's layout and painting allocate, the picture aside (a QImage takes
 // its pixels from malloc, not from operator new), in bytes per train.
-void ChartMemory(benchmark::State& state) {
+template <bool named> void ChartMemory(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const TrainVector trains = GenerateTimetable(count, PostsOf(kRoute4)).Trains;
+    TrainVector trains = GenerateTimetable(count, PostsOf(kRoute4)).Trains;
+    if constexpr (named)
+        for (TTrain& t : trains)
+            t.Number.insert(0, "TLK ");
     double peak = 0;
     for (auto _ : state) {
         const size_t liveBefore = liveBytes.load();
@@ -105,7 +108,18 @@ void ChartMemory(benchmark::State& state) {
 }
 
 BENCHMARK(DocumentMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ChartMemory)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartMemory<false>)
+    ->Name("ChartMemory")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// Trains named like "TLK 100003": their labels' parts are stamped, and a label is longer.
+BENCHMARK(ChartMemory<true>)
+    ->Name("ChartMemoryNamed")
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // What the history holds after 100 sorts (by relation and by time in turn) and 1 000 updates of
 // trains spread over the list: every byte allocated while they ran and still held, less what

@@ -49,7 +49,7 @@ def split(name):
 
 
 # Benchmarks that share the floor of another family.
-SHARED_FLOORS = {"ChartFirst": "Chart", "AtomicWrite": "Write", "RozCheckPolish": "RozCheck",
+SHARED_FLOORS = {"ChartFirst": "Chart", "ChartNamedFirst": "ChartNamed", "AtomicWrite": "Write", "RozCheckPolish": "RozCheck",
                  "RozConflicts": "RozCheck", "RozList": "RozCheck", "RozResave": "RozCheck", "RozDiff": "RozCheck"}
 
 
@@ -206,10 +206,11 @@ def main():
     if history:
         goals.append(("history of 100 sorts + 1 000 updates < 40 MB (100 000)",
                       f"{history.get('history_MB', 0):.1f} MB", history.get("history_MB", 1e9) < 40))
-    for name in sorted(n for n in results if split(n)[0] == "ChartMemory"):
+    for name in sorted(n for n in results if split(n)[0] in ("ChartMemory", "ChartMemoryNamed")):
         value = results[name].get("peak_bytes_per_train")
+        named = ", named" if split(name)[0] == "ChartMemoryNamed" else ""
         if value is not None:
-            goals.append((f"chart memory beyond the picture < 300 B per train ({trains_of(split(name)[1])})",
+            goals.append((f"chart memory beyond the picture < 300 B per train ({trains_of(split(name)[1])}{named})",
                           f"{value:.0f} B", value < 300))
     memory = results.get("DocumentMemory/100000/iterations:1")
     if memory:
