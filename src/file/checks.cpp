@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <type_traits>
@@ -53,21 +55,67 @@ void Prefetch(const void* at) {
     __builtin_prefetch(at);
 }
 
-// A table of `count` zeroed items of a trivial type. A large one is mapped in 2 MiB pages:
-// fresh memory comes from the system one 4 KiB page at a time, each costly on first touch,
-// and at a million trains those first touches cost more than the checks themselves.
-template <class T> class ZeroedTable {
+// The mappings of large tables, kept for the next check: memory fresh from the system is
+// cleared by it page by page at first touch, which at 100 000 trains took a tenth of the checks'
+// time; clearing a kept mapping ourselves, or not at all where nothing is read before it is
+// written, costs far less. The two most recent mappings of at most kMaxKept bytes are kept.
+class KeptMappings {
   public:
-    explicit ZeroedTable(size_t count) {
+    static constexpr size_t kMaxKept = size_t{64} << 20;
+
+    // A kept mapping of exactly this many bytes, or none.
+    static void* Take(size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        for (Mapping& kept : kept_)
+            if (kept.At && kept.Bytes == bytes) return std::exchange(kept.At, nullptr);
+        return nullptr;
+    }
+
+    // Keeps the mapping in place of the older of the two; what is not kept is unmapped.
+    static void Give(void* at, size_t bytes) {
+        Mapping out{at, bytes};
+        if (bytes <= kMaxKept) {
+            const std::lock_guard lock(mutex_);
+            Mapping& slot = !kept_[0].At ? kept_[0] : !kept_[1].At ? kept_[1] : kept_[next_];
+            next_ = 1 - next_;
+            std::swap(out, slot);
+        }
+        if (out.At) ::munmap(out.At, out.Bytes);
+    }
+
+  private:
+    struct Mapping {
+        void* At;
+        size_t Bytes;
+    };
+    static inline std::mutex mutex_;
+    static inline std::array<Mapping, 2> kept_{};
+    static inline size_t next_ = 0;
+};
+
+// A table of `count` items of a trivial type, zeroed unless it is `Unset` (for a table whose
+// items are each written before they are read). A large one is mapped in 2 MiB pages: fresh
+// memory comes from the system one 4 KiB page at a time, each costly on first touch, and at a
+// million trains those first touches cost more than the checks themselves.
+enum class Fill { Zeroed, Unset };
+template <class T> class FlatTable {
+  public:
+    explicit FlatTable(size_t count, Fill fill = Fill::Zeroed) {
         static_assert(std::is_trivial_v<T>);
         const size_t bytes = std::max<size_t>(count, 1) * sizeof(T);
         if (bytes < kLarge) {
-            items_ = static_cast<T*>(std::calloc(std::max<size_t>(count, 1), sizeof(T)));
+            items_ = static_cast<T*>(fill == Fill::Zeroed ? std::calloc(std::max<size_t>(count, 1), sizeof(T))
+                                                          : std::malloc(bytes));
             if (!items_) throw std::bad_alloc();
             return;
         }
-        // Mapped with room to start on a 2 MiB boundary; the ends are given back.
         mapped_ = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        if (void* kept = KeptMappings::Take(mapped_)) {
+            items_ = static_cast<T*>(kept);
+            if (fill == Fill::Zeroed) std::memset(kept, 0, bytes);
+            return;
+        }
+        // Mapped with room to start on a 2 MiB boundary; the ends are given back.
         void* at =
             ::mmap(nullptr, mapped_ + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (at == MAP_FAILED) throw std::bad_alloc();
@@ -79,14 +127,14 @@ template <class T> class ZeroedTable {
         items_ = reinterpret_cast<T*>(aligned);
         ::madvise(items_, mapped_, MADV_HUGEPAGE); // only a hint: 4 KiB pages work too
     }
-    ~ZeroedTable() {
+    ~FlatTable() {
         if (mapped_ > 0)
-            ::munmap(items_, mapped_);
+            KeptMappings::Give(items_, mapped_);
         else
             std::free(items_);
     }
-    ZeroedTable(const ZeroedTable&) = delete;
-    ZeroedTable& operator=(const ZeroedTable&) = delete;
+    FlatTable(const FlatTable&) = delete;
+    FlatTable& operator=(const FlatTable&) = delete;
 
     T& operator[](size_t i) { return items_[i]; }
     const T& operator[](size_t i) const { return items_[i]; }
@@ -264,7 +312,7 @@ class NumberIndex {
     }
 
     const Trains& trains_;
-    ZeroedTable<Slot> slots_;
+    FlatTable<Slot> slots_;
     size_t mask_ = 0;
     std::vector<bool> repeated_;
     bool anyRepeated_ = false;
@@ -280,7 +328,8 @@ struct TakeOver {
 class Survey {
   public:
     Survey(const Trains& trains, std::string_view routeDefinition)
-        : trains_(trains), chart_(routeDefinition), numbers_(trains), samples_(2 * trains.size()) {}
+        : trains_(trains), chart_(routeDefinition), numbers_(trains),
+          samples_(2 * trains.size(), Fill::Unset) {}
 
     void Run() {
         const size_t n = trains_.size();
@@ -456,7 +505,7 @@ class Survey {
     // Keyed by views of the trains' own texts, which outlive the checks.
     std::unordered_map<std::string_view, PostFacts> posts_facts_;
     std::vector<Section> sections_;
-    ZeroedTable<Sample> samples_; // at most two for each train
+    FlatTable<Sample> samples_; // at most two for each train
     size_t sampleCount_ = 0;
     std::vector<std::string_view> items_;
     double lastSortTime_ = 0;

@@ -356,6 +356,25 @@ TEST(CheckTimetable, RepeatedNumbersAndTakeOversAmongThousands) {
     EXPECT_EQ(Check(Of(trains)), expected);
 }
 
+// The tables of a large timetable are kept for the next check; what one check left in them must
+// not count in the next. 131 072 numbers fill half of a table of numbers of 2 MiB: had the second
+// check found the first one's numbers still there, its table would be full, and the look-up of a
+// number that neither timetable holds would never end.
+TEST(CheckTimetable, LargeTimetablesCheckedOneAfterAnotherGetOnlyTheirOwnWarnings) {
+    for (const auto& [prefix, other] :
+         {std::pair<std::string, std::string>{"A", "B"}, {"B", "A"}, {"B", "C"}}) {
+        TrainVector trains(131072);
+        for (size_t i = 0; i < trains.size(); ++i)
+            trains[i].Number = prefix + std::to_string(i);
+        trains[0].StockFromNumber = other + "1";
+        trains[1].StockFromNumber = prefix + "5";
+        EXPECT_EQ(Check(Of(std::move(trains))),
+                  std::vector<std::string>{Cp("Pociąg " + prefix + "0 przechodzi z " + other +
+                                              "1, którego nie znaleziono w rozkładzie")})
+            << prefix;
+    }
+}
+
 TEST(CheckTimetable, RepeatedNumbersStopAtTheLimitAndCountTheRest) {
     // 500 trains of one number make 124 750 pairs; a stock take-over from a missing train
     // after them shows that the checks after this one still run.
