@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -389,35 +389,6 @@ std::vector<std::string_view> CutAtLineEnds(std::string_view bytes, size_t piece
     return stretches;
 }
 
-// Room for the trains, backed by huge pages where the system offers them on request: the
-// records of 100 000 trains take 128 MB, and faulting them in 4 KiB pages cost more than twice
-// as long as reading the file's bytes. Only advice: without it the pages are merely smaller.
-// With `pieces`, the pages are also faulted in beforehand, a share on every helper: the system
-// clears every page it hands out, which for a large file cost more on one thread than all the
-// reading on many. The content of the room is not touched.
-void ReserveTrains(TrainVector& trains, size_t count, size_t pieces = 0) {
-    trains.reserve(count);
-#ifdef __linux__
-    constexpr uintptr_t huge = uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<uintptr_t>(trains.data()) + huge - 1) & ~(huge - 1);
-    const auto end = reinterpret_cast<uintptr_t>(trains.data() + trains.capacity()) & ~(huge - 1);
-    if (end <= begin) return;
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    if (pieces < 2) return;
-    const uintptr_t share = ((end - begin) / pieces + huge - 1) & ~(huge - 1);
-    RunPieces(pieces, [&](size_t i) {
-        const uintptr_t from = begin + share * i;
-        // Only advice: a system without it faults the pages in as they are first written.
-        if (from < end)
-            madvise(reinterpret_cast<void*>(from), std::min(share, end - from), MADV_POPULATE_WRITE);
-    });
-#endif
-#else
-    static_cast<void>(pieces);
-#endif
-}
-
 Timetable EmptyDocument() {
     Timetable timetable;
     timetable.Header = TimetableHeader{};
@@ -435,7 +406,7 @@ void KeepStations(std::vector<HeaderLines>& pieces, std::vector<std::string>* st
 
 Timetable ReadSequential(std::string_view bytes, std::vector<std::string>* stations) {
     Timetable timetable = EmptyDocument();
-    ReserveTrains(timetable.Trains, TrainCountEstimate(bytes));
+    timetable.Trains.reserve(TrainCountEstimate(bytes));
     std::vector<HeaderLines> headers(1);
     ReadLines(bytes, headers[0], [&]() -> TTrain& { return timetable.Trains.emplace_back(); });
     headers[0].ApplyTo(timetable.Header);
@@ -444,7 +415,9 @@ Timetable ReadSequential(std::string_view bytes, std::vector<std::string>* stati
 }
 
 // The stretches are counted first, so that every train is built in its place in the one
-// document: moving 100 000 records from piece to piece would cost as much as making them.
+// document: moving 100 000 records from piece to piece would cost as much as making them. The
+// records are left unbuilt by the main thread and built by the thread that reads them, just
+// before it does: building 100 000 empty records on one thread cost more than reading them.
 Timetable ReadParallel(std::string_view bytes, size_t pieces, std::vector<std::string>* stations) {
     const std::vector<std::string_view> stretches = CutAtLineEnds(bytes, pieces);
     std::vector<size_t> first(pieces + 1, 0);
@@ -462,22 +435,43 @@ Timetable ReadParallel(std::string_view bytes, size_t pieces, std::vector<std::s
         first[i + 1] += first[i];
 
     Timetable timetable = EmptyDocument();
-    ReserveTrains(timetable.Trains, first[pieces], std::min(pieces, ProcessorPieces()));
-    timetable.Trains.resize(first[pieces]);
+    timetable.Trains.reserve(first[pieces]);
     std::vector<HeaderLines> headers(pieces);
-    RunPieces(pieces, [&](size_t i) {
+    // The records of each stretch built so far; the rest are raw memory until built.
+    std::vector<size_t> built(first.begin(), first.end() - 1);
+    TTrain* const records = timetable.Trains.data();
+    static_assert(std::is_nothrow_default_constructible_v<TTrain>);
+    auto buildRest = [&](size_t i) noexcept {
+        for (; built[i] < first[i + 1]; ++built[i])
+            std::construct_at(records + built[i]);
+    };
+    const std::function<void(size_t)> read = [&](size_t i) {
         try {
-            size_t next = first[i];
             ReadLines(stretches[i], headers[i], [&]() -> TTrain& {
                 // The count and the reading decide alike; were they ever to differ, no record
                 // of another stretch may be written over.
-                if (next >= first[i + 1]) throw std::logic_error("train line count mismatch");
-                return timetable.Trains[next++];
+                if (built[i] >= first[i + 1]) throw std::logic_error("train line count mismatch");
+                return *std::construct_at(records + built[i]++);
             });
         } catch (...) {
             errors[i] = std::current_exception();
         }
-    });
+        buildRest(i); // after a refused line too: the document is destroyed whole
+    };
+    ResizeUnbuilt(timetable.Trains, first[pieces]);
+    // Nothing may leave before every record is built; the pieces themselves never throw.
+    struct BuildAll {
+        size_t Pieces;
+        decltype(buildRest)& Build;
+        ~BuildAll() {
+            for (size_t i = 0; i < Pieces; ++i)
+                Build(i);
+        }
+    };
+    {
+        const BuildAll buildAll{pieces, buildRest};
+        RunPieces(pieces, read);
+    }
     // The first malformed line in file order refuses the text, as a reading from the start would.
     for (const std::exception_ptr& error : errors)
         if (error) std::rethrow_exception(error);

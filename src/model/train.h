@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/train_storage.h"
+
 namespace roz {
 
 // One train of the timetable. Texts hold code page 1250 bytes exactly as typed or read;
@@ -60,7 +62,7 @@ struct TTrain {
 };
 
 // The list every document, change and copy of trains is held in.
-using TrainVector = std::vector<TTrain>;
+using TrainVector = StoredVector<TTrain>;
 
 // The five header values. Defaults are the editor's start-up texts.
 struct TimetableHeader {

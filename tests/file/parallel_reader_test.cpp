@@ -184,6 +184,37 @@ TEST(ParallelReader, FirstErrorInFileOrderWins) {
     }
 }
 
+// A file of megabytes refused in the middle: every record of the document is built, also those
+// of the stretches after the fault and of the one it is in, so that letting the document go
+// destroys only records. The records are put where an earlier document of the same size was,
+// whose long texts were freed: a record left unbuilt would free them again.
+TEST(ParallelReader, RefusedLargeTextLeavesNoRecordUnbuilt) {
+    auto trainLine = [](const std::string& integer) {
+        std::string line = "a";
+        for (int i = 1; i < 49; ++i)
+            line +=
+                " " + (i == 11 || i == 28 ? integer : std::string("tekst_dluzszy_niz_miesci_sie_w_napisie"));
+        return line + "\r\n";
+    };
+    const size_t trains = 1500;
+    std::string bytes;
+    std::string refused;
+    for (size_t i = 0; i < trains; ++i) {
+        bytes += trainLine("1");
+        refused += trainLine(i == trains / 2 ? "x" : "1");
+    }
+    for (size_t pieces : {2, 7, 32}) {
+        EXPECT_EQ(ReadTimetable(bytes, ReadOptions{0, pieces}).Trains.size(), trains);
+        try {
+            ReadTimetable(refused, ReadOptions{0, pieces});
+            ADD_FAILURE() << pieces << " pieces: no error";
+        } catch (const TimetableFormatError& error) {
+            EXPECT_STREQ(error.what(), "'x' is not a valid integer value") << pieces << " pieces";
+            EXPECT_EQ(error.Line(), trains / 2 + 1) << pieces << " pieces";
+        }
+    }
+}
+
 long PeakKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
