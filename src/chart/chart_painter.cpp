@@ -382,8 +382,12 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
             if (text.empty()) continue;
             const ChartTextStamp*& way = ways[p.Text];
             if (way == &undecided) {
-                if (!font.Composes(text)) font.StampIfRoom(text); // stamped while the stamps have room
-                way = WayOf(font, text);
+                if (font.Composes(text)) {
+                    way = &kComposed;
+                } else {
+                    const ChartTextStamp* stamp = font.StampIfRoom(text); // while the stamps have room
+                    way = stamp && !stamp->Direct ? stamp : nullptr;
+                }
             }
             if (way == &kComposed) {
                 int first = INT_MAX;
@@ -601,13 +605,19 @@ bool ChartFont::PairComposes(unsigned char first, unsigned char second) const {
 }
 
 const ChartFont::Part* ChartFont::PartAt(std::string_view cp1250, size_t from, size_t& length) const {
+    // The tables are read here first: every label's every character passes at each drawing.
+    const auto admitted = [&](unsigned char byte) {
+        return composing_[byte] == Composing::Yes || Admitted(byte);
+    };
     size_t last = from;
     for (;; ++last) {
-        if (!Admitted(static_cast<unsigned char>(cp1250[last]))) return nullptr;
+        const auto byte = static_cast<unsigned char>(cp1250[last]);
+        if (!admitted(byte)) return nullptr;
         if (last + 1 == cp1250.size()) break;
         const auto next = static_cast<unsigned char>(cp1250[last + 1]);
-        if (!Admitted(next)) return nullptr;
-        if (PairComposes(static_cast<unsigned char>(cp1250[last]), next)) break;
+        if (!admitted(next)) return nullptr;
+        if (!pairs_.empty() && pairs_[size_t{byte} * 256 + next] == Composing::Yes) break;
+        if (PairComposes(byte, next)) break;
     }
     length = last + 1 - from;
     if (length == 1) return &characters_[static_cast<unsigned char>(cp1250[from])];
@@ -630,11 +640,14 @@ bool ChartFont::Composes(std::string_view cp1250) const {
 ChartFont::ChartFont(const QFont& font) : font_(font), metrics_(font_) {}
 
 int ChartFont::TextWidth(std::string_view cp1250) const {
-    if (Composes(cp1250)) {
-        int width = 0;
-        ForEachPart(cp1250, [&](const Part& part) { width += part.Advance; });
-        return width;
+    int composed = 0;
+    size_t from = 0;
+    for (size_t length = 0; from < cp1250.size(); from += length) {
+        const Part* part = PartAt(cp1250, from, length);
+        if (!part) break;
+        composed += part->Advance;
     }
+    if (from == cp1250.size() && from > 0) return composed;
     if (const auto known = widths_.find(cp1250); known != widths_.end()) {
         Serve(known->second, widthsServed_);
         return known->second.Width;
