@@ -406,7 +406,7 @@ void KeepStations(std::vector<HeaderLines>& pieces, std::vector<std::string>* st
 
 Timetable ReadSequential(std::string_view bytes, std::vector<std::string>* stations) {
     Timetable timetable = EmptyDocument();
-    timetable.Trains.reserve(TrainCountEstimate(bytes));
+    timetable.Trains.reserve(WithRoomToAdd(TrainCountEstimate(bytes)));
     std::vector<HeaderLines> headers(1);
     ReadLines(bytes, headers[0], [&]() -> TTrain& { return timetable.Trains.emplace_back(); });
     headers[0].ApplyTo(timetable.Header);
@@ -435,7 +435,7 @@ Timetable ReadParallel(std::string_view bytes, size_t pieces, std::vector<std::s
         first[i + 1] += first[i];
 
     Timetable timetable = EmptyDocument();
-    timetable.Trains.reserve(first[pieces]);
+    timetable.Trains.reserve(WithRoomToAdd(first[pieces]));
     std::vector<HeaderLines> headers(pieces);
     // The records of each stretch built so far; the rest are raw memory until built.
     std::vector<size_t> built(first.begin(), first.end() - 1);

@@ -76,6 +76,14 @@ template <class T> class TrainAllocator {
     template <class U> bool operator==(const TrainAllocator<U>&) const noexcept { return true; }
 };
 
+// How many records a list read from a file reserves for `count` trains: some room beyond them,
+// so that the first trains an author adds after opening a file move no record. Without it the
+// first "Dodaj" in 100 000 trains moved them all into new memory (0.6 s). Room never used is
+// never written, so no page of it is made present.
+inline size_t WithRoomToAdd(size_t count) noexcept {
+    return count + count / 16 + 64;
+}
+
 template <class T> using StoredVector = std::vector<T, TrainAllocator<T>>;
 
 // Makes `list` hold `count` records, leaving every new one unbuilt: no byte of them is written,

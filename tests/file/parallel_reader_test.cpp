@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "file/timetable_reader.h"
+#include "model/list_operations.h"
 #include "test_support.h"
 
 namespace roz {
@@ -212,6 +213,28 @@ TEST(ParallelReader, RefusedLargeTextLeavesNoRecordUnbuilt) {
             EXPECT_STREQ(error.what(), "'x' is not a valid integer value") << pieces << " pieces";
             EXPECT_EQ(error.Line(), trains / 2 + 1) << pieces << " pieces";
         }
+    }
+}
+
+// A document read from a file, on one thread or on several, keeps room for trains to be added:
+// the first trains an author adds right after opening it stay where the others are, instead of
+// every record moving into new memory (0.6 s at 100 000 trains).
+TEST(ParallelReader, ReadTrainsKeepRoomForTrainsAdded) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) {
+        bytes += "a";
+        for (int token = 1; token < 49; ++token)
+            bytes += token == 11 || token == 28 ? " 1" : " x";
+        bytes += "\r\n";
+    }
+    for (const ReadOptions& options : {kSequential, ReadOptions{0, 4}}) {
+        Timetable timetable = ReadTimetable(bytes, options);
+        TrainVector& trains = timetable.Trains;
+        ASSERT_EQ(trains.size(), 1000u) << options.Pieces << " pieces";
+        const TTrain* const records = trains.data();
+        for (int added = 0; added < 50; ++added)
+            InsertTrain(trains, 500, trains.front());
+        EXPECT_EQ(trains.data(), records) << options.Pieces << " pieces: the records moved";
     }
 }
 
