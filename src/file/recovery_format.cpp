@@ -150,6 +150,7 @@ RecoveredDocument ParseRecoveryText(std::string_view bytes) {
         values += entry.Kind != TokenKind::Constant;
     const long long count = cursor.Number(0, static_cast<long long>(bytes.size() / (2 * values)));
     TrainVector& trains = recovered.Document.Trains;
+    trains.reserve(WithRoomToAdd(static_cast<size_t>(count)));
     trains.resize(static_cast<size_t>(count));
     for (TTrain& train : trains) {
         for (const TrainToken& entry : TrainLineTable()) {

@@ -7,6 +7,7 @@
 
 #include "file/recovery_format.h"
 #include "file/timetable_writer.h"
+#include "model/list_operations.h"
 
 namespace roz {
 namespace {
@@ -51,6 +52,19 @@ TEST(RecoveryFormat, GivesBackEveryValueExactly) {
 
     RecoveredDocument empty;
     EXPECT_EQ(ParseRecoveryText(BuildRecoveryText(empty)).Document, Timetable{});
+}
+
+// A document brought back keeps room for trains to be added, as one read from its file does: the
+// first trains an author adds move no record.
+TEST(RecoveryFormat, BroughtBackTrainsKeepRoomForTrainsAdded) {
+    RecoveredDocument original = Tricky();
+    original.Document.Trains.resize(1000, original.Document.Trains[1]);
+    RecoveredDocument back = ParseRecoveryText(BuildRecoveryText(original));
+    TrainVector& trains = back.Document.Trains;
+    const TTrain* const records = trains.data();
+    for (int added = 0; added < 50; ++added)
+        InsertTrain(trains, 500, trains.front());
+    EXPECT_EQ(trains.data(), records) << "the records moved";
 }
 
 TEST(RecoveryFormat, TakenInSlicesIsTheSameText) {
