@@ -398,8 +398,9 @@ void SortByTimeBench_Floor(benchmark::State& state) {
 // --- the first train added after opening a file ---------------------------------------------
 
 // "Dodaj" right after a file is opened: one train inserted in the middle of the list as the reader
-// left it. With no room kept there, the insertion moves every record into newly allocated memory.
-// The floor is the same insertion into a list that already has room: moving half the records by one.
+// left it. Had the reader kept no room, the insertion would move every record into newly
+// allocated memory. The floor is the same insertion into a list given room beforehand: moving
+// half the records by one.
 template <bool WithRoom> void AddAfterLoad(benchmark::State& state) {
     const auto& file = SharedTimetableFile(Count(state));
     for (auto _ : state) {
