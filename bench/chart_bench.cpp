@@ -38,7 +38,7 @@ template <Numbers numbers = Numbers::Digits> const TrainVector& ChartTrains(cons
         trains = GenerateTimetable(static_cast<int>(state.range(0)), PostsOf(RouteOf(state))).Trains;
         if constexpr (numbers != Numbers::Digits)
             for (TTrain& t : trains)
-                t.Number.insert(0, numbers == Numbers::Named ? "TLK " : "AV ");
+                t.Number = (numbers == Numbers::Named ? "TLK " : "AV ") + t.Number;
     }
     return trains;
 }

@@ -120,7 +120,7 @@ void Check(benchmark::State& state) {
 size_t ReadEveryCheckedText(const Timetable& timetable) {
     size_t sum = 0;
     for (const TTrain& t : timetable.Trains)
-        for (const std::string* s :
+        for (const TrainText* s :
              {&t.Number, &t.PrevStationDeparture, &t.Arrival, &t.Departure, &t.NextStationArrival,
               &t.FromPost, &t.ToPost, &t.MaxEarly, &t.MaxDelay, &t.Consist, &t.StockFromNumber})
             sum += s->size() + (s->empty() ? 0 : static_cast<unsigned char>(s->front()));
@@ -303,15 +303,15 @@ void RowTexts_Floor(benchmark::State& state) {
     const Timetable& timetable = SharedTimetable(Count(state));
     for (auto _ : state) {
         for (const TTrain& t : timetable.Trains) {
-            TrainRow row{t.Category,
-                         t.Number,
+            TrainRow row{t.Category.str(),
+                         t.Number.str(),
                          std::string(),
-                         t.PrevStationDeparture,
-                         t.Arrival,
-                         t.StationTrack,
-                         t.PlannedStop,
-                         t.Departure,
-                         t.NextStationArrival,
+                         t.PrevStationDeparture.str(),
+                         t.Arrival.str(),
+                         t.StationTrack.str(),
+                         t.PlannedStop.str(),
+                         t.Departure.str(),
+                         t.NextStationArrival.str(),
                          t.RelationFrom + " - " + t.RelationTo};
             benchmark::DoNotOptimize(row.data());
         }
@@ -425,7 +425,7 @@ void AddAfterLoad_Floor(benchmark::State& state) {
 
 // The number of the tenth train from the end: the search walks nearly the whole list.
 std::string NumberNearTheEnd(const Timetable& timetable) {
-    return timetable.Trains[timetable.Trains.size() - 10].Number;
+    return timetable.Trains[timetable.Trains.size() - 10].Number.str();
 }
 
 void Search(benchmark::State& state) {

@@ -95,7 +95,7 @@ template <bool named> void ChartMemory(benchmark::State& state) {
     TrainVector trains = GenerateTimetable(count, PostsOf(kRoute4)).Trains;
     if constexpr (named)
         for (TTrain& t : trains)
-            t.Number.insert(0, "TLK ");
+            t.Number = "TLK " + t.Number;
     double peak = 0;
     for (auto _ : state) {
         const size_t liveBefore = liveBytes.load();

@@ -17,7 +17,7 @@ QString Text(std::string_view cp1250) {
 }
 
 // "—" for a time not given.
-QString Time(const std::string& text) {
+QString Time(std::string_view text) {
     const QString time = Text(text);
     return time.isEmpty() ? QStringLiteral("—") : time;
 }

@@ -187,7 +187,7 @@ class Builder {
         static constexpr uint32_t kNone = UINT32_MAX;
     };
 
-    void DrawTrainRun(const RunPlace& place, LabelSide side, const std::string& number, Label* label,
+    void DrawTrainRun(const RunPlace& place, LabelSide side, std::string_view number, Label* label,
                       int32_t trainIndex, ChartRgb color);
 
   private:
@@ -195,7 +195,7 @@ class Builder {
     const ChartTextWidth* textWidth_;
 };
 
-void Builder::DrawTrainRun(const RunPlace& place, LabelSide side, const std::string& number, Label* label,
+void Builder::DrawTrainRun(const RunPlace& place, LabelSide side, std::string_view number, Label* label,
                            int32_t trainIndex, ChartRgb color) {
     const auto [x1, y1, x2, y2, xm, acrossMidnight] = place;
     if (!acrossMidnight) {
@@ -241,7 +241,7 @@ std::vector<std::string> NumberPosts(std::vector<Section>& left, std::vector<Sec
 }
 
 TrainRun ReadRun(const TTrain& t, const std::vector<std::string>& posts) {
-    const auto postOf = [&posts](const std::string& post) -> int16_t {
+    const auto postOf = [&posts](std::string_view post) -> int16_t {
         const std::string folded = FoldPolish(post);
         const auto known = std::find(posts.begin(), posts.end(), folded);
         return known == posts.end() ? int16_t{-1} : static_cast<int16_t>(known - posts.begin());
@@ -250,7 +250,7 @@ TrainRun ReadRun(const TTrain& t, const std::vector<std::string>& posts) {
     run.FromPost = postOf(t.FromPost);
     run.ToPost = postOf(t.ToPost);
     run.Color = ChartRgbOfTrainColor(t.Color);
-    const std::string* times[] = {&t.PrevStationDeparture, &t.Arrival, &t.Departure, &t.NextStationArrival};
+    const TrainText* times[] = {&t.PrevStationDeparture, &t.Arrival, &t.Departure, &t.NextStationArrival};
     for (int k = 0; k < 4; ++k)
         if (const std::optional<double> time = ParseTime(*times[k])) {
             run.Times[k] = *time;

@@ -14,18 +14,18 @@
 namespace roz {
 namespace {
 
-std::optional<int32_t> MinuteOf(const std::string& text) {
+std::optional<int32_t> MinuteOf(std::string_view text) {
     const std::optional<double> t = ParseTime(text);
     if (!t) return std::nullopt;
     const auto minute = static_cast<int32_t>(RoundHalfEven(*t * kTrackDayMinutes));
     return std::clamp(minute, 0, kTrackDayMinutes - 1);
 }
 
-std::string Trimmed(const std::string& text) {
+std::string Trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
+    if (first == std::string_view::npos) return {};
     const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    return std::string(text.substr(first, last - first + 1));
 }
 
 // "2" before "10", numbers before names, names byte by byte.
@@ -68,8 +68,9 @@ TrackLayout LayoutTracks(const TrainVector& trains) {
         const uint32_t color = ChartRgbOfTrainColor(train.Color);
         if (arrival && departure && *departure < *arrival) {
             // Over midnight: the evening end and the morning end of one stay.
-            bars.push_back({0, index, *arrival, kTrackDayMinutes, false, true, color, train.Number});
-            if (*departure > 0) bars.push_back({0, index, 0, *departure, true, false, color, train.Number});
+            bars.push_back({0, index, *arrival, kTrackDayMinutes, false, true, color, train.Number.str()});
+            if (*departure > 0)
+                bars.push_back({0, index, 0, *departure, true, false, color, train.Number.str()});
             continue;
         }
         int32_t from = arrival.value_or(*departure);
@@ -78,7 +79,7 @@ TrackLayout LayoutTracks(const TrainVector& trains) {
             to = std::min(kTrackDayMinutes, from + kTrackShortestBar);
             from = to - kTrackShortestBar;
         }
-        bars.push_back({0, index, from, to, false, false, color, train.Number});
+        bars.push_back({0, index, from, to, false, false, color, train.Number.str()});
     }
     std::map<std::string, int32_t> rowOfKey;
     int32_t row = 0;

@@ -26,12 +26,12 @@ DocumentChange TrainsChange(Edit edit, int32_t first, int32_t last, std::optiona
     return change;
 }
 
-std::size_t TextBytes(const std::string& text) {
-    // Texts up to the small-string capacity live inside the object.
-    return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+std::size_t TextBytes(const TrainText& text) {
+    // Short texts live inside the record.
+    return text.size() > TrainText::kShortBytes ? text.size() + 1 : 0;
 }
 
-QString Step(const char* name, const std::string& number) {
+QString Step(const char* name, std::string_view number) {
     return QString::fromUtf8(name) + QLatin1Char(' ') + FromCp1250(number);
 }
 

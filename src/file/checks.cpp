@@ -43,7 +43,7 @@ int32_t Position(size_t index) {
     return static_cast<int32_t>(index);
 }
 
-bool Given(const std::string& text) {
+bool Given(std::string_view text) {
     return !text.empty();
 }
 
@@ -162,7 +162,7 @@ double SortTime(const std::optional<double>& arrival, const std::optional<double
     return 0.0;
 }
 
-bool IsNone(const std::string& text) {
+bool IsNone(std::string_view text) {
     if (text.size() != 4) return false;
     for (size_t i = 0; i < 4; ++i) {
         const char c = text[i];
@@ -174,7 +174,7 @@ bool IsNone(const std::string& text) {
 
 // `items` is the caller's, reused from train to train: the consist is read as views, without
 // a string per item.
-bool ConsistIsRight(const std::string& consist, std::vector<std::string_view>& items) {
+bool ConsistIsRight(std::string_view consist, std::vector<std::string_view>& items) {
     SplitTokenViews(consist, ',', items);
     if (items.size() % 3 != 0) return false;
     for (size_t i = 0; i < items.size(); i += 3) {
@@ -185,7 +185,7 @@ bool ConsistIsRight(const std::string& consist, std::vector<std::string_view>& i
     return true;
 }
 
-const std::string& DepartureOrArrival(const TTrain& train) {
+const TrainText& DepartureOrArrival(const TTrain& train) {
     return Given(train.Departure) ? train.Departure : train.Arrival;
 }
 
@@ -241,7 +241,7 @@ struct Sample {
 };
 
 struct Section {
-    const std::string* Key;
+    const TrainText* Key;
     int64_t Sum = 0;
     int64_t Count = 0;
 };
@@ -414,9 +414,9 @@ class Survey {
             takeOvers_.push_back({static_cast<uint32_t>(i), Hash(t.StockFromNumber)});
     }
 
-    PostFacts& Post(const std::string& post) { return posts_facts_[post]; }
+    PostFacts& Post(const TrainText& post) { return posts_facts_[post]; }
 
-    void AddSample(const std::string& post, int32_t minutes, size_t train) {
+    void AddSample(const TrainText& post, int32_t minutes, size_t train) {
         PostFacts& facts = Post(post);
         if (facts.Section == PostFacts::kNoSection) {
             facts.Section = static_cast<uint32_t>(sections_.size());
@@ -429,7 +429,7 @@ class Survey {
     }
 
     void CheckLimits(const TTrain& t, size_t i) {
-        auto tooLarge = [](const std::string& text) {
+        auto tooLarge = [](std::string_view text) {
             return std::llabs(static_cast<int64_t>(IntegerValue(text, 0))) > 360;
         };
         if (tooLarge(t.MaxEarly) || tooLarge(t.MaxDelay))
@@ -448,7 +448,7 @@ class Survey {
                                  Position(i)});
     }
 
-    bool OnChart(const std::string& post) {
+    bool OnChart(const TrainText& post) {
         PostFacts& facts = Post(post);
         if (facts.OnChart < 0) facts.OnChart = chart_.Contains(post) ? 1 : 0;
         return facts.OnChart == 1;

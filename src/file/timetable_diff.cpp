@@ -385,14 +385,14 @@ void PairTrains(const TrainVector& before, const TrainVector& after, std::vector
 } // namespace
 
 std::string TrainSubject(const TTrain& train) {
-    const std::string number = train.Number.empty() ? std::string("bez numeru") : train.Number;
+    const std::string number = train.Number.empty() ? std::string("bez numeru") : train.Number.str();
     return train.Category.empty() ? number : train.Category + " " + number;
 }
 
-std::string TextValue(const std::string& text) {
+std::string TextValue(std::string_view text) {
     if (text.empty()) return "(puste)";
-    if (text.front() == ' ' || text.back() == ' ') return "\"" + text + "\"";
-    return text;
+    if (text.front() == ' ' || text.back() == ' ') return "\"" + std::string(text) + "\"";
+    return std::string(text);
 }
 
 std::vector<TimetableChange> DiffTimetables(const Timetable& before, const Timetable& after) {

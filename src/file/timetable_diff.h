@@ -26,6 +26,6 @@ std::string TrainSubject(const TTrain& train);
 // A text value as the differences show it: "(puste)" for an empty text, quotation marks around
 // a text with a space at either end, else the text itself. (Booleans are shown as "tak"/"nie",
 // the colour as #RRGGBB, the chart category by its name.)
-std::string TextValue(const std::string& text);
+std::string TextValue(std::string_view text);
 
 } // namespace roz

@@ -58,23 +58,26 @@ int32_t ReadInteger(std::string_view token) {
     throw std::runtime_error("'" + QuotedValue(token) + "' is not a valid integer value");
 }
 
+// Underscores read as spaces, 16 bytes at a time.
+#ifdef __SSE2__
+inline __m128i DecodeSixteen(const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i underscores = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+    return _mm_or_si128(_mm_andnot_si128(underscores, bytes), _mm_and_si128(underscores, _mm_set1_epi8(' ')));
+}
+#endif
+
 // The rare long token, or one at the very end of the text: kept apart from ReadText, so that
 // the short path stays small enough to sit in the loop over a line's tokens.
-[[gnu::noinline]] void ReadTextByBytes(std::string_view token, std::string& text) {
-    text.assign(token.data(), token.size());
+[[gnu::noinline]] void ReadTextByBytes(std::string_view token, TrainText& text) {
+    text.assign(token);
     char* const bytes = text.data();
     const size_t size = text.size();
 #ifdef __SSE2__
     // Names, relations and remarks: 16 bytes at a time, the last 16 taken again where the size is
     // no multiple of 16 (decoding a byte twice changes nothing).
     if (size >= 16) {
-        auto decode16 = [](char* at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i underscores = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                             _mm_or_si128(_mm_andnot_si128(underscores, v),
-                                          _mm_and_si128(underscores, _mm_set1_epi8(' '))));
-        };
+        auto decode16 = [](char* at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), DecodeSixteen(at)); };
         for (size_t at = 0; at + 16 <= size; at += 16)
             decode16(bytes + at);
         if (size % 16 != 0) decode16(bytes + size - 16);
@@ -88,21 +91,13 @@ int32_t ReadInteger(std::string_view token) {
 // read ends at `end`; with `Roomy`, the caller knows 16 bytes can be read from the token's start.
 // A short token is decoded 16 bytes at once where that many can be read, since a loop over its few
 // bytes cost a mispredicted branch for every token.
-template <bool Roomy = false>
-inline void ReadText(std::string_view token, const char* end, std::string& text) {
+template <bool Roomy = false> inline void ReadText(std::string_view token, const char* end, TrainText& text) {
     if (token.size() == 4 && std::memcmp(token.data(), "none", 4) == 0) return;
 #ifdef __SSE2__
-    if (token.size() < 16 && (Roomy || end - token.data() >= 16)) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(token.data()));
-        const __m128i underscores = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
-        const __m128i decoded = _mm_or_si128(_mm_andnot_si128(underscores, bytes),
-                                             _mm_and_si128(underscores, _mm_set1_epi8(' ')));
-        char local[16];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(local), decoded);
-        // A copy of a fixed size needs no call; the fresh record's text has room for it in place,
-        // and appending to it spares the test whether the bytes come from the text itself.
-        text.append(local, 15);
-        text.erase(token.size());
+    if (token.size() <= TrainText::kShortBytes && (Roomy || end - token.data() >= 16)) {
+        alignas(16) char decoded[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(decoded), DecodeSixteen(token.data()));
+        text.AssignShort(decoded, token.size());
         return;
     }
 #else
@@ -131,15 +126,18 @@ bool ReadHeaderLine(const Tokens& tokens, TimetableHeader& header) {
     return dateForm;
 }
 
-std::string AbsoluteIntegerText(std::string text) {
-    // Digits alone, without a needless leading zero, are their own absolute value.
-    if (!text.empty() && text.size() <= 9 && (text[0] != '0' || text.size() == 1) &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return text;
-    auto value = ParseInteger(text);
-    if (!value) return text;
-    // Widened first: the absolute value of the smallest 32-bit integer does not fit in 32 bits.
-    return std::to_string(std::llabs(static_cast<long long>(*value)));
+// Digits alone, without a needless leading zero: their own absolute value.
+bool IsAbsoluteIntegerText(std::string_view text) {
+    return !text.empty() && text.size() <= 9 && (text[0] != '0' || text.size() == 1) &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A text that reads as an integer becomes the digits of its absolute value; any other stays.
+[[gnu::noinline]] void MakeAbsoluteInteger(TrainText& text) {
+    if (text.empty() || IsAbsoluteIntegerText(text)) return;
+    if (auto value = ParseInteger(text))
+        // Widened first: the absolute value of the smallest 32-bit integer does not fit in 32 bits.
+        text = std::to_string(std::llabs(static_cast<long long>(*value)));
 }
 
 // One token of a train line into its field of a fresh record.
@@ -151,7 +149,8 @@ std::string AbsoluteIntegerText(std::string text) {
         break;
     case TokenKind::MaxEarly:
         ReadText(token, end, train.*entry.Text);
-        train.*entry.Text = AbsoluteIntegerText(std::move(train.*entry.Text));
+        // The token of a written file is its text already.
+        if (!IsAbsoluteIntegerText(token)) MakeAbsoluteInteger(train.*entry.Text);
         break;
     case TokenKind::Bool:
         train.*entry.Flag = token.size() == 1 && token[0] == '1';
@@ -170,7 +169,7 @@ std::string AbsoluteIntegerText(std::string text) {
 // so the order in which the rest are read changes nothing.
 struct TextPosition {
     size_t Position;
-    std::string TTrain::*Field;
+    TrainText TTrain::*Field;
 };
 
 constexpr size_t CountTokens(bool texts) {

@@ -39,7 +39,7 @@ enum class TokenKind {
 // the editor's captions of the field in cp1250 bytes, used to name the field in messages.
 struct TrainToken {
     TokenKind Kind;
-    std::string TTrain::*Text = nullptr;
+    TrainText TTrain::*Text = nullptr;
     bool TTrain::*Flag = nullptr;
     int32_t TTrain::*Integer = nullptr;
     const char* Constant = nullptr;
@@ -53,7 +53,7 @@ inline constexpr int kRequiredTrainTokens = 47;
 
 namespace train_line_detail {
 
-constexpr TrainToken T(std::string TTrain::*field, const char* label, const char* group = "") {
+constexpr TrainToken T(TrainText TTrain::*field, const char* label, const char* group = "") {
     return {TokenKind::Text, field, nullptr, nullptr, nullptr, label, group};
 }
 constexpr TrainToken B(bool TTrain::*field, const char* label, const char* group = "") {

@@ -15,7 +15,7 @@ namespace {
 // A stop this close to a whole minute is shown as whole minutes; just under one second.
 constexpr double kStopTolerance = 0.016;
 
-bool IsOddNumber(const std::string& number) {
+bool IsOddNumber(std::string_view number) {
     if (number.empty()) return false;
     switch (number.back()) {
     case '1':
@@ -29,9 +29,10 @@ bool IsOddNumber(const std::string& number) {
     }
 }
 
-void AppendRemark(std::string& remarks, const std::string& piece) {
+void AppendRemark(std::string& remarks, std::string_view piece) {
     if (piece.empty()) return;
-    remarks += remarks.empty() ? piece : "; " + piece;
+    if (!remarks.empty()) remarks += "; ";
+    remarks += piece;
 }
 
 } // namespace
@@ -80,7 +81,7 @@ std::string StopText(const TTrain& train) {
 }
 
 std::string RemarksText(const TTrain& train) {
-    std::string remarks = train.TrainName;
+    std::string remarks = train.TrainName.str();
     AppendRemark(remarks, train.ExtraInfo);
     AppendRemark(remarks, train.OperatingRemarks);
     if (!train.Cargo.empty())
@@ -94,23 +95,23 @@ std::string RemarksText(const TTrain& train) {
 std::string TrainCellText(const TTrain& train, int column) {
     switch (column) {
     case 0:
-        return train.Category;
+        return train.Category.str();
     case 1:
-        return IsOddNumber(train.Number) ? train.Number : std::string();
+        return IsOddNumber(train.Number) ? train.Number.str() : std::string();
     case 2:
-        return IsOddNumber(train.Number) ? std::string() : train.Number;
+        return IsOddNumber(train.Number) ? std::string() : train.Number.str();
     case 3:
-        return train.PrevStationDeparture;
+        return train.PrevStationDeparture.str();
     case 4:
-        return train.Arrival;
+        return train.Arrival.str();
     case 5:
-        return train.StationTrack;
+        return train.StationTrack.str();
     case 6:
         return StopText(train);
     case 7:
-        return train.Departure;
+        return train.Departure.str();
     case 8:
-        return train.NextStationArrival;
+        return train.NextStationArrival.str();
     case 9:
         return train.RelationFrom + " - " + train.RelationTo + RemarksText(train);
     default:

@@ -6,7 +6,7 @@
 namespace roz {
 
 double TrainSortTime(const TTrain& train) {
-    for (const std::string* text :
+    for (const TrainText* text :
          {&train.Arrival, &train.Departure, &train.PrevStationDeparture, &train.NextStationArrival}) {
         if (const auto value = ParseTime(*text)) return *value;
     }

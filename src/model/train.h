@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/train_storage.h"
+#include "model/train_text.h"
 
 namespace roz {
 
@@ -13,47 +14,47 @@ namespace roz {
 // a default record (every text empty, integers 0, booleans false) is the reader's empty record.
 struct TTrain {
     int32_t Color = 0; // red in the lowest byte, then green, then blue
-    std::string Category;
-    std::string Number;
-    std::string AnnouncementText;
-    std::string TrainName;
-    std::string PrevStationDeparture;
-    std::string Arrival;
-    std::string StationTrack;
-    std::string Departure;
-    std::string NextStationArrival;
-    std::string RelationFrom;
-    std::string RelationTo;
-    std::string ExtraInfo;
-    std::string Cargo;
-    std::string OperatingRemarks;
-    std::string TrainType;
-    std::string TimetableKind;
-    std::string OutOfGaugeChance;
-    std::string DangerousGoodsChance;
-    std::string FromPost;
-    std::string ToPost;
-    std::string FromPostDeparture;
-    std::string ExitSpeed;
-    std::string LineTracks;
-    std::string DispatchDays;
-    std::string RunningDaysCode;
-    std::string PlannedStop;
-    std::string StopType;
+    TrainText Category;
+    TrainText Number;
+    TrainText AnnouncementText;
+    TrainText TrainName;
+    TrainText PrevStationDeparture;
+    TrainText Arrival;
+    TrainText StationTrack;
+    TrainText Departure;
+    TrainText NextStationArrival;
+    TrainText RelationFrom;
+    TrainText RelationTo;
+    TrainText ExtraInfo;
+    TrainText Cargo;
+    TrainText OperatingRemarks;
+    TrainText TrainType;
+    TrainText TimetableKind;
+    TrainText OutOfGaugeChance;
+    TrainText DangerousGoodsChance;
+    TrainText FromPost;
+    TrainText ToPost;
+    TrainText FromPostDeparture;
+    TrainText ExitSpeed;
+    TrainText LineTracks;
+    TrainText DispatchDays;
+    TrainText RunningDaysCode;
+    TrainText PlannedStop;
+    TrainText StopType;
     bool FromPostToKm = false;
-    std::string ArrivalChance;
-    std::string EarlyChance;
-    std::string DelayChance;
-    std::string MaxEarly;
-    std::string MaxDelay;
-    std::string StockFromNumber;
-    std::string StockFromDelay;
+    TrainText ArrivalChance;
+    TrainText EarlyChance;
+    TrainText DelayChance;
+    TrainText MaxEarly;
+    TrainText MaxDelay;
+    TrainText StockFromNumber;
+    TrainText StockFromDelay;
     int32_t ChartCategory = 0; // index into the chart category list, -1 when none
-    std::string NumberChange;
-    std::string W4Ident;
-    std::string ExitSignal;
-    std::string EntrySignal;
-    std::string Consist;
+    TrainText NumberChange;
+    TrainText W4Ident;
+    TrainText ExitSignal;
+    TrainText EntrySignal;
+    TrainText Consist;
     bool ShowInExtract = false;
     bool ShowInSwdr = false;
     bool Accounted = false;

@@ -30,7 +30,7 @@ struct EditorControl {
     QRect Geometry;                      // inside the group box
     const char* Caption = nullptr;       // check box and button caption; "\n" where it wraps
     std::vector<const char*> Items = {}; // combo box items
-    std::string TTrain::*Text = nullptr;
+    TrainText TTrain::*Text = nullptr;
     bool TTrain::*Flag = nullptr;
     int32_t TTrain::*Index = nullptr;
 };

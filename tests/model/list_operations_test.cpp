@@ -28,7 +28,7 @@ TrainVector Numbered(std::initializer_list<const char*> numbers) {
 std::vector<std::string> Numbers(const TrainVector& trains) {
     std::vector<std::string> numbers;
     for (const TTrain& train : trains)
-        numbers.push_back(train.Number);
+        numbers.push_back(train.Number.str());
     return numbers;
 }
 
@@ -148,7 +148,7 @@ TEST(Sorts, ManyTrainsEndInOrderAndEqualTimesKeepTheirOrder) {
     SortByTime(trains);
     std::vector<bool> seen(trains.size());
     for (size_t i = 0; i < trains.size(); ++i) {
-        const int number = std::stoi(trains[i].Number);
+        const int number = std::stoi(trains[i].Number.str());
         seen[number] = true;
         EXPECT_EQ(trains[i].Arrival, arrival(number));
         if (i == 0) continue;
@@ -156,7 +156,7 @@ TEST(Sorts, ManyTrainsEndInOrderAndEqualTimesKeepTheirOrder) {
         const double here = TrainSortTime(trains[i]);
         EXPECT_LE(before, here);
         if (before == here) {
-            EXPECT_LT(std::stoi(trains[i - 1].Number), number);
+            EXPECT_LT(std::stoi(trains[i - 1].Number.str()), number);
         }
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 500);

@@ -216,8 +216,8 @@ TEST_P(DiffRules, GiveTheExpectedLines) {
     // Texts of the cases are UTF-8 for reading; the documents hold code page 1250.
     auto encode = [](Timetable& timetable) {
         for (TTrain& train : timetable.Trains)
-            for (std::string* text : {&train.RelationTo, &train.TrainName, &train.OperatingRemarks})
-                *text = *ToCp1250(QString::fromStdString(*text));
+            for (TrainText* text : {&train.RelationTo, &train.TrainName, &train.OperatingRemarks})
+                *text = *ToCp1250(QString::fromStdString(text->str()));
     };
     encode(before);
     encode(after);

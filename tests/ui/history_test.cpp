@@ -30,7 +30,7 @@ QAction* Action(const WindowFixture& f, const char* name) {
 QStringList Numbers(const TForm1& form) {
     QStringList numbers;
     for (const TTrain& train : form.Doc->Trains())
-        numbers << QString::fromStdString(train.Number);
+        numbers << QString::fromStdString(train.Number.str());
     return numbers;
 }
 
