@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const Timetable timetable = ReadTimetable(bytes);
         // Tokens are cut at line ends and decoded: no line end, NUL or "_" can survive.
-        fuzz::ForEachText(timetable, [](const std::string& text) {
-            FUZZ_CHECK(text.find_first_of(std::string_view("\r\n\0_", 4)) == std::string::npos);
+        fuzz::ForEachText(timetable, [](std::string_view text) {
+            FUZZ_CHECK(text.find_first_of(std::string_view("\r\n\0_", 4)) == std::string_view::npos);
         });
         for (const TTrain& train : timetable.Trains) {
             // The reader keeps MaxEarly's integer value as its absolute value.
