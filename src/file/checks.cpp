@@ -414,7 +414,19 @@ class Survey {
             takeOvers_.push_back({static_cast<uint32_t>(i), Hash(t.StockFromNumber)});
     }
 
-    PostFacts& Post(const TrainText& post) { return posts_facts_[post]; }
+    // A timetable names a few dozen posts, each in thousands of trains: a post held in its
+    // field is first looked for by its sixteen bytes in a small table, which spares hashing its
+    // text and a look-up in the map (a quarter of the checks' work).
+    PostFacts& Post(const TrainText& post) {
+        if (!post.IsShort()) return posts_facts_[post];
+        const uint64_t a = post.Word(0);
+        const uint64_t b = post.Word(1);
+        RecentPost& recent = recent_posts_[((a ^ (b * 0x9E3779B97F4A7C15u)) * 0x9E3779B97F4A7C15u) >> 58];
+        if (recent.Facts && recent.Words[0] == a && recent.Words[1] == b) return *recent.Facts;
+        PostFacts& facts = posts_facts_[post];
+        recent = {{a, b}, &facts};
+        return facts;
+    }
 
     void AddSample(const TrainText& post, int32_t minutes, size_t train) {
         PostFacts& facts = Post(post);
@@ -504,6 +516,11 @@ class Survey {
     NumberIndex numbers_;
     // Keyed by views of the trains' own texts, which outlive the checks.
     std::unordered_map<std::string_view, PostFacts> posts_facts_;
+    struct RecentPost {
+        uint64_t Words[2];
+        PostFacts* Facts; // a node of posts_facts_, which never moves
+    };
+    std::array<RecentPost, 64> recent_posts_{};
     std::vector<Section> sections_;
     FlatTable<Sample> samples_; // at most two for each train
     size_t sampleCount_ = 0;

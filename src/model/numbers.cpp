@@ -47,6 +47,17 @@ bool ReadDigits(std::string_view text, size_t& pos, int64_t& value) {
 } // namespace
 
 std::optional<int32_t> ParseInteger(std::string_view text) {
+    // The common form, one to nine plain digits, read without the general grammar.
+    if (const size_t n = text.size(); n - 1 < 9) {
+        int32_t value = 0;
+        size_t i = 0;
+        for (; i < n; ++i) {
+            const auto digit = static_cast<unsigned>(text[i] - '0');
+            if (digit > 9) break;
+            value = value * 10 + static_cast<int32_t>(digit);
+        }
+        if (i == n) return value;
+    }
     size_t pos = 0;
     SkipBlanks(text, pos);
     bool negative = false;

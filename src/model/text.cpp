@@ -60,9 +60,14 @@ void SplitTokenViews(std::string_view text, char separator, std::vector<std::str
     tokens.clear();
     // One table look-up per byte: a train line is some fifty short tokens, and comparing every
     // byte with five marks cost more than the rest of reading the line.
-    std::array<bool, 256> marks{};
-    for (const char c : {separator, '\r', '\n', '\'', '"'})
-        marks[static_cast<unsigned char>(c)] = true;
+    static constexpr std::array<bool, 256> kLineMarks = [] {
+        std::array<bool, 256> marks{};
+        for (const char c : {'\r', '\n', '\'', '"'})
+            marks[static_cast<unsigned char>(c)] = true;
+        return marks;
+    }();
+    std::array<bool, 256> marks = kLineMarks;
+    marks[static_cast<unsigned char>(separator)] = true;
     const char* const data = text.data();
     const size_t n = text.size();
     size_t i = 0;

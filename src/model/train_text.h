@@ -144,6 +144,15 @@ class TrainText {
     std::string_view view() const noexcept {
         return {data(), size()};
     }
+
+    // Whether the text is held in the field itself; its sixteen bytes then are the text itself,
+    // equal for equal texts, which a table can take as a key.
+    bool IsShort() const noexcept {
+        return static_cast<uint8_t>(bytes_[15]) != kLongMark;
+    }
+    uint64_t Word(size_t i) const noexcept {
+        return words_[i];
+    }
     std::string str() const {
         return std::string(data(), size());
     }
@@ -276,9 +285,6 @@ class TrainText {
   private:
     static constexpr uint8_t kLongMark = 0x80;
 
-    bool IsShort() const noexcept {
-        return static_cast<uint8_t>(bytes_[15]) != kLongMark;
-    }
     char* LongData() const noexcept {
         char* at;
         std::memcpy(&at, bytes_, sizeof at);
