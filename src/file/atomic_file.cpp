@@ -2,17 +2,21 @@
 #include "file/atomic_file.h"
 
 #include "file/fresh_pages.h"
+#include "file/parallel_pieces.h"
 #include "model/cp1250.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -445,16 +449,42 @@ bool NamesAFolder(const fs::path& path) {
     return name.empty() || name == "." || name == "..";
 }
 
-std::string ReadWholeFile(const fs::path& path) {
-    // O_NONBLOCK keeps a named pipe from blocking the open; it is refused below anyway.
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) ThrowFileError(kCannotOpen, path, SystemErrorText(errno));
+namespace {
 
-    struct stat info {};
+// Opens a file to be read whole; throws unless it is a regular file.
+void OpenToRead(const fs::path& path, Descriptor& file, struct stat& info) {
+    // O_NONBLOCK keeps a named pipe from blocking the open; it is refused below anyway.
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file.fd < 0) ThrowFileError(kCannotOpen, path, SystemErrorText(errno));
     if (::fstat(file.fd, &info) != 0) ThrowFileError(kCannotOpen, path, SystemErrorText(errno));
     if (S_ISDIR(info.st_mode)) ThrowFileError(kCannotOpen, path, SystemErrorText(EISDIR));
     if (!S_ISREG(info.st_mode)) ThrowFileError(kCannotOpen, path, kNotRegular);
+}
 
+// One read from the file's position: the count read, 0 at its end.
+size_t ReadSome(int fd, const fs::path& path, char* data, size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, data, size);
+        if (n >= 0) return static_cast<size_t>(n);
+        if (errno != EINTR) ThrowFileError(kCannotRead, path, SystemErrorText(errno));
+    }
+}
+
+// What the file holds from its position on, appended to `bytes`: the file may have grown since
+// its size was taken (or tells no size, as in /proc). Nearly always nothing comes, which a few
+// bytes on the stack find out without fresh memory.
+void AppendRest(int fd, const fs::path& path, std::string& bytes) {
+    char probe[256];
+    if (const size_t n = ReadSome(fd, path, probe, sizeof probe)) {
+        bytes.append(probe, n);
+        std::string more(65536, '\0');
+        while (const size_t m = ReadSome(fd, path, more.data(), more.size()))
+            bytes.append(more, 0, m);
+    }
+}
+
+// The file opened, read as ReadWholeFile does.
+std::string ReadOpenFile(const fs::path& path, int fd, const struct stat& info) {
     // Read into room of exactly the file's size: growing the text as it fills would double
     // its room at the end, and a file of gigabytes would need twice its size in memory. The
     // room is fresh memory, made present in one go before it is filled.
@@ -463,29 +493,98 @@ std::string ReadWholeFile(const fs::path& path) {
     MakePagesPresent(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t filled = 0;
-    auto readInto = [&](char* data, size_t size) {
-        for (;;) {
-            const ssize_t n = ::read(file.fd, data, size);
-            if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) ThrowFileError(kCannotRead, path, SystemErrorText(errno));
-        }
-    };
     while (filled < bytes.size()) {
-        const size_t n = readInto(bytes.data() + filled, bytes.size() - filled);
+        const size_t n = ReadSome(fd, path, bytes.data() + filled, bytes.size() - filled);
         if (n == 0) break; // the file has shrunk
         filled += n;
     }
     bytes.resize(filled);
-    // The file may have grown since its size was taken (or tells no size, as in /proc): the rest
-    // is appended as it comes. Nearly always nothing comes, which a few bytes on the stack find
-    // out without fresh memory.
-    if (filled == static_cast<size_t>(info.st_size)) {
-        char probe[256];
-        if (const size_t n = readInto(probe, sizeof probe)) {
-            bytes.append(probe, n);
-            std::string more(65536, '\0');
-            while (const size_t m = readInto(more.data(), more.size()))
-                bytes.append(more, 0, m);
+    if (filled == static_cast<size_t>(info.st_size)) AppendRest(fd, path, bytes);
+    return bytes;
+}
+
+// Files from this size on are read in pieces, on several threads.
+constexpr size_t kPiecesFromBytes = size_t{1} << 20;
+// Pieces of whole 64 KiB stretches of the file.
+constexpr size_t kPieceAlign = size_t{64} << 10;
+
+} // namespace
+
+std::string ReadWholeFile(const fs::path& path) {
+    Descriptor file;
+    struct stat info {};
+    OpenToRead(path, file, info);
+    return ReadOpenFile(path, file.fd, info);
+}
+
+FileBytes ReadFileBytes(const fs::path& path) {
+    return detail::ReadFileBytes(path, {});
+}
+
+FileBytes detail::ReadFileBytes(const fs::path& path, const ReadStep& readStep) {
+    Descriptor file;
+    struct stat info {};
+    OpenToRead(path, file, info);
+    FileBytes bytes;
+    const auto size = static_cast<size_t>(info.st_size);
+    if (size < kPiecesFromBytes) {
+        bytes.text_ = ReadOpenFile(path, file.fd, info);
+        return bytes;
+    }
+
+    // Room of the file's size, not cleared (the reads write every byte of it), each piece's
+    // pages made present by the thread that fills them. The room comes from malloc as a text's
+    // does, so that memory just given back is used again: fresh memory cost more than the read.
+    bytes.room_.reset(static_cast<char*>(std::malloc(size)));
+    if (!bytes.room_) throw std::bad_alloc();
+    char* const data = bytes.room_.get();
+    const size_t stretches = (size + kPieceAlign - 1) / kPieceAlign;
+    const size_t pieces = std::min<size_t>(2 * ProcessorPieces(), stretches);
+    struct Piece {
+        size_t Begin = 0;
+        size_t End = 0;
+        size_t Filled = 0;
+        int Error = 0;
+    };
+    std::vector<Piece> read(pieces);
+    for (size_t i = 0; i < pieces; ++i) {
+        read[i].Begin = i == 0 ? 0 : read[i - 1].End;
+        read[i].End = i + 1 == pieces ? size : std::min(size, stretches * (i + 1) / pieces * kPieceAlign);
+    }
+    RunPieces(pieces, [&](size_t i) {
+        Piece& piece = read[i];
+        MakePagesPresent(data + piece.Begin, piece.End - piece.Begin);
+        while (piece.Begin + piece.Filled < piece.End) {
+            const size_t at = piece.Begin + piece.Filled;
+            const ssize_t n = readStep ? readStep(file.fd, data + at, piece.End - at, static_cast<off_t>(at))
+                                       : ::pread(file.fd, data + at, piece.End - at, static_cast<off_t>(at));
+            if (n == 0) break; // the file has shrunk
+            if (n > 0) {
+                piece.Filled += static_cast<size_t>(n);
+            } else if (errno != EINTR) {
+                piece.Error = errno;
+                break;
+            }
+        }
+    });
+    // As one read from the start: it meets the first error in file order, and stops at the
+    // first piece the file ends in (whatever it holds beyond that).
+    size_t filled = 0;
+    for (const Piece& piece : read) {
+        if (piece.Error != 0) ThrowFileError(kCannotRead, path, SystemErrorText(piece.Error));
+        filled += piece.Filled;
+        if (piece.Begin + piece.Filled < piece.End) break;
+    }
+    bytes.size_ = filled;
+    if (filled == size) {
+        if (::lseek(file.fd, static_cast<off_t>(size), SEEK_SET) < 0)
+            ThrowFileError(kCannotRead, path, SystemErrorText(errno));
+        std::string rest;
+        AppendRest(file.fd, path, rest);
+        if (!rest.empty()) {
+            bytes.text_.reserve(size + rest.size());
+            bytes.text_.append(data, size).append(rest);
+            bytes.room_.reset();
         }
     }
     return bytes;

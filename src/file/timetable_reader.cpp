@@ -417,19 +417,33 @@ Timetable ReadSequential(std::string_view bytes, std::vector<std::string>* stati
 // document: moving 100 000 records from piece to piece would cost as much as making them. The
 // records are left unbuilt by the main thread and built by the thread that reads them, just
 // before it does: building 100 000 empty records on one thread cost more than reading them.
+// The text is the bytes up to the first NUL byte, if any: the stretches look for it as they are
+// counted, a pass over a large text the main thread would otherwise make alone.
 Timetable ReadParallel(std::string_view bytes, size_t pieces, std::vector<std::string>* stations) {
-    const std::vector<std::string_view> stretches = CutAtLineEnds(bytes, pieces);
+    std::vector<std::string_view> stretches = CutAtLineEnds(bytes, pieces);
     std::vector<size_t> first(pieces + 1, 0);
+    std::vector<char> endsText(pieces, 0);
     std::vector<std::exception_ptr> errors(pieces);
     RunPieces(pieces, [&](size_t i) {
+        std::string_view& stretch = stretches[i];
+        if (const void* nul = std::memchr(stretch.data(), '\0', stretch.size())) {
+            stretch = stretch.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - stretch.data()));
+            endsText[i] = 1;
+        }
         try {
-            first[i + 1] = CountTrainLines(stretches[i]);
+            first[i + 1] = CountTrainLines(stretch);
         } catch (...) { // out of memory: thrown here, never left to end a thread
             errors[i] = std::current_exception();
         }
     });
     for (const std::exception_ptr& error : errors)
         if (error) std::rethrow_exception(error);
+    const size_t ending =
+        static_cast<size_t>(std::find(endsText.begin(), endsText.end(), 1) - endsText.begin());
+    for (size_t i = ending + 1; i < pieces; ++i) {
+        stretches[i] = {};
+        first[i + 1] = 0;
+    }
     for (size_t i = 0; i < pieces; ++i)
         first[i + 1] += first[i];
 
@@ -483,10 +497,6 @@ Timetable ReadParallel(std::string_view bytes, size_t pieces, std::vector<std::s
 } // namespace
 
 Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options) {
-    // A NUL byte ends the text. A view without bytes has a null pointer, which memchr must not get.
-    if (const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), '\0', bytes.size())) {
-        bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
-    }
     size_t pieces = options.Pieces;
     if (pieces == 0 && ProcessorPieces() > 1) {
         // Several stretches for every thread: a helper the system stops for a while (the
@@ -496,9 +506,12 @@ Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options) {
     }
     pieces = std::min(pieces, bytes.size()); // no thread for a stretch that cannot hold a byte
     try {
-        if (bytes.size() < options.ParallelFromBytes || pieces < 2)
-            return ReadSequential(bytes, options.HeaderStations);
-        return ReadParallel(bytes, pieces, options.HeaderStations);
+        if (bytes.size() >= options.ParallelFromBytes && pieces >= 2)
+            return ReadParallel(bytes, pieces, options.HeaderStations);
+        // A NUL byte ends the text. A view without bytes has a null pointer, which memchr must not get.
+        if (const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), '\0', bytes.size()))
+            bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()));
+        return ReadSequential(bytes, options.HeaderStations);
     } catch (const MalformedLine& malformed) {
         throw TimetableFormatError(malformed.Message, LineNumberAt(bytes, malformed.At));
     }
@@ -525,16 +538,16 @@ Timetable ReadTimetableOfFile(const std::filesystem::path& path, std::string_vie
 Timetable LoadTimetableFile(const std::filesystem::path& path, std::vector<std::string>* headerStations) {
     ReadOptions options;
     options.HeaderStations = headerStations;
-    return ReadTimetableOfFile(path, ReadWholeFile(path), options);
+    return ReadTimetableOfFile(path, ReadFileBytes(path).View(), options);
 }
 
 Timetable LoadTimetableFile(const std::filesystem::path& path, FileIdentity& identity,
                             std::vector<std::string>* headerStations) {
-    const std::string bytes = ReadWholeFile(path);
+    const FileBytes bytes = ReadFileBytes(path);
     ReadOptions options;
     options.HeaderStations = headerStations;
-    Timetable timetable = ReadTimetableOfFile(path, bytes, options);
-    identity = IdentityOfContent(path, bytes);
+    Timetable timetable = ReadTimetableOfFile(path, bytes.View(), options);
+    identity = IdentityOfContent(path, bytes.View());
     return timetable;
 }
 

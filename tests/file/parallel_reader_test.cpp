@@ -129,7 +129,8 @@ TEST(ParallelReader, GeneratedTextsReadAsFromTheStart) {
             bytes += line;
             bytes += ends[random() % std::size(ends)];
         }
-        if (random() % 2) bytes.pop_back(); // the last line without its end, or a CR LF cut in half
+        // The last line without its end, or a CR LF cut in half; a text of no line stays empty.
+        if (random() % 2 && !bytes.empty()) bytes.pop_back();
         ExpectSameInParallel(bytes, "text " + std::to_string(text));
     }
 }
@@ -182,6 +183,28 @@ TEST(ParallelReader, FirstErrorInFileOrderWins) {
             EXPECT_STREQ(error.what(), "List index out of bounds (2)") << pieces << " pieces";
             EXPECT_EQ(error.Line(), 31u) << pieces << " pieces"; // counted across the stretches
         }
+    }
+}
+
+// The text ends at its first NUL byte, which each stretch looks for as it is counted: lines
+// after it that would be refused, in its own stretch or in later ones, refuse nothing, and a
+// second NUL changes nothing.
+TEST(ParallelReader, TextEndsAtTheFirstNulWhereverTheStretchesAreCut) {
+    std::string train = "a";
+    for (int i = 1; i < 49; ++i)
+        train += " 1";
+    for (const size_t before : {0, 1, 7, 29}) {
+        std::string bytes;
+        for (size_t i = 0; i < 30; ++i) {
+            if (i == before) bytes += train.substr(0, train.size() - 2) + '\0'; // a train cut short
+            bytes += i > before ? "short\r\n" : train + "\r\n";
+        }
+        bytes += std::string("\0", 1) + train + "\r\n";
+        for (size_t pieces : {2, 3, 8, 33}) {
+            EXPECT_EQ(ReadTimetable(bytes, ReadOptions{0, pieces}).Trains.size(), before + 1)
+                << before << " trains before it, " << pieces << " pieces";
+        }
+        ExpectSameInParallel(bytes, std::to_string(before) + " trains before it");
     }
 }
 
