@@ -14,9 +14,11 @@ namespace roz {
 namespace train_storage {
 
 // Blocks from this size on are large: aligned to a huge page, rounded up to whole huge pages and
-// offered huge pages by the system. The records of 800 trains take a megabyte; fresh memory costs
-// a page fault for every 4 KiB page, and one for every 2 MiB huge page.
-inline constexpr size_t kLargeBytes = size_t{1} << 20;
+// offered huge pages by the system. The records of 800 trains take half a megabyte; fresh memory
+// costs a page fault for every 4 KiB page, and one for every 2 MiB huge page. A list of 1 000
+// trains (with its room for trains to be added) in 4 KiB pages cost `roz check` 150 faults more,
+// a fifth of its run.
+inline constexpr size_t kLargeBytes = size_t{512} << 10;
 inline constexpr size_t kHugePageBytes = size_t{2} << 20;
 // The largest freed block kept for the next list of the same size.
 inline constexpr size_t kKeptBytes = size_t{32} << 20;
