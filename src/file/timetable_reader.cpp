@@ -36,24 +36,7 @@ namespace {
 
 using Tokens = LineTokens;
 
-// A token of an optional minus and one to nine decimal digits, the form every integer of a
-// written file has: its value without the general parser; false for any other form.
-bool ReadPlainInteger(std::string_view token, int32_t& value) {
-    const bool negative = !token.empty() && token[0] == '-';
-    const std::string_view digits = token.substr(negative ? 1 : 0);
-    if (digits.empty() || digits.size() > 9) return false;
-    int32_t magnitude = 0;
-    for (const char c : digits) {
-        const auto digit = static_cast<unsigned>(c - '0');
-        if (digit > 9) return false;
-        magnitude = magnitude * 10 + static_cast<int32_t>(digit);
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
 int32_t ReadInteger(std::string_view token) {
-    if (int32_t value; ReadPlainInteger(token, value)) return value;
     if (auto value = ParseInteger(token)) return *value;
     throw std::runtime_error("'" + QuotedValue(token) + "' is not a valid integer value");
 }

@@ -47,16 +47,18 @@ bool ReadDigits(std::string_view text, size_t& pos, int64_t& value) {
 } // namespace
 
 std::optional<int32_t> ParseInteger(std::string_view text) {
-    // The common form, one to nine plain digits, read without the general grammar.
-    if (const size_t n = text.size(); n - 1 < 9) {
-        int32_t value = 0;
+    // The common form, an optional minus and one to nine plain digits (every integer of a
+    // written file), read without the general grammar.
+    const bool minus = !text.empty() && text[0] == '-';
+    if (const std::string_view digits = text.substr(minus ? 1 : 0); digits.size() - 1 < 9) {
+        int32_t magnitude = 0;
         size_t i = 0;
-        for (; i < n; ++i) {
-            const auto digit = static_cast<unsigned>(text[i] - '0');
+        for (; i < digits.size(); ++i) {
+            const auto digit = static_cast<unsigned>(digits[i] - '0');
             if (digit > 9) break;
-            value = value * 10 + static_cast<int32_t>(digit);
+            magnitude = magnitude * 10 + static_cast<int32_t>(digit);
         }
-        if (i == n) return value;
+        if (i == digits.size()) return minus ? -magnitude : magnitude;
     }
     size_t pos = 0;
     SkipBlanks(text, pos);
