@@ -50,10 +50,7 @@ TrainText& TrainText::assign(const char* text, size_t size) {
 
 TrainText& TrainText::append(std::string_view more) {
     if (more.empty()) return *this;
-    std::string joined;
-    joined.reserve(size() + more.size());
-    joined.append(view()).append(more);
-    return assign(joined.data(), joined.size());
+    return assign(Joined(view(), more));
 }
 
 void TrainText::resize(size_t size, char fill) {

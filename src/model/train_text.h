@@ -27,7 +27,8 @@ namespace roz {
 // equal short texts have equal field bytes; an empty text is sixteen zero bytes.
 //
 // It reads like a std::string: it converts to std::string_view and std::string, compares with
-// both and with literals, and offers the members the program uses. A member that changes the
+// both and with literals, and offers the members the program uses (anything else is at hand
+// through view()). A member that changes the
 // text gives a new text; none hands out room beyond the text's end.
 class TrainText {
   public:
@@ -101,9 +102,6 @@ class TrainText {
     size_t size() const noexcept {
         return IsShort() ? bytes_[15] : LongSize();
     }
-    size_t length() const noexcept {
-        return size();
-    }
     bool empty() const noexcept {
         return words_[1] == 0 && words_[0] == 0;
     }
@@ -156,9 +154,10 @@ class TrainText {
     std::string str() const {
         return std::string(data(), size());
     }
-    operator std::string_view() const noexcept {
+    // Implicit, so that a field reads as a string wherever a view is taken.
+    operator std::string_view() const noexcept { // NOLINT
         return view();
-    } // NOLINT: reads as a string
+    }
     explicit operator std::string() const {
         return str();
     }
@@ -171,12 +170,6 @@ class TrainText {
     TrainText& operator+=(std::string_view more) {
         return append(more);
     }
-    TrainText& operator+=(char c) {
-        return append(std::string_view(&c, 1));
-    }
-    void push_back(char c) {
-        append(std::string_view(&c, 1));
-    }
     // The text cut to its first `size` bytes, or padded with `fill` up to them.
     void resize(size_t size, char fill = '\0');
     TrainText& erase(size_t from = 0, size_t count = std::string::npos);
@@ -188,41 +181,9 @@ class TrainText {
     size_t find(char c, size_t from = 0) const noexcept {
         return view().find(c, from);
     }
-    size_t rfind(std::string_view part, size_t from = npos) const noexcept {
-        return view().rfind(part, from);
-    }
-    size_t rfind(char c, size_t from = npos) const noexcept {
-        return view().rfind(c, from);
-    }
-    size_t find_first_of(std::string_view set, size_t from = 0) const noexcept {
-        return view().find_first_of(set, from);
-    }
-    size_t find_first_not_of(std::string_view set, size_t from = 0) const noexcept {
-        return view().find_first_not_of(set, from);
-    }
-    size_t find_last_not_of(std::string_view set, size_t from = npos) const noexcept {
-        return view().find_last_not_of(set, from);
-    }
-    bool starts_with(std::string_view part) const noexcept {
-        return view().starts_with(part);
-    }
-    bool starts_with(char c) const noexcept {
-        return view().starts_with(c);
-    }
-    bool ends_with(std::string_view part) const noexcept {
-        return view().ends_with(part);
-    }
-    bool ends_with(char c) const noexcept {
-        return view().ends_with(c);
-    }
-    bool contains(char c) const noexcept {
-        return find(c) != npos;
-    }
+
     std::string substr(size_t from = 0, size_t count = npos) const {
         return std::string(view().substr(from, count));
-    }
-    int compare(std::string_view other) const noexcept {
-        return view().compare(other);
     }
 
     friend bool operator==(const TrainText& a, const TrainText& b) noexcept {
