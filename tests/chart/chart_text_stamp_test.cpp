@@ -2,6 +2,7 @@
 // byte for byte, for whole charts of generated trains and for texts clipped at every border.
 #include "chart/chart.h"
 #include "chart/chart_painter.h"
+#include "chart/chart_text_stamps.h"
 
 #include <gtest/gtest.h>
 
@@ -115,17 +116,17 @@ TEST(ChartTextStamp, ChartFontStampsPlainPixelsAndKeepsThem) {
     const ChartFont& font = ChartFont::Shared();
     EXPECT_EQ(&font, &ChartFont::Shared());
     // The chart font is not antialiased: its texts are box and glyph only, no QPainter needed.
-    const ChartTextStamp& stamp = font.Stamp("IC 12345");
+    const ChartTextStamp& stamp = font.Stamps().Stamp("IC 12345");
     EXPECT_FALSE(stamp.Direct);
     EXPECT_FALSE(stamp.Spans.empty());
-    EXPECT_EQ(&stamp, &font.Stamp("IC 12345"));
-    EXPECT_TRUE(font.Stamp("").Spans.empty());
+    EXPECT_EQ(&stamp, &font.Stamps().Stamp("IC 12345"));
+    EXPECT_TRUE(font.Stamps().Stamp("").Spans.empty());
 
     // The other fonts of these tests: the unsmoothed serif is stamped as well, so that the
     // comparisons above cover its overhanging italics; the smooth one is left to QPainter.
     const std::vector<ChartFont> fonts = Fonts();
-    EXPECT_FALSE(fonts[1].Stamp("Wj 12345").Direct);
-    EXPECT_TRUE(fonts[2].Stamp("Wj 12345").Direct);
+    EXPECT_FALSE(fonts[1].Stamps().Stamp("Wj 12345").Direct);
+    EXPECT_TRUE(fonts[2].Stamps().Stamp("Wj 12345").Direct);
 }
 
 // A train's number is written as its parts' stamps side by side and measured as the sum of their
@@ -143,18 +144,18 @@ TEST(ChartTextStamp, NumbersComposeFromTheirParts) {
         {&hinted, "1AV2"}, {&hinted, "AVA"},  {&hinted, "TLK 100003"},
     };
     for (const auto& [font, text] : composing) {
-        EXPECT_TRUE(font->Composes(text)) << text;
+        EXPECT_TRUE(font->Stamps().Composes(text)) << text;
         EXPECT_EQ(font->TextWidth(text), font->Metrics().horizontalAdvance(QString::fromLatin1(text)))
             << text;
     }
     size_t parts = 0;
-    hinted.ForEachPart("1AV2", [&](const ChartFont::Part&) { ++parts; });
+    hinted.Stamps().ForEachPart("1AV2", [&](const ChartTextStamps::Part&) { ++parts; });
     EXPECT_EQ(parts, 3u);
     for (const char c : {'f', 'j', 'W'})
-        EXPECT_FALSE(hinted.Character(static_cast<unsigned char>(c)).Beyond.Spans.empty()) << c;
-    EXPECT_FALSE(chart.Composes(""));
-    EXPECT_FALSE(fonts[1].Composes("1"));
-    EXPECT_FALSE(fonts[2].Composes("1"));
+        EXPECT_FALSE(hinted.Stamps().Character(static_cast<unsigned char>(c)).Beyond.Spans.empty()) << c;
+    EXPECT_FALSE(chart.Stamps().Composes(""));
+    EXPECT_FALSE(fonts[1].Stamps().Composes("1"));
+    EXPECT_FALSE(fonts[2].Stamps().Composes("1"));
 }
 
 // Beyond their room the stamps are kept while the pictures meet them, not made anew for each,
@@ -162,22 +163,22 @@ TEST(ChartTextStamp, NumbersComposeFromTheirParts) {
 TEST(ChartTextStamp, FullStampsStayWhileTheyServe) {
     const ChartFont font;
     std::vector<std::string> texts;
-    for (int i = 0; font.StampIfRoom(texts.emplace_back("AV " + std::to_string(i))); ++i) {
+    for (int i = 0; font.Stamps().StampIfRoom(texts.emplace_back("AV " + std::to_string(i))); ++i) {
     }
     ASSERT_GT(texts.size(), 1000u);
-    const ChartTextStamp* first = font.FindStamp(texts.front());
+    const ChartTextStamp* first = font.Stamps().FindStamp(texts.front());
     ASSERT_NE(first, nullptr);
     for (int picture = 0; picture < 2; ++picture) {
-        font.ForgetStampsIfMany();
+        font.Stamps().ForgetIfMany();
         for (const std::string& text : texts)
-            font.StampIfRoom(text);
-        EXPECT_EQ(font.FindStamp(texts.front()), first);
+            font.Stamps().StampIfRoom(text);
+        EXPECT_EQ(font.Stamps().FindStamp(texts.front()), first);
     }
-    font.ForgetStampsIfMany();
-    EXPECT_EQ(font.StampIfRoom("AV other"), nullptr);
-    font.ForgetStampsIfMany();
-    EXPECT_EQ(font.FindStamp(texts.front()), nullptr);
-    EXPECT_NE(font.StampIfRoom("AV other"), nullptr);
+    font.Stamps().ForgetIfMany();
+    EXPECT_EQ(font.Stamps().StampIfRoom("AV other"), nullptr);
+    font.Stamps().ForgetIfMany();
+    EXPECT_EQ(font.Stamps().FindStamp(texts.front()), nullptr);
+    EXPECT_NE(font.Stamps().StampIfRoom("AV other"), nullptr);
 }
 
 } // namespace
