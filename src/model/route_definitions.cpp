@@ -4,6 +4,8 @@
 
 #include "model/text.h"
 
+#include <algorithm>
+
 namespace roz {
 
 namespace {
@@ -46,6 +48,31 @@ std::optional<std::string> LookupRouteDefinition(std::string_view station,
     }
     if (found.empty()) return std::nullopt;
     return found;
+}
+
+RouteDefinitionIndex::RouteDefinitionIndex(const std::vector<RouteDefinition>& entries) : entries_(entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        lastExact_[entries[i].Station] = i;
+        if (!entries[i].Definition.empty()) folded_[FoldPolish(entries[i].Station)].push_back(i);
+    }
+}
+
+std::optional<std::string> RouteDefinitionIndex::Lookup(std::string_view station) const {
+    // As LookupRouteDefinition walks the entries: an exact match sets the definition, even an
+    // empty one; a folded match sets it only while it is empty. So the last exact match stands
+    // unless its definition is empty, and then the first folded match after it with a
+    // definition; without an exact match, the first folded match with a definition.
+    size_t from = 0;
+    if (const auto exact = lastExact_.find(station); exact != lastExact_.end()) {
+        const std::string& definition = entries_[exact->second].Definition;
+        if (!definition.empty()) return definition;
+        from = exact->second + 1;
+    }
+    const auto folded = folded_.find(FoldPolish(station));
+    if (folded == folded_.end()) return std::nullopt;
+    const auto first = std::lower_bound(folded->second.begin(), folded->second.end(), from);
+    if (first == folded->second.end()) return std::nullopt;
+    return entries_[*first].Definition;
 }
 
 std::vector<RouteDefinition> ParseRouteDefinitionsText(std::string_view bytes) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace roz {
@@ -40,6 +41,22 @@ RouteSections SplitRouteDefinition(std::string_view definition);
 // the last exact match, else the first match after folding; nothing when none matches.
 std::optional<std::string> LookupRouteDefinition(std::string_view station,
                                                  const std::vector<RouteDefinition>& entries);
+
+// The same lookup for many stations in one list: each entry's station is folded once, and a
+// lookup is a search in two maps instead of a walk through every entry. The entries must
+// outlive the index and stay unchanged.
+class RouteDefinitionIndex {
+  public:
+    explicit RouteDefinitionIndex(const std::vector<RouteDefinition>& entries);
+    std::optional<std::string> Lookup(std::string_view station) const;
+
+  private:
+    const std::vector<RouteDefinition>& entries_;
+    // The position of each station's last entry.
+    std::unordered_map<std::string_view, size_t> lastExact_;
+    // By folded station, the positions of the entries with a definition, in order.
+    std::unordered_map<std::string, std::vector<size_t>> folded_;
+};
 
 // Reads the lines of szlaki.tmp into entries (unusable lines skipped).
 std::vector<RouteDefinition> ParseRouteDefinitionsText(std::string_view bytes);

@@ -1,6 +1,8 @@
 // The rules of what may become a train, the start-up record and the route box after a load.
 #include "model/train_entry.h"
 
+#include <unordered_map>
+
 namespace roz {
 
 const TTrain& StartUpTrain() {
@@ -61,19 +63,30 @@ bool LineTracksReadAsHeader(const TTrain& train) {
 
 std::optional<std::string> RouteDefinitionAfterLoad(std::string_view stationBefore,
                                                     const std::vector<std::string>& headerStations,
-                                                    const std::vector<RouteDefinition>& entries) {
+                                                    const StationLookup& lookup) {
+    std::unordered_map<std::string_view, std::optional<std::string>> found;
     std::optional<std::string> route;
     std::string_view shown = stationBefore;
     auto setStation = [&](std::string_view station) {
         if (station == shown) return; // the same text raises no change
         shown = station;
-        if (auto found = LookupRouteDefinition(station, entries)) route = std::move(found);
+        auto known = found.find(station);
+        if (known == found.end()) known = found.emplace(station, lookup(station)).first;
+        if (known->second) route = known->second;
     };
     static const TimetableHeader reset;
     setStation(reset.Station);
     for (const std::string& station : headerStations)
         setStation(station);
     return route;
+}
+
+std::optional<std::string> RouteDefinitionAfterLoad(std::string_view stationBefore,
+                                                    const std::vector<std::string>& headerStations,
+                                                    const std::vector<RouteDefinition>& entries) {
+    const RouteDefinitionIndex index(entries);
+    return RouteDefinitionAfterLoad(stationBefore, headerStations,
+                                    [&](std::string_view station) { return index.Lookup(station); });
 }
 
 } // namespace roz

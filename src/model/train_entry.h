@@ -3,6 +3,7 @@
 // box holds after a load. The editor and roz both decide by these.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,16 @@ bool LineTracksReadAsHeader(const TTrain& train);
 // The definition a load puts into the route definition box; nothing when the box keeps its
 // text. The station box goes from `stationBefore` through the reader's reset value and each
 // header line's station in file order; every change of it looks the station up, and the last
-// definition found is the one the box holds.
+// definition found is the one the box holds. Each distinct station is looked up once, through
+// one index of the entries: a file of many header lines and a long szlaki.tmp cost their lines
+// plus their entries, not one by the other.
 std::optional<std::string> RouteDefinitionAfterLoad(std::string_view stationBefore,
                                                     const std::vector<std::string>& headerStations,
                                                     const std::vector<RouteDefinition>& entries);
+// The same with the lookup given: called once for each distinct station the box takes.
+using StationLookup = std::function<std::optional<std::string>(std::string_view station)>;
+std::optional<std::string> RouteDefinitionAfterLoad(std::string_view stationBefore,
+                                                    const std::vector<std::string>& headerStations,
+                                                    const StationLookup& lookup);
 
 } // namespace roz

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace roz {
 namespace {
 
@@ -56,6 +58,26 @@ TEST(LookupRouteDefinition, LastExactMatchElseFirstFoldedMatch) {
 TEST(LookupRouteDefinition, EntryForTheFoldedTextItselfWins) {
     const std::vector<RouteDefinition> entries = {{"Ab", "Tw,3"}, {"ab", "Tw,8"}};
     EXPECT_EQ(LookupRouteDefinition("ab", entries), "Tw,8");
+}
+
+// The index gives what the walk through the entries gives, for every station of lists that mix
+// exact and folded matches, repeated stations and empty definitions (a list made from the
+// route box at start-up can hold one).
+TEST(RouteDefinitionIndex, GivesWhatTheWalkThroughTheEntriesGives) {
+    const std::vector<std::string> stations = {"Ab",       "AB", "ab", "aB", "\xA3\xF3",
+                                               "\xB3\xF3", "Tw", "",   " Ab"};
+    const std::vector<std::string> definitions = {"", "X,1", "Y,2", "Z,3"};
+    std::mt19937 random(26);
+    for (int list = 0; list < 400; ++list) {
+        std::vector<RouteDefinition> entries(random() % 7);
+        for (RouteDefinition& entry : entries)
+            entry = {stations[random() % stations.size()], definitions[random() % definitions.size()]};
+        const RouteDefinitionIndex index(entries);
+        for (const std::string& station : stations) {
+            const std::optional<std::string> walked = LookupRouteDefinition(station, entries);
+            ASSERT_EQ(index.Lookup(station), walked) << "list " << list << ", station " << station;
+        }
+    }
 }
 
 TEST(ParseRouteDefinitionsText, FollowsTheLineRules) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "model/list_operations.h"
 
 namespace roz {
@@ -85,6 +87,21 @@ TEST(RouteDefinitionAfterLoad, TheLastStationFoundOnTheWayThroughTheHeaderLinesC
     for (const Row& row : rows)
         EXPECT_EQ(RouteDefinitionAfterLoad(row.before, row.stations, entries), row.route)
             << row.before << " then " << row.stations.size() << " header lines";
+}
+
+// Many header lines over a few stations cost a lookup per distinct station, not one per line,
+// and the answer stays that of the last station found.
+TEST(RouteDefinitionAfterLoad, LooksEachDistinctStationUpOnce) {
+    std::vector<std::string> stations;
+    for (int i = 0; i < 10002; ++i) // ends with Zz, which has no entry
+        stations.push_back(i % 3 == 0 ? "Kr" : i % 3 == 1 ? "Ab" : "Zz");
+    std::map<std::string, int> lookups;
+    const auto route = RouteDefinitionAfterLoad("Ab", stations, [&](std::string_view station) {
+        ++lookups[std::string(station)];
+        return station == "Zz" ? std::nullopt : std::optional<std::string>(std::string(station) + ",1");
+    });
+    EXPECT_EQ(route, "Ab,1");
+    EXPECT_EQ(lookups, (std::map<std::string, int>{{"Ab", 1}, {"Kr", 1}, {"Tw", 1}, {"Zz", 1}}));
 }
 
 TEST(SortOrder, TheReturnedOrderAndItsInverseTakeTheListThereAndBack) {
