@@ -5,9 +5,9 @@
 #include "bench/bench_files.h"
 #include "bench/generator.h"
 #include "bench/silent_dialogs.h"
-#include "ui/Unit1.h"
 #include "ui/live_checks.h"
 #include "ui/live_warnings_window.h"
+#include "ui/main_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,10 +134,10 @@ void LiveWarnings(benchmark::State& state) {
 void LiveWarnings_MainWindow(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     SilentDialogs dialogs;
-    TForm1 form(dialogs, QString::fromStdString((BenchFolder() / "szlaki.tmp").string()));
+    MainWindow form(dialogs, QString::fromStdString((BenchFolder() / "szlaki.tmp").string()));
     form.show();
     (void)QTest::qWaitForWindowExposed(&form);
-    form.Edit22->setText(QString::fromLatin1(kRoute4));
+    form.RouteDefinitionEdit->setText(QString::fromLatin1(kRoute4));
     form.Doc->Load({form.Doc->Header(), SharedTimetable(count).Trains}, QString());
     form.ShowLiveWarnings();
     (void)QTest::qWaitForWindowExposed(form.LiveWarnings);
@@ -152,7 +152,7 @@ void LiveWarnings_MainWindow(benchmark::State& state) {
     settle();
     const int32_t middle = count / 2;
     form.ShowTrain(middle, true);
-    QLineEdit* departure = form.findChild<QLineEdit*>(QStringLiteral("Edit7"));
+    QLineEdit* departure = form.findChild<QLineEdit*>(QStringLiteral("DepartureEdit"));
     LongestEvents longest;
     double command = 0;
     double latency = 0;
@@ -161,7 +161,7 @@ void LiveWarnings_MainWindow(benchmark::State& state) {
                                                                        : QStringLiteral("12:00"));
         QElapsedTimer clock;
         clock.start();
-        form.Button2Click();
+        form.UpdateTrain();
         QCoreApplication::processEvents(); // the list drawn again
         command = std::max(command, static_cast<double>(clock.nsecsElapsed()) / 1e6);
         if (!form.Live->Pending()) {

@@ -4,9 +4,9 @@
 #include "bench/bench_files.h"
 #include "bench/generator.h"
 #include "bench/silent_dialogs.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
 #include "ui/dialogs.h"
+#include "ui/main_window.h"
 #include "ui/train_list_model.h"
 
 #include <benchmark/benchmark.h>
@@ -101,7 +101,7 @@ int StartupChild(int argc, char** argv, const std::string& what) {
     QApplication app(argc, argv);
     if (what == "form") {
         SilentDialogs dialogs;
-        TForm1 form(dialogs, RouteFilePath());
+        MainWindow form(dialogs, RouteFilePath());
         ShowAndSettle(form);
     } else {
         QMainWindow window;
@@ -116,7 +116,7 @@ int StartupChild(int argc, char** argv, const std::string& what) {
 void Window_StartupWarm(benchmark::State& state) {
     SilentDialogs dialogs;
     for (auto _ : state) {
-        auto form = std::make_unique<TForm1>(dialogs, RouteFilePath());
+        auto form = std::make_unique<MainWindow>(dialogs, RouteFilePath());
         ShowAndSettle(*form);
         state.PauseTiming();
         form.reset();
@@ -150,20 +150,20 @@ bool WithChart(const benchmark::State& state) {
 // it, wired as the program wires them; the train in the middle of the list is current.
 struct ShownWindow {
     SilentDialogs Dialogs;
-    std::unique_ptr<TForm1> Form;
-    std::unique_ptr<TForm2> Chart;
+    std::unique_ptr<MainWindow> Form;
+    std::unique_ptr<ChartWindow> Chart;
     TrainVector Original;
     int32_t Middle = 0;
 
     explicit ShownWindow(const benchmark::State& state) {
-        Form = std::make_unique<TForm1>(Dialogs, RouteFilePath());
-        Chart = std::make_unique<TForm2>(Form.get());
+        Form = std::make_unique<MainWindow>(Dialogs, RouteFilePath());
+        Chart = std::make_unique<ChartWindow>(Form.get());
         Form->AttachChartWindow(Chart.get());
         ShowAndSettle(*Form);
-        Form->Edit22->setText(QString::fromLatin1(kRoute4));
+        Form->RouteDefinitionEdit->setText(QString::fromLatin1(kRoute4));
         Original = SharedTimetable(Trains(state)).Trains;
         Form->Doc->Load({Form->Doc->Header(), Original}, QString());
-        if (WithChart(state)) Form->Button6Click();
+        if (WithChart(state)) Form->ShowChart();
         Middle = Trains(state) / 2;
         Form->ShowTrain(Middle, true);
         QCoreApplication::processEvents();
@@ -188,7 +188,7 @@ struct ShownWindow {
 // One page down (and back up at the end) with the list drawn again.
 void Window_Scroll(benchmark::State& state) {
     ShownWindow window(state);
-    TrainGridView* grid = window.Form->StringGrid1;
+    TrainGridView* grid = window.Form->TrainGrid;
     PaintCounter paints;
     grid->viewport()->installEventFilter(&paints);
     int direction = 1;
@@ -208,7 +208,7 @@ void Window_Scroll(benchmark::State& state) {
 }
 
 // A command that leaves the list as it was: measured again and again as it is.
-template <void (TForm1::*Command)()> void Repeated(benchmark::State& state) {
+template <void (MainWindow::*Command)()> void Repeated(benchmark::State& state) {
     ShownWindow window(state);
     for (auto _ : state) {
         (window.Form.get()->*Command)();
@@ -218,7 +218,7 @@ template <void (TForm1::*Command)()> void Repeated(benchmark::State& state) {
 }
 
 // A command that changes the list: the list is put back after each run.
-template <void (TForm1::*Command)()> void Restored(benchmark::State& state) {
+template <void (MainWindow::*Command)()> void Restored(benchmark::State& state) {
     ShownWindow window(state);
     for (auto _ : state) {
         (window.Form.get()->*Command)();
@@ -229,36 +229,36 @@ template <void (TForm1::*Command)()> void Restored(benchmark::State& state) {
 }
 
 void Window_Update(benchmark::State& state) {
-    Repeated<&TForm1::Button2Click>(state);
+    Repeated<&MainWindow::UpdateTrain>(state);
 }
 void Window_Add(benchmark::State& state) {
-    Restored<&TForm1::Button1Click>(state);
+    Restored<&MainWindow::AddTrain>(state);
 }
 void Window_Delete(benchmark::State& state) {
-    Restored<&TForm1::Button3Click>(state);
+    Restored<&MainWindow::DeleteTrain>(state);
 }
 void Window_MoveUp(benchmark::State& state) {
-    Restored<&TForm1::Button7Click>(state);
+    Restored<&MainWindow::MoveTrainUp>(state);
 }
 void Window_SortRelation(benchmark::State& state) {
-    Restored<&TForm1::Button9Click>(state);
+    Restored<&MainWindow::SortByRelation>(state);
 }
 void Window_SortTime(benchmark::State& state) {
-    Restored<&TForm1::Button10Click>(state);
+    Restored<&MainWindow::SortByTime>(state);
 }
 
 // "Szukaj" of the number of a train near the end, from the first train.
 void Window_Search(benchmark::State& state) {
     ShownWindow window(state);
     const auto& trains = window.Form->Doc->Trains();
-    window.Form->Edit24->setText(QString::fromLatin1(trains[trains.size() - 10].Number));
+    window.Form->SearchEdit->setText(QString::fromLatin1(trains[trains.size() - 10].Number));
     for (auto _ : state) {
         state.PauseTiming();
         window.Form->ShowTrain(0, false);
-        window.Form->StringGrid1->SetTopRow(1);
+        window.Form->TrainGrid->SetTopRow(1);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        window.Form->Button12Click();
+        window.Form->SearchFirst();
         QCoreApplication::processEvents();
     }
     window.Check(state);
@@ -284,7 +284,7 @@ void Window_Open(benchmark::State& state) {
     ShownWindow window(state);
     window.Dialogs.FileToOpen = FileOf(state);
     for (auto _ : state) {
-        window.Form->Button5Click();
+        window.Form->Open();
         QCoreApplication::processEvents();
     }
     window.Check(state);
@@ -310,11 +310,11 @@ void Window_ChartClick(benchmark::State& state) {
 // the chart window's view painted again.
 void Window_ChartZoom(benchmark::State& state) {
     ShownWindow window(state);
-    TForm2& chart = *window.Chart;
-    QWidget* viewport = chart.ScrollBox1->viewport();
+    ChartWindow& chart = *window.Chart;
+    QWidget* viewport = chart.ChartBox->viewport();
     int direction = 1;
     for (auto _ : state) {
-        const double zoom = chart.Image1->Zoom();
+        const double zoom = chart.ChartImage->Zoom();
         if (zoom >= kChartZoomMax) direction = -1;
         if (zoom <= kChartZoomMin) direction = 1;
         const QPointF at(viewport->width() / 2.0, viewport->height() / 3.0);
@@ -324,7 +324,7 @@ void Window_ChartZoom(benchmark::State& state) {
         viewport->repaint();
         QCoreApplication::processEvents();
     }
-    state.counters["zoom_percent"] = chart.Image1->Zoom() * 100;
+    state.counters["zoom_percent"] = chart.ChartImage->Zoom() * 100;
     window.Check(state);
 }
 
@@ -336,7 +336,7 @@ void Window_ChartHover(benchmark::State& state) {
         state.SkipWithError("the chart has no lines");
         return;
     }
-    TChartImage* image = window.Chart->Image1;
+    TChartImage* image = window.Chart->ChartImage;
     size_t next = 0;
     int shown = 0;
     for (auto _ : state) {
@@ -388,7 +388,7 @@ void CommandsWithAndWithoutChart(benchmark::internal::Benchmark* b) {
 
 // Undo and redo of one command, again and again, each until the list (and a shown chart) is up
 // to date: the milliseconds of one undo and of one redo are the counters undo_ms and redo_ms.
-void UndoRedo(benchmark::State& state, const std::function<void(TForm1&)>& command) {
+void UndoRedo(benchmark::State& state, const std::function<void(MainWindow&)>& command) {
     ShownWindow window(state);
     command(*window.Form);
     QCoreApplication::processEvents();
@@ -416,31 +416,31 @@ void UndoRedo(benchmark::State& state, const std::function<void(TForm1&)>& comma
 }
 
 void History_Add(benchmark::State& state) {
-    UndoRedo(state, [](TForm1& form) { form.Button1Click(); });
+    UndoRedo(state, [](MainWindow& form) { form.AddTrain(); });
 }
 void History_Update(benchmark::State& state) {
-    UndoRedo(state, [](TForm1& form) {
-        form.Edit24->setText(QStringLiteral("zmiana")); // not an editor field: the record is the same
-        form.Button2Click();
+    UndoRedo(state, [](MainWindow& form) {
+        form.SearchEdit->setText(QStringLiteral("zmiana")); // not an editor field: the record is the same
+        form.UpdateTrain();
     });
 }
 void History_Delete(benchmark::State& state) {
-    UndoRedo(state, [](TForm1& form) { form.Button3Click(); });
+    UndoRedo(state, [](MainWindow& form) { form.DeleteTrain(); });
 }
 void History_MoveUp(benchmark::State& state) {
-    UndoRedo(state, [](TForm1& form) { form.Button7Click(); });
+    UndoRedo(state, [](MainWindow& form) { form.MoveTrainUp(); });
 }
 void History_MoveDown(benchmark::State& state) {
-    UndoRedo(state, [](TForm1& form) { form.Button8Click(); });
+    UndoRedo(state, [](MainWindow& form) { form.MoveTrainDown(); });
 }
 void History_SortRelation(benchmark::State& state) {
-    UndoRedo(state, [](TForm1& form) { form.Button9Click(); });
+    UndoRedo(state, [](MainWindow& form) { form.SortByRelation(); });
 }
 void History_SortTime(benchmark::State& state) {
-    UndoRedo(state, [](TForm1& form) { form.Button10Click(); });
+    UndoRedo(state, [](MainWindow& form) { form.SortByTime(); });
 }
 void History_Header(benchmark::State& state) {
-    UndoRedo(state, [](TForm1& form) { form.Doc->SetHeaderValue(HeaderField::Author, "Autor"); });
+    UndoRedo(state, [](MainWindow& form) { form.Doc->SetHeaderValue(HeaderField::Author, "Autor"); });
 }
 
 void HistorySizes(benchmark::internal::Benchmark* b) {
@@ -454,10 +454,10 @@ void HistorySizes(benchmark::internal::Benchmark* b) {
 // From a command on one train to the chart window's repaint done, then (not measured) its
 // undo, whose milliseconds are the counter undo_ms; the _Floor variant runs the same with the
 // chart window never drawn: what the list and the editor take anyway.
-void OneTrain(benchmark::State& state, const std::function<void(TForm1&)>& command) {
+void OneTrain(benchmark::State& state, const std::function<void(MainWindow&)>& command) {
     ShownWindow window(state);
     PaintCounter paints;
-    window.Chart->Image1->installEventFilter(&paints);
+    window.Chart->ChartImage->installEventFilter(&paints);
     QUndoStack& history = window.Form->Doc->History();
     // Once before measuring: the first train added after a load moves the whole list into a
     // larger block, as a vector grows, with or without the chart.
@@ -487,29 +487,29 @@ void OneTrain(benchmark::State& state, const std::function<void(TForm1&)>& comma
 }
 
 // "Aktualizuj" that moves the current train's departure run to 12:15 or 12:30, five minutes long.
-void UpdateDeparture(TForm1& form) {
-    auto* departure = form.GroupBox1->findChild<QLineEdit*>(QStringLiteral("Edit7"));
-    auto* arrival = form.GroupBox1->findChild<QLineEdit*>(QStringLiteral("Edit6"));
+void UpdateDeparture(MainWindow& form) {
+    auto* departure = form.EditorGroup->findChild<QLineEdit*>(QStringLiteral("DepartureEdit"));
+    auto* arrival = form.EditorGroup->findChild<QLineEdit*>(QStringLiteral("NextStationArrivalEdit"));
     const bool later = departure->text() == QStringLiteral("12:15");
     departure->setText(later ? QStringLiteral("12:30") : QStringLiteral("12:15"));
     arrival->setText(later ? QStringLiteral("12:35") : QStringLiteral("12:20"));
-    form.Button2Click();
+    form.UpdateTrain();
 }
 
 void OneTrain_Update(benchmark::State& state) {
     OneTrain(state, UpdateDeparture);
 }
 void OneTrain_Add(benchmark::State& state) {
-    OneTrain(state, [](TForm1& form) { form.Button1Click(); });
+    OneTrain(state, [](MainWindow& form) { form.AddTrain(); });
 }
 void OneTrain_Delete(benchmark::State& state) {
-    OneTrain(state, [](TForm1& form) { form.Button3Click(); });
+    OneTrain(state, [](MainWindow& form) { form.DeleteTrain(); });
 }
 void OneTrain_MoveUp(benchmark::State& state) {
-    OneTrain(state, [](TForm1& form) { form.Button7Click(); });
+    OneTrain(state, [](MainWindow& form) { form.MoveTrainUp(); });
 }
 void OneTrain_MoveDown(benchmark::State& state) {
-    OneTrain(state, [](TForm1& form) { form.Button8Click(); });
+    OneTrain(state, [](MainWindow& form) { form.MoveTrainDown(); });
 }
 
 void OneTrainSizes(benchmark::internal::Benchmark* b) {

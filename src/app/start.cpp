@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 
 namespace roz {
 
@@ -46,7 +46,7 @@ QString VersionText() {
         .arg(QStringLiteral(ROZ_VERSION), QString::fromLatin1(qVersion()));
 }
 
-void OpenAtStart(TForm1& form, const QString& file) {
+void OpenAtStart(MainWindow& form, const QString& file) {
     // The filter entry the open dialog would have shown the file under: "*.roz" for a name
     // ending so, else all files, so that "Zapisz jako..." treats the name as after "Wczytaj...".
     const int filter = file.endsWith(QStringLiteral(".roz"), Qt::CaseInsensitive) ? 1 : 2;

@@ -6,7 +6,7 @@
 
 namespace roz {
 
-class TForm1;
+class MainWindow;
 
 struct StartArguments {
     bool Help = false;
@@ -23,6 +23,6 @@ QString VersionText();
 
 // Opens the file as "Wczytaj..." does once a file is chosen; a file that cannot be read is
 // reported in the error box and leaves the editor empty.
-void OpenAtStart(TForm1& form, const QString& file);
+void OpenAtStart(MainWindow& form, const QString& file);
 
 } // namespace roz

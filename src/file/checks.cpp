@@ -1,7 +1,7 @@
 // The pre-save checks: running times, limits, consists, order, repeated numbers, posts and
 // times on both sides, stock take-overs and the week-start date.
 //
-// Each train is some 1.3 KB of texts, so a large timetable is far larger than the cache and a
+// Each train is a 656-byte record, so a large timetable is far larger than the cache and a
 // pass over one field of every train reads the whole document from memory. The checks therefore
 // read the trains once, in one pass: the checks that look at one train at a time make their
 // warnings there, while the train is in the cache, and the few facts the other checks need

@@ -229,7 +229,7 @@ class PieceBuffer {
     size_t present_ = 0; // the bytes from the start already made present
 };
 
-// A train's record is 1.3 KB, read in the order of the line's tokens and not of its bytes: the
+// A train's record is 656 bytes, read in the order of the line's tokens and not of its bytes: the
 // processor would wait for memory at every few fields. The records a few trains ahead are
 // asked for while a line is written.
 constexpr size_t kAhead = 4;

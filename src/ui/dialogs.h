@@ -13,7 +13,7 @@ class QWidget;
 
 namespace roz {
 
-class TForm3;
+class SaveWarningsWindow;
 
 // Caption of the plain message boxes and of the application's error box.
 QString ApplicationTitle();
@@ -76,7 +76,7 @@ class QtDialogs : public Dialogs {
     explicit QtDialogs(QWidget* parent = nullptr) : Parent(parent) {}
     void SetParent(QWidget* parent) { Parent = parent; }
     // The warnings window created at start-up; without one a window is made for each showing.
-    void SetWarningsWindow(TForm3* form) { WarningsWindow = form; }
+    void SetWarningsWindow(SaveWarningsWindow* form) { WarningsWindow = form; }
 
     void Message(const QString& text) override;
     bool Question(const QString& text, const QString& caption) override;
@@ -90,7 +90,7 @@ class QtDialogs : public Dialogs {
 
   private:
     QWidget* Parent;
-    TForm3* WarningsWindow = nullptr;
+    SaveWarningsWindow* WarningsWindow = nullptr;
 };
 
 } // namespace roz

@@ -23,19 +23,19 @@ DiffWindow::DiffWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(u"Porównanie z plikiem na dysku"_s);
     resize(640, 420);
     auto* layout = new QVBoxLayout(this);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setWordWrap(true);
+    SummaryLabel = new QLabel(this);
+    SummaryLabel->setObjectName(u"SummaryLabel"_s);
+    SummaryLabel->setWordWrap(true);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(u"ListBox1"_s);
     ListBox1->setUniformItemSizes(true); // thousands of lines stay quick
-    Button1 = new QPushButton(u"Porównaj &ponownie"_s, this);
-    Button1->setObjectName(u"Button1"_s);
-    connect(Button1, &QPushButton::clicked, this, &DiffWindow::CompareAgain);
+    CompareAgainButton = new QPushButton(u"Porównaj &ponownie"_s, this);
+    CompareAgainButton->setObjectName(u"CompareAgainButton"_s);
+    connect(CompareAgainButton, &QPushButton::clicked, this, &DiffWindow::CompareAgain);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    layout->addWidget(Label1);
+    buttons->addWidget(CompareAgainButton);
+    layout->addWidget(SummaryLabel);
     layout->addWidget(ListBox1, 1);
     layout->addLayout(buttons);
     // A double click, or Enter on the line.
@@ -50,8 +50,8 @@ DiffWindow::DiffWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 void DiffWindow::ShowChanges(const QString& fileName, const std::vector<TimetableChange>& changes) {
     const QString name = QFileInfo(fileName).fileName();
     Outdated = false;
-    Label1->setText(changes.empty()
-                        ? u"Rozkład nie różni się od pliku %1 na dysku."_s.arg(name)
+    SummaryLabel->setText(
+        changes.empty() ? u"Rozkład nie różni się od pliku %1 na dysku."_s.arg(name)
                         : u"Zmiany od pliku %1 na dysku do rozkładu w edytorze (%2). Dwukrotne kliknięcie "
                           "wybiera pociąg."_s.arg(name)
                               .arg(changes.size()));
@@ -66,7 +66,8 @@ void DiffWindow::ShowChanges(const QString& fileName, const std::vector<Timetabl
 void DiffWindow::MarkOutdated() {
     if (Outdated) return;
     Outdated = true;
-    Label1->setText(u"Rozkład zmienił się od tego porównania. „Porównaj ponownie” pokaże zmiany na nowo."_s);
+    SummaryLabel->setText(
+        u"Rozkład zmienił się od tego porównania. „Porównaj ponownie” pokaże zmiany na nowo."_s);
 }
 
 } // namespace roz

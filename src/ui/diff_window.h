@@ -26,8 +26,8 @@ class DiffWindow : public QWidget {
     void MarkOutdated();
 
     QListWidget* ListBox1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* Button1 = nullptr; // "Porównaj ponownie"
+    QLabel* SummaryLabel = nullptr;
+    QPushButton* CompareAgainButton = nullptr; // "Porównaj ponownie"
 
   signals:
     // The position in the document of the train whose line was double-clicked.

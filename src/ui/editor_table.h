@@ -24,7 +24,7 @@ enum class EditorKind {
 };
 
 struct EditorControl {
-    const char* Name; // objectName, e.g. "Edit2"
+    const char* Name; // objectName, e.g. "NumberEdit"
     EditorKind Kind;
     const char* Label;                   // the caption naming the field for the user (UTF-8)
     QRect Geometry;                      // inside the group box
@@ -35,7 +35,7 @@ struct EditorControl {
     int32_t TTrain::*Index = nullptr;
 };
 
-// In tab order. The colour swatch Image1 is outside the tab order and not in the table.
+// In tab order. The colour swatch (Swatch) is outside the tab order and not in the table.
 const std::vector<EditorControl>& EditorControls();
 
 inline constexpr int kStartCategoryIndex = 4; // "osobowy"

@@ -97,14 +97,14 @@ LiveWarningsWindow::LiveWarningsWindow(LiveChecks& checks, QWidget* parent)
     WarningList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     WarningList->setTextElideMode(Qt::ElideRight);
     WarningList->installEventFilter(this);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    StateLabel = new QLabel(this);
+    StateLabel->setObjectName(QStringLiteral("StateLabel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     layout->addWidget(WarningList);
-    layout->addWidget(Label1);
+    layout->addWidget(StateLabel);
 
     connect(WarningList, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { ChooseRow(index.row()); });
@@ -124,9 +124,9 @@ void LiveWarningsWindow::ShowResult() {
 }
 
 void LiveWarningsWindow::ShowState() {
-    Label1->setText(checks_.Pending()
-                        ? QStringLiteral("Sprawdzanie zmian\u2026")
-                        : QStringLiteral("Stan aktualny, poci\u0105gi: %1").arg(Model->Result().Trains));
+    StateLabel->setText(checks_.Pending()
+                            ? QStringLiteral("Sprawdzanie zmian\u2026")
+                            : QStringLiteral("Stan aktualny, poci\u0105gi: %1").arg(Model->Result().Trains));
 }
 
 void LiveWarningsWindow::ChooseRow(int row) {

@@ -46,7 +46,7 @@ class LiveWarningsWindow : public QWidget {
     void ChooseRow(int row);
 
     QListView* WarningList = nullptr;
-    QLabel* Label1 = nullptr; // what the list shows: up to date or being checked
+    QLabel* StateLabel = nullptr; // what the list shows: up to date or being checked
     LiveWarningsModel* Model = nullptr;
 
   signals:

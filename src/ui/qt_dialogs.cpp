@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/Unit3.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
+#include "ui/save_warnings_window.h"
 
 namespace roz {
 
@@ -113,7 +113,7 @@ bool QtDialogs::Print(const std::function<void(QPrinter&)>& print) {
 
 bool QtDialogs::ShowWarnings(const QStringList& warnings) {
     if (WarningsWindow) return WarningsWindow->ShowWarnings(warnings);
-    TForm3 window;
+    SaveWarningsWindow window;
     return window.ShowWarnings(warnings);
 }
 

@@ -11,7 +11,7 @@
 #include "app/start.h"
 #include "app/window_size.h"
 #include "fake_dialogs.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 
 namespace roz {
 
@@ -93,16 +93,16 @@ class StartTest : public QObject {
         const QString copy = folder.filePath(QStringLiteral("PLAN.ROZ"));
         QVERIFY(QFile::copy(QStringLiteral(ROZ_FIXTURES "/file_example.roz"), copy));
         FakeDialogs fake;
-        TForm1 form(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
+        MainWindow form(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
 
         OpenAtStart(form, copy);
 
         QVERIFY(fake.Log.empty());
         QVERIFY(!form.Doc->Trains().empty());
         QVERIFY(!form.Doc->Modified());
-        QCOMPARE(form.SaveDialog1.FileName, copy);
-        QCOMPARE(form.OpenDialog1.FileName, copy);
-        QCOMPARE(form.SaveDialog1.FilterIndex, 1);
+        QCOMPARE(form.SaveDialog.FileName, copy);
+        QCOMPARE(form.OpenDialog.FileName, copy);
+        QCOMPARE(form.SaveDialog.FilterIndex, 1);
     }
 
     // A name given relative to the working folder is kept whole, and a name without ".roz"
@@ -114,13 +114,13 @@ class StartTest : public QObject {
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder.path());
         FakeDialogs fake;
-        TForm1 form(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
+        MainWindow form(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
         OpenAtStart(form, QStringLiteral("plan"));
         QDir::setCurrent(before);
         QVERIFY(!form.Doc->Trains().empty());
-        QCOMPARE(form.SaveDialog1.FileName,
+        QCOMPARE(form.SaveDialog.FileName,
                  QFileInfo(folder.filePath(QStringLiteral("plan"))).absoluteFilePath());
-        QCOMPARE(form.SaveDialog1.FilterIndex, 2);
+        QCOMPARE(form.SaveDialog.FilterIndex, 2);
     }
 
     // A missing or unreadable file: the error box, an empty editor and no file name.
@@ -141,13 +141,13 @@ class StartTest : public QObject {
         };
         for (const auto& c : cases) {
             FakeDialogs fake;
-            TForm1 form(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
+            MainWindow form(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
             OpenAtStart(form, c.file);
             QCOMPARE(fake.Log.size(), size_t(1));
             QCOMPARE(fake.Log.front().Kind, QStringLiteral("error"));
             if (!c.error.isEmpty()) QCOMPARE(fake.Log.front().Text, c.error);
             QVERIFY(form.Doc->Trains().empty());
-            QVERIFY(form.SaveDialog1.FileName.isEmpty());
+            QVERIFY(form.SaveDialog.FileName.isEmpty());
             QVERIFY(!form.Doc->Modified());
         }
     }
@@ -157,7 +157,7 @@ class StartTest : public QObject {
     void WindowSizeTable() {
         QTemporaryDir folder;
         FakeDialogs fake;
-        TForm1 fresh(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
+        MainWindow fresh(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
         const QSize screen = fresh.screen()->availableGeometry().size();
         const QSize startSize = fresh.size();
         const struct {
@@ -173,12 +173,12 @@ class StartTest : public QObject {
             QSettings settings(folder.filePath(QStringLiteral("%1.conf").arg(QLatin1String(c.name))),
                                QSettings::IniFormat);
             if (c.left.isValid()) {
-                TForm1 last(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
+                MainWindow last(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
                 last.setMinimumSize(1, 1); // as if the settings came from elsewhere
                 last.resize(c.left);
                 RememberWindowSize(last, settings);
             }
-            TForm1 next(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
+            MainWindow next(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
             RestoreWindowSize(next, settings);
             QVERIFY2(next.size() == c.expected, c.name);
             QVERIFY2(!next.isMaximized(), c.name);

@@ -26,8 +26,8 @@ QStringList Errors(const FakeDialogs& fake) {
     return texts;
 }
 
-std::vector<TChartSegment> FreshSegments(const TForm1& form) {
-    return DrawChart(form.Doc->Trains(), ToCp1250(form.Edit22->text()).value()).Segments;
+std::vector<TChartSegment> FreshSegments(const MainWindow& form) {
+    return DrawChart(form.Doc->Trains(), ToCp1250(form.RouteDefinitionEdit->text()).value()).Segments;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -56,9 +56,9 @@ TrainVector PickTrains() {
 void SaveIntoUnwritableFolder(const QString& folder) {
     ChartFixture f;
     f.SetTrains(PickTrains());
-    f.Click("Button6");
+    f.Click("ChartButton");
     f.Fake.FileAnswers.push_back(FileDialogAnswer{folder + QStringLiteral("/wykres"), 1});
-    f.Chart->Zapiszdopliku1->trigger();
+    f.Chart->ZapiszDoPliku->trigger();
     QCOMPARE(Errors(f.Fake).size(), 1);
     QVERIFY(Errors(f.Fake).front().contains(QStringLiteral("wykres.bmp")));
     QVERIFY(!f.Form->Doc->Modified());
@@ -121,7 +121,7 @@ void ChartCommandsTest::chartCommandShowsThePictureAndKeepsTheLines() {
     ChartFixture f;
     f.SetTrains(PickTrains());
     QVERIFY(!f.Chart->isVisible());
-    f.Click("Button6");
+    f.Click("ChartButton");
     QVERIFY(f.Chart->isVisible());
     QCOMPARE(f.Chart->Picture().size(), QSize(310, 7260));
     QCOMPARE(f.Chart->width(), 330);
@@ -134,24 +134,24 @@ void ChartCommandsTest::chartCommandShowsThePictureAndKeepsTheLines() {
 void ChartCommandsTest::aLengthThatIsNoNumberKeepsThePictureAndEmptiesTheLines() {
     ChartFixture f;
     f.SetTrains(PickTrains());
-    f.Click("Button6");
+    f.Click("ChartButton");
     const qint64 picture = f.Chart->Picture().cacheKey();
 
-    f.Form->Edit22->setText(QStringLiteral("Sl,x"));
-    f.Click("Button6");
+    f.Form->RouteDefinitionEdit->setText(QStringLiteral("Sl,x"));
+    f.Click("ChartButton");
     QCOMPARE(Errors(f.Fake), QStringList{QStringLiteral("'x' is not a valid integer value.")});
     QCOMPARE(f.Chart->Picture().cacheKey(), picture);
     QVERIFY(f.Form->ChartShown.Segments.empty());
     f.ClickChart(70, 3640); // on A's former line
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
-    QCOMPARE(f.Edit("Edit2")->text(), QString());
+    QCOMPARE(f.Edit("NumberEdit")->text(), QString());
 
     // A hidden window is not shown by a failed command, nor by a definition it cannot read.
     f.Chart->hide();
-    f.Click("Button6");
+    f.Click("ChartButton");
     QVERIFY(!f.Chart->isVisible());
-    f.Form->Edit22->setText(QStringLiteral("Sl,5;Ls\u2192,4"));
-    f.Click("Button6");
+    f.Form->RouteDefinitionEdit->setText(QStringLiteral("Sl,5;Ls\u2192,4"));
+    f.Click("ChartButton");
     QVERIFY(!f.Chart->isVisible());
     QCOMPARE(f.Chart->Picture().cacheKey(), picture);
     QCOMPARE(f.Fake.Messages().size(), 1);
@@ -179,14 +179,15 @@ void ChartCommandsTest::aClickChoosesTheTrainOfTheNearestLine() {
     };
     ChartFixture f;
     f.SetTrains(PickTrains());
-    f.Click("Button6");
+    f.Click("ChartButton");
     for (const auto& c : cases) {
         f.Form->ShowTrain(4, true);
         f.ClickChart(c.x, c.y);
         const int expected = c.train < 0 ? 4 : c.train;
         QVERIFY2(f.Form->Doc->CurrentTrain() == expected, c.what);
-        QVERIFY2(f.Form->StringGrid1->SelectedRow() == expected + 1, c.what);
-        QVERIFY2(f.Edit("Edit2")->text() == FromCp1250(f.Form->Doc->Trains()[std::size_t(expected)].Number),
+        QVERIFY2(f.Form->TrainGrid->SelectedRow() == expected + 1, c.what);
+        QVERIFY2(f.Edit("NumberEdit")->text() ==
+                     FromCp1250(f.Form->Doc->Trains()[std::size_t(expected)].Number),
                  c.what);
     }
 }
@@ -197,8 +198,8 @@ void ChartCommandsTest::aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowInto
     trains[50] = ComingFrom("50", "Sl", "12:00", "12:05");
     trains[60] = ComingFrom("60", "Sl", "13:00", "13:05"); // (40,3930)-(115,3955)
     f.SetTrains(trains);
-    f.Click("Button6");
-    auto* grid = f.Form->StringGrid1;
+    f.Click("ChartButton");
+    auto* grid = f.Form->TrainGrid;
     auto inView = [grid](int row) {
         return grid->TopRow() <= row && row <= grid->TopRow() + grid->VisibleRowCount();
     };
@@ -206,10 +207,10 @@ void ChartCommandsTest::aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowInto
     f.Form->ShowTrain(50, true);
     grid->SetTopRow(1);
     QVERIFY(!inView(51));
-    f.Edit("Edit2")->setText(QStringLiteral("wpisane"));
+    f.Edit("NumberEdit")->setText(QStringLiteral("wpisane"));
     f.ClickChart(70, 3640);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 50);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("wpisane"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("wpisane"));
     QVERIFY(inView(51));
     QCOMPARE(grid->TopRow(), 51 - grid->VisibleRowCount() / 2);
 
@@ -218,7 +219,7 @@ void ChartCommandsTest::aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowInto
     const bool wasInView = inView(61);
     f.ClickChart(70, 3940);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 60);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("60"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("60"));
     QVERIFY(inView(61));
     if (wasInView) QCOMPARE(grid->TopRow(), top);
 }
@@ -226,14 +227,14 @@ void ChartCommandsTest::aClickOnTheCurrentTrainKeepsTheEditorAndBringsItsRowInto
 void ChartCommandsTest::theRightButtonChoosesTheTrainAndOpensTheMenu() {
     ChartFixture f;
     f.SetTrains(PickTrains());
-    f.Click("Button6");
+    f.Click("ChartButton");
     f.Form->ShowTrain(4, true);
-    QTest::mousePress(f.Chart->Image1, Qt::RightButton, Qt::NoModifier, QPoint(70, 3640));
+    QTest::mousePress(f.Chart->ChartImage, Qt::RightButton, Qt::NoModifier, QPoint(70, 3640));
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
-    QVERIFY(!f.Chart->PopupMenu1->isVisible());
-    QTest::mouseRelease(f.Chart->Image1, Qt::RightButton, Qt::NoModifier, QPoint(70, 3640));
-    QVERIFY(f.Chart->PopupMenu1->isVisible());
-    f.Chart->PopupMenu1->close();
+    QVERIFY(!f.Chart->PopupMenu->isVisible());
+    QTest::mouseRelease(f.Chart->ChartImage, Qt::RightButton, Qt::NoModifier, QPoint(70, 3640));
+    QVERIFY(f.Chart->PopupMenu->isVisible());
+    f.Chart->PopupMenu->close();
     QVERIFY(f.Fake.Log.empty());
 }
 
@@ -244,11 +245,11 @@ void ChartCommandsTest::savingThePictureAppliesTheBmpRule() {
     } cases[] = {{"wykres", "wykres.bmp"}, {"Wykres.BMP", "Wykres.BMP"}, {"a.bmp.old", "a.bmp.old"}};
     ChartFixture f;
     f.SetTrains(PickTrains());
-    f.Click("Button6");
+    f.Click("ChartButton");
     for (const auto& c : cases) {
         QTemporaryDir folder;
         f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(QString::fromUtf8(c.chosen)), 1});
-        f.Chart->Zapiszdopliku1->trigger();
+        f.Chart->ZapiszDoPliku->trigger();
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QString::fromUtf8(c.written)});
         const QByteArray bytes = ReadAll(folder.filePath(QString::fromUtf8(c.written)));
         QVERIFY(bytes.startsWith("BM"));
@@ -258,7 +259,7 @@ void ChartCommandsTest::savingThePictureAppliesTheBmpRule() {
         QCOMPARE(f.Fake.FileRequests.back().Filter, QStringLiteral("*.bmp|*.bmp|*.*|*.*"));
     }
     // Cancel writes nothing and says nothing.
-    f.Chart->Zapiszdopliku1->trigger();
+    f.Chart->ZapiszDoPliku->trigger();
     QVERIFY(Errors(f.Fake).isEmpty());
     QVERIFY(f.Fake.Messages().isEmpty());
 }
@@ -266,10 +267,10 @@ void ChartCommandsTest::savingThePictureAppliesTheBmpRule() {
 void ChartCommandsTest::aSaveIntoAMissingFolderShowsTheError() {
     ChartFixture f;
     f.SetTrains(PickTrains());
-    f.Click("Button6");
+    f.Click("ChartButton");
     QTemporaryDir folder;
     f.Fake.FileAnswers.push_back(FileDialogAnswer{folder.filePath(QStringLiteral("brak/wykres")), 1});
-    f.Chart->Zapiszdopliku1->trigger();
+    f.Chart->ZapiszDoPliku->trigger();
     QCOMPARE(Errors(f.Fake).size(), 1);
     QVERIFY(Errors(f.Fake).front().contains(QStringLiteral("wykres.bmp")));
     QVERIFY(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
@@ -300,15 +301,16 @@ void ChartCommandsTest::everyChangeOfTheTrainsRedrawsOnlyAShownChart() {
     const struct {
         const char* button;
         bool asks; // the delete question, answered Yes
-    } commands[] = {{"Button3", true},   {"Button7", false}, {"Button8", false}, {"Button9", false},
-                    {"Button10", false}, {"Button1", false}, {"Button2", false}};
+    } commands[] = {{"DeleteButton", true},          {"MoveUpButton", false},     {"MoveDownButton", false},
+                    {"SortByRelationButton", false}, {"SortByTimeButton", false}, {"AddButton", false},
+                    {"UpdateButton", false}};
     for (const auto& command : commands) {
         for (const bool shown : {true, false}) {
             ChartFixture f;
             f.SetTrains({ComingFrom("1", "Sl", "12:20", "12:25"), ComingFrom("2", "Sl", "12:10", "12:15"),
                          ComingFrom("3", "Sl", "12:00", "12:05")});
             f.Form->ShowTrain(1, true);
-            f.Click("Button6");
+            f.Click("ChartButton");
             if (!shown) f.Chart->hide();
             const qint64 picture = f.Chart->Picture().cacheKey();
             const auto lines = f.Form->ChartShown.Segments;
@@ -330,11 +332,11 @@ void ChartCommandsTest::everyChangeOfTheTrainsRedrawsOnlyAShownChart() {
 void ChartCommandsTest::aLoadRedrawsOnlyAShownChart() {
     for (const bool shown : {true, false}) {
         ChartFixture f;
-        f.Click("Button6");
+        f.Click("ChartButton");
         if (!shown) f.Chart->hide();
         const qint64 picture = f.Chart->Picture().cacheKey();
         f.Fake.FileAnswers.push_back(FileDialogAnswer{QStringLiteral(ROZ_FIXTURES "/file_example.roz"), 1});
-        f.Click("Button5");
+        f.Click("OpenButton");
         QVERIFY(!f.Form->Doc->Trains().empty());
         QVERIFY(Errors(f.Fake).isEmpty());
         QCOMPARE(f.Chart->Picture().cacheKey() != picture, shown);
@@ -349,15 +351,15 @@ void ChartCommandsTest::theLinesFollowADelete() {
     ChartFixture f;
     f.SetTrains({ComingFrom("A", "Sl", "12:00", "12:05"), ComingFrom("B", "Sl", "13:00", "13:05"),
                  ComingFrom("C", "Sl", "14:00", "14:05")});
-    f.Click("Button6");
+    f.Click("ChartButton");
     f.Fake.QuestionAnswers.push_back(true);
-    f.Click("Button3");
+    f.Click("DeleteButton");
     QCOMPARE(f.Form->ChartShown.Segments.size(), std::size_t(2));
     QCOMPARE(f.Form->ChartShown.Segments[0].TrainIndex, 0);
     QCOMPARE(f.Form->ChartShown.Segments[1].TrainIndex, 1);
     f.ClickChart(70, 4240); // C's line, 14:02
     QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("C"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("C"));
 }
 
 // The list has changed even when the chart then refuses the route definition: the change must
@@ -365,10 +367,10 @@ void ChartCommandsTest::theLinesFollowADelete() {
 void ChartCommandsTest::aChartErrorInTheFollowUpStillMarksTheChange() {
     ChartFixture f;
     f.SetTrains({ComingFrom("A", "Sl", "12:00", "12:05"), ComingFrom("B", "Sl", "13:00", "13:05")});
-    f.Click("Button6");
-    f.Form->Edit22->setText(QStringLiteral("Sl,5;Ls,4;B"));
+    f.Click("ChartButton");
+    f.Form->RouteDefinitionEdit->setText(QStringLiteral("Sl,5;Ls,4;B"));
     f.Fake.QuestionAnswers.push_back(true);
-    f.Click("Button3");
+    f.Click("DeleteButton");
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
     QVERIFY(f.Form->Doc->Modified());
     QCOMPARE(Errors(f.Fake).size(), 1);
@@ -379,29 +381,29 @@ void ChartCommandsTest::theCurrentTrainIsMarkedWheneverItChanges() {
     ChartFixture f;
     f.SetTrains(PickTrains());
     f.Form->ShowTrain(2, true);
-    f.Click("Button6");
+    f.Click("ChartButton");
     // Drawn at once with the chart, then following a click in the chart and one in the list.
-    QCOMPARE(f.Chart->Image1->MarkedBounds(), QRect(QPoint(115, 4230), QPoint(175, 4255)));
+    QCOMPARE(f.Chart->ChartImage->MarkedBounds(), QRect(QPoint(115, 4230), QPoint(175, 4255)));
     f.ClickChart(70, 3644);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
-    QCOMPARE(f.Chart->Image1->MarkedBounds(), QRect(QPoint(40, 3630), QPoint(115, 3655)));
+    QCOMPARE(f.Chart->ChartImage->MarkedBounds(), QRect(QPoint(40, 3630), QPoint(115, 3655)));
     f.Form->ShowTrain(1, false);
-    QCOMPARE(f.Chart->Image1->MarkedBounds(), QRect(QPoint(115, 30), QPoint(175, 7230))); // both halves
+    QCOMPARE(f.Chart->ChartImage->MarkedBounds(), QRect(QPoint(115, 30), QPoint(175, 7230))); // both halves
     // A train that is not drawn marks nothing; the picture itself never changes.
     const qint64 picture = f.Chart->Picture().cacheKey();
     f.Form->ShowTrain(4, false);
-    QVERIFY(f.Chart->Image1->MarkedBounds().isEmpty());
+    QVERIFY(f.Chart->ChartImage->MarkedBounds().isEmpty());
     QCOMPARE(f.Chart->Picture().cacheKey(), picture);
     // A command and its undo move the marking with the current train.
     f.Form->ShowTrain(2, false);
     f.Fake.QuestionAnswers.push_back(true);
-    f.Click("Button3"); // Usuń: C goes, D (now at 2) is current
+    f.Click("DeleteButton"); // Usuń: C goes, D (now at 2) is current
     QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
-    QCOMPARE(f.Chart->Image1->MarkedBounds(), MarkedBoundsOf(f.Form->ChartShown.Segments, 2));
-    QVERIFY(f.Chart->Image1->MarkedBounds() != QRect(QPoint(115, 4230), QPoint(175, 4255)));
+    QCOMPARE(f.Chart->ChartImage->MarkedBounds(), MarkedBoundsOf(f.Form->ChartShown.Segments, 2));
+    QVERIFY(f.Chart->ChartImage->MarkedBounds() != QRect(QPoint(115, 4230), QPoint(175, 4255)));
     f.Form->Doc->History().undo();
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(5));
-    QCOMPARE(f.Chart->Image1->MarkedBounds(), QRect(QPoint(115, 4230), QPoint(175, 4255)));
+    QCOMPARE(f.Chart->ChartImage->MarkedBounds(), QRect(QPoint(115, 4230), QPoint(175, 4255)));
 }
 
 void ChartCommandsTest::theTooltipNamesTheTrainUnderTheMouse() {
@@ -411,7 +413,7 @@ void ChartCommandsTest::theTooltipNamesTheTrainUnderTheMouse() {
     trains[0].TrainName = "Orze\xB3";       // code page 1250
     trains[1].TrainName = "\"Karkonosze\""; // in quotes of its own, as names mostly are
     f.SetTrains(trains);
-    f.Click("Button6");
+    f.Click("ChartButton");
     const struct {
         QPoint at;
         QString text;
@@ -423,14 +425,14 @@ void ChartCommandsTest::theTooltipNamesTheTrainUnderTheMouse() {
         {{30, 3627}, QString()},
     };
     for (const auto& c : cases)
-        QCOMPARE(f.Chart->Image1->HoverText(c.at), c.text);
+        QCOMPARE(f.Chart->ChartImage->HoverText(c.at), c.text);
     // At another zoom the tooltip and the click ask at the chart pixel under the mouse.
     for (const double zoom : {0.25, 0.5, 2.0, 4.0}) {
         f.Chart->SetZoom(zoom);
-        const QPoint onA = f.Chart->Image1->PositionOf(QPointF(77, 3642)).toPoint();
-        QCOMPARE(f.Chart->Image1->HoverText(f.Chart->Image1->PixelAt(onA)), cases[0].text);
+        const QPoint onA = f.Chart->ChartImage->PositionOf(QPointF(77, 3642)).toPoint();
+        QCOMPARE(f.Chart->ChartImage->HoverText(f.Chart->ChartImage->PixelAt(onA)), cases[0].text);
         f.Form->ShowTrain(4, true);
-        QTest::mouseClick(f.Chart->Image1, Qt::LeftButton, {}, onA);
+        QTest::mouseClick(f.Chart->ChartImage, Qt::LeftButton, {}, onA);
         QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     }
 }
@@ -438,7 +440,7 @@ void ChartCommandsTest::theTooltipNamesTheTrainUnderTheMouse() {
 void ChartCommandsTest::vectorExportsWriteTheShownChart() {
     ChartFixture f;
     f.SetTrains(PickTrains());
-    f.Click("Button6");
+    f.Click("ChartButton");
     QTemporaryDir folder;
     const struct {
         QAction* action;
@@ -479,12 +481,12 @@ void ChartCommandsTest::theTrackDiagramSelectsAndExportsToo() {
     trains[3].Arrival = "13:58"; // two minutes before C leaves the track
     trains[3].Departure = "14:10";
     f.SetTrains(trains);
-    f.Click("Button6");
+    f.Click("ChartButton");
     QVERIFY(f.Form->TracksShown.Tracks.empty()); // made when its view is shown, not before
-    f.Chart->ShowView(TForm2::View::Tracks);
+    f.Chart->ShowView(ChartWindow::View::Tracks);
     QCOMPARE(f.Form->TracksShown.Tracks, std::vector<std::string>{"3"});
     QCOMPARE(f.Form->TracksShown.Conflicts.size(), std::size_t{1});
-    f.Chart->ShowView(TForm2::View::Tracks);
+    f.Chart->ShowView(ChartWindow::View::Tracks);
     const int y = TrackRowTop(0) + kTrackRowHeight / 2;
     QTest::mouseClick(f.Chart->TracksImage, Qt::LeftButton, {}, QPoint(TrackX(13 * 60 + 52), y));
     QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
@@ -507,7 +509,7 @@ void ChartCommandsTest::theViewMenuOpensTheTrackDiagram() {
     QCOMPARE(entry->text(), u"&Zajętość torów"_s);
     entry->trigger();
     QVERIFY(f.Chart->isVisible());
-    QCOMPARE(f.Chart->CurrentView(), TForm2::View::Tracks);
+    QCOMPARE(f.Chart->CurrentView(), ChartWindow::View::Tracks);
     QCOMPARE(f.Chart->windowTitle(), u"Zajętość torów"_s);
     QCOMPARE(f.Form->TracksShown.Tracks, std::vector<std::string>{"3"});
     QVERIFY(!f.Chart->TracksImage->Picture().isNull());
@@ -522,14 +524,14 @@ void ChartCommandsTest::theViewMenuOpensTheTrackDiagram() {
 void ChartCommandsTest::printingDrawsThePagesOfTheShownView() {
     ChartFixture f;
     f.SetTrains(PickTrains());
-    f.Click("Button6");
+    f.Click("ChartButton");
     QTemporaryDir folder;
     f.Fake.PrintFile = folder.filePath(u"wydruk.pdf"_s);
     // Cancelled in the print dialog: nothing printed.
     f.Chart->Drukuj->trigger();
     QCOMPARE(f.Fake.Log.back().Kind, u"print"_s);
     QVERIFY(!QFile::exists(f.Fake.PrintFile));
-    for (const TForm2::View view : {TForm2::View::Chart, TForm2::View::Tracks}) {
+    for (const ChartWindow::View view : {ChartWindow::View::Chart, ChartWindow::View::Tracks}) {
         f.Chart->ShowView(view);
         f.Fake.PrintAnswers.push_back(true);
         f.Chart->Drukuj->trigger();
@@ -558,7 +560,7 @@ void ChartCommandsTest::singleTrainChangesRepaintWhatAWholeDrawingGives() {
                  ComingFrom("D", "Sl", "12:01", ""), LeavingFor("E", "Bk", "00:00", "00:04"),
                  ComingFrom("F", "Sl", "23:57", "00:00"), ComingFrom("G", "Bk", "12:00", "12:04"), both,
                  MakeTrain("H")});
-    f.Click("Button6");
+    f.Click("ChartButton");
     Document& doc = *f.Form->Doc;
     const auto update = [&doc](int32_t at, const std::function<void(TTrain&)>& change) {
         doc.SetCurrentTrain(at);
@@ -621,7 +623,8 @@ void ChartCommandsTest::singleTrainChangesRepaintWhatAWholeDrawingGives() {
     for (const auto& s : steps) {
         const qint64 before = f.Chart->Picture().cacheKey();
         s.step();
-        const ChartResult fresh = DrawChart(doc.Trains(), ToCp1250(f.Form->Edit22->text()).value());
+        const ChartResult fresh =
+            DrawChart(doc.Trains(), ToCp1250(f.Form->RouteDefinitionEdit->text()).value());
         QVERIFY2(f.Chart->Picture() == fresh.Image, s.name);
         QVERIFY2(f.Form->ChartShown.Segments == fresh.Segments, s.name);
         QVERIFY2(Drawn(f.Form->ChartShown) == Drawn(fresh.Layout), s.name);

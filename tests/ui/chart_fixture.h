@@ -4,24 +4,24 @@
 
 #include <memory>
 
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
 #include "window_fixture.h"
 
 namespace roz {
 
 struct ChartFixture : WindowFixture {
     // Declared after the main window: destroyed first, before the window that owns it.
-    std::unique_ptr<TForm2> Chart;
+    std::unique_ptr<ChartWindow> Chart;
 
     ChartFixture() {
-        Chart = std::make_unique<TForm2>(Form.get());
+        Chart = std::make_unique<ChartWindow>(Form.get());
         Form->AttachChartWindow(Chart.get());
     }
 
     // Presses and releases a button over a chart pixel, as the mouse does.
     void ClickChart(int x, int y, Qt::MouseButton button = Qt::LeftButton) const {
-        QTest::mousePress(Chart->Image1, button, Qt::NoModifier, QPoint(x, y));
-        QTest::mouseRelease(Chart->Image1, button, Qt::NoModifier, QPoint(x, y));
+        QTest::mousePress(Chart->ChartImage, button, Qt::NoModifier, QPoint(x, y));
+        QTest::mouseRelease(Chart->ChartImage, button, Qt::NoModifier, QPoint(x, y));
     }
 };
 

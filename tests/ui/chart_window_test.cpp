@@ -1,5 +1,5 @@
 // Tests of the chart window: size and title, showing a chart, clicks, the popup menu, closing.
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
 
 #include "chart/track_layout.h"
 
@@ -57,16 +57,16 @@ class ChartWindowTest : public QObject {
 };
 
 void ChartWindowTest::aClickPicksAtTheChartPixelAtEveryZoom() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
-    QSignalSpy picks(&form, &TForm2::trainPickRequested);
+    QSignalSpy picks(&form, &ChartWindow::trainPickRequested);
     for (const double zoom : {0.25, 0.5, 1.0, 1.5, 2.0, 4.0}) {
         form.SetZoom(zoom);
-        QCOMPARE(form.Image1->size(), QSize(qRound(310 * zoom), qRound(7260 * zoom)));
+        QCOMPARE(form.ChartImage->size(), QSize(qRound(310 * zoom), qRound(7260 * zoom)));
         // The screen pixel that shows chart pixel (77, 3642); below 100 % it shows several.
         const QPoint at(qFloor(77 * zoom + zoom / 2), qFloor(3642 * zoom + zoom / 2));
-        QTest::mousePress(form.Image1, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(form.Image1, Qt::LeftButton, {}, at);
+        QTest::mousePress(form.ChartImage, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(form.ChartImage, Qt::LeftButton, {}, at);
         const QList<QVariant> pick = picks.takeFirst();
         const double reach = zoom < 1 ? 1 / zoom : 1;
         QVERIFY2(
@@ -76,13 +76,15 @@ void ChartWindowTest::aClickPicksAtTheChartPixelAtEveryZoom() {
 }
 
 void ChartWindowTest::ctrlWheelZoomsInStepsKeepingThePointUnderTheMouse() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.ScrollBox1->verticalScrollBar()->setValue(3000);
-    QWidget* viewport = form.ScrollBox1->viewport();
+    form.ChartBox->verticalScrollBar()->setValue(3000);
+    QWidget* viewport = form.ChartBox->viewport();
     const QPoint mouse(60, 100);
-    const auto pixelUnderMouse = [&] { return form.Image1->PixelAt(form.Image1->mapFrom(viewport, mouse)); };
+    const auto pixelUnderMouse = [&] {
+        return form.ChartImage->PixelAt(form.ChartImage->mapFrom(viewport, mouse));
+    };
     const QPoint before = pixelUnderMouse();
     const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(mouse, viewport->mapToGlobal(mouse), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -92,99 +94,99 @@ void ChartWindowTest::ctrlWheelZoomsInStepsKeepingThePointUnderTheMouse() {
     const double steps[] = {1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 4.0};
     for (const double step : steps) {
         wheel(120, Qt::ControlModifier);
-        QCOMPARE(form.Image1->Zoom(), step);
+        QCOMPARE(form.ChartImage->Zoom(), step);
         QVERIFY2((pixelUnderMouse() - before).manhattanLength() <= 1, qPrintable(QString::number(step)));
     }
     for (int i = 0; i < 20; ++i)
         wheel(-120, Qt::ControlModifier);
-    QCOMPARE(form.Image1->Zoom(), 0.25);
+    QCOMPARE(form.ChartImage->Zoom(), 0.25);
     // Narrower than the view now, the picture stands at the left: only the height can stay.
     QVERIFY(qAbs(pixelUnderMouse().y() - before.y()) <= 4);
     QCOMPARE(form.ZoomLabel->text(), QStringLiteral("25 %"));
     // Without Ctrl the wheel scrolls as before.
     wheel(-120, Qt::NoModifier);
-    QCOMPARE(form.Image1->Zoom(), 0.25);
+    QCOMPARE(form.ChartImage->Zoom(), 0.25);
 }
 
 void ChartWindowTest::keysZoomAndFitTheDayToTheWindow() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.ScrollBox1->setFocus();
-    QTest::keyClick(form.ScrollBox1, Qt::Key_Plus, Qt::ControlModifier);
-    QCOMPARE(form.Image1->Zoom(), 1.25);
-    QTest::keyClick(form.ScrollBox1, Qt::Key_Equal, Qt::ControlModifier);
-    QCOMPARE(form.Image1->Zoom(), 1.5);
-    QTest::keyClick(form.ScrollBox1, Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(form.Image1->Zoom(), 1.25);
-    QTest::keyClick(form.ScrollBox1, Qt::Key_0, Qt::ControlModifier);
-    QCOMPARE(form.Image1->Zoom(), 1.0);
+    form.ChartBox->setFocus();
+    QTest::keyClick(form.ChartBox, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(form.ChartImage->Zoom(), 1.25);
+    QTest::keyClick(form.ChartBox, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(form.ChartImage->Zoom(), 1.5);
+    QTest::keyClick(form.ChartBox, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(form.ChartImage->Zoom(), 1.25);
+    QTest::keyClick(form.ChartBox, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(form.ChartImage->Zoom(), 1.0);
     form.DopasujDoOkna->trigger();
-    QCOMPARE(form.Image1->height(), form.ScrollBox1->viewport()->height());
-    QCOMPARE(form.ScrollBox1->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(form.ChartImage->height(), form.ChartBox->viewport()->height());
+    QCOMPARE(form.ChartBox->verticalScrollBar()->maximum(), 0);
 }
 
 void ChartWindowTest::theMarkedTrainIsScrolledIntoView() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Image1->SetMarked({QLine(40, 5000, 115, 5025)}, {}, qRgb(255, 0, 0));
-    QCOMPARE(form.Image1->MarkedBounds(), QRect(QPoint(40, 5000), QPoint(115, 5025)));
-    QCOMPARE(form.ScrollBox1->verticalScrollBar()->value(), 0);
+    form.ChartImage->SetMarked({QLine(40, 5000, 115, 5025)}, {}, qRgb(255, 0, 0));
+    QCOMPARE(form.ChartImage->MarkedBounds(), QRect(QPoint(40, 5000), QPoint(115, 5025)));
+    QCOMPARE(form.ChartBox->verticalScrollBar()->value(), 0);
     // Space in the chart asks for it as the menu entry does.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.ScrollBox1->setFocus();
-    QTest::keyClick(form.ScrollBox1, Qt::Key_Space);
-    const int top = form.ScrollBox1->verticalScrollBar()->value();
-    QVERIFY(top < 5000 && top + form.ScrollBox1->viewport()->height() > 5025);
-    form.ScrollBox1->verticalScrollBar()->setValue(0);
+    form.ChartBox->setFocus();
+    QTest::keyClick(form.ChartBox, Qt::Key_Space);
+    const int top = form.ChartBox->verticalScrollBar()->value();
+    QVERIFY(top < 5000 && top + form.ChartBox->viewport()->height() > 5025);
+    form.ChartBox->verticalScrollBar()->setValue(0);
     form.PokazBiezacyPociag->trigger();
-    QCOMPARE(form.ScrollBox1->verticalScrollBar()->value(), top);
+    QCOMPARE(form.ChartBox->verticalScrollBar()->value(), top);
     // Drawn on top of the picture in the train's colour, wider than the line.
-    const QImage shown = form.ScrollBox1->viewport()->grab().toImage();
-    const QPoint middle = form.Image1->mapTo(form.ScrollBox1->viewport(), QPoint(77, 5012));
+    const QImage shown = form.ChartBox->viewport()->grab().toImage();
+    const QPoint middle = form.ChartImage->mapTo(form.ChartBox->viewport(), QPoint(77, 5012));
     QCOMPARE(shown.pixel(middle), qRgb(255, 0, 0));
     QCOMPARE(shown.pixel(middle + QPoint(0, 1)), qRgb(255, 0, 0));
     QCOMPARE(form.Picture().pixel(77, 5012), qRgb(255, 255, 255)); // the picture itself unchanged
 }
 
 void ChartWindowTest::theTrackDiagramIsTheSecondView() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
     QImage tracks(400, 120, QImage::Format_RGB32);
     tracks.fill(Qt::white);
     form.SetTracksPicture(tracks);
     QCOMPARE(form.ViewTabs->count(), 2);
     QCOMPARE(form.ViewTabs->tabText(1), QStringLiteral("Zajętość torów"));
-    form.ShowView(TForm2::View::Tracks);
+    form.ShowView(ChartWindow::View::Tracks);
     QCOMPARE(form.windowTitle(), QStringLiteral("Zajętość torów"));
-    QSignalSpy picks(&form, &TForm2::trackPickRequested);
-    QSignalSpy chartPicks(&form, &TForm2::trainPickRequested);
+    QSignalSpy picks(&form, &ChartWindow::trackPickRequested);
+    QSignalSpy chartPicks(&form, &ChartWindow::trainPickRequested);
     form.SetZoom(2.0);
     QCOMPARE(form.TracksImage->size(), QSize(800, 240));
-    QCOMPARE(form.Image1->Zoom(), 1.0);                 // each view keeps its own zoom
+    QCOMPARE(form.ChartImage->Zoom(), 1.0);             // each view keeps its own zoom
     form.TracksBox->horizontalScrollBar()->setValue(0); // the names in their own place
     QTest::mouseClick(form.TracksImage, Qt::LeftButton, {}, QPoint(201, 61));
     QCOMPARE(picks.takeFirst(), (QList<QVariant>{100, 30}));
     QCOMPARE(chartPicks.count(), 0);
-    QSignalSpy exports(&form, &TForm2::exportRequested);
+    QSignalSpy exports(&form, &ChartWindow::exportRequested);
     form.ZapiszSvg->trigger();
-    QCOMPARE(exports.takeFirst().at(0).value<TForm2::View>(), TForm2::View::Tracks);
-    form.ShowView(TForm2::View::Chart);
+    QCOMPARE(exports.takeFirst().at(0).value<ChartWindow::View>(), ChartWindow::View::Tracks);
+    form.ShowView(ChartWindow::View::Chart);
     QCOMPARE(form.windowTitle(), QStringLiteral("Wykres ruchu"));
 }
 
 void ChartWindowTest::theTrackNamesStayInViewWhenScrolledSideways() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
     QImage tracks(3000, 120, QImage::Format_RGB32);
     tracks.fill(Qt::white);
     QPainter(&tracks).fillRect(0, 0, kTrackAxisWidth, 120, Qt::blue); // the names' column
     form.SetTracksPicture(tracks);
-    form.ShowView(TForm2::View::Tracks);
+    form.ShowView(ChartWindow::View::Tracks);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QWidget* viewport = form.TracksBox->viewport();
     for (const double zoom : {1.0, 2.0}) {
@@ -195,7 +197,7 @@ void ChartWindowTest::theTrackNamesStayInViewWhenScrolledSideways() {
         QCOMPARE(shown.pixel(static_cast<int>(kTrackAxisWidth * zoom) + 5, 50), qRgb(255, 255, 255));
         // The names hide the bars under them: a click there picks nothing, one beside them the
         // picture pixel under the mouse; the tooltip likewise.
-        QSignalSpy picks(&form, &TForm2::trackPickRequested);
+        QSignalSpy picks(&form, &ChartWindow::trackPickRequested);
         QList<int> hovered;
         form.TracksImage->HoverText = [&hovered](QPoint pixel) {
             hovered << pixel.x();
@@ -216,59 +218,59 @@ void ChartWindowTest::theTrackNamesStayInViewWhenScrolledSideways() {
 }
 
 void ChartWindowTest::startsHiddenWithItsTitleSizeAndControls() {
-    TForm2 form;
+    ChartWindow form;
     QVERIFY(!form.isVisible());
     QCOMPARE(form.windowTitle(), QStringLiteral("Wykres ruchu"));
     QCOMPARE(form.frameGeometry().size(), QSize(306, 471)); // no frame on this platform
-    QCOMPARE(form.findChild<QScrollArea*>("ScrollBox1"), form.ScrollBox1);
-    QCOMPARE(form.findChild<TChartImage*>("Image1"), form.Image1);
-    QCOMPARE(form.findChild<QMenu*>("PopupMenu1"), form.PopupMenu1);
-    QCOMPARE(form.Image1->pos(), QPoint(0, 0));
-    QCOMPARE(form.Image1->size(), QSize(233, 185));
-    QVERIFY(!form.ScrollBox1->widgetResizable());
-    QVERIFY(form.ScrollBox1->verticalScrollBar()->hasTracking());
+    QCOMPARE(form.findChild<QScrollArea*>("ChartBox"), form.ChartBox);
+    QCOMPARE(form.findChild<TChartImage*>("ChartImage"), form.ChartImage);
+    QCOMPARE(form.findChild<QMenu*>("PopupMenu"), form.PopupMenu);
+    QCOMPARE(form.ChartImage->pos(), QPoint(0, 0));
+    QCOMPARE(form.ChartImage->size(), QSize(233, 185));
+    QVERIFY(!form.ChartBox->widgetResizable());
+    QVERIFY(form.ChartBox->verticalScrollBar()->hasTracking());
     QStringList items;
-    for (const QAction* action : form.PopupMenu1->actions())
+    for (const QAction* action : form.PopupMenu->actions())
         items << action->text();
     QCOMPARE(items,
              (QStringList{"Zapisz do pliku...", "Zapisz jako PNG...", "Zapisz jako SVG...",
                           "Zapisz jako PDF...", "Drukuj...", "", "Powiększ", "Pomniejsz",
                           "Rozmiar rzeczywisty (100 %)", "Dopasuj do okna", "", "Pokaż bieżący pociąg"}));
-    QCOMPARE(form.PopupMenu1->actions().front(), form.Zapiszdopliku1);
-    QCOMPARE(form.Zapiszdopliku1->objectName(), QStringLiteral("Zapiszdopliku1"));
+    QCOMPARE(form.PopupMenu->actions().front(), form.ZapiszDoPliku);
+    QCOMPARE(form.ZapiszDoPliku->objectName(), QStringLiteral("ZapiszDoPliku"));
 }
 
 void ChartWindowTest::staysAboveTheMainWindowOrEveryWindow() {
     QWidget mainWindow;
-    TForm2 owned(&mainWindow);
+    ChartWindow owned(&mainWindow);
     QVERIFY(owned.isWindow());
     QCOMPARE(owned.windowType(), Qt::Tool);
-    TForm2 alone;
+    ChartWindow alone;
     QVERIFY(alone.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 void ChartWindowTest::showChartSetsTheClientWidthAndKeepsTheHeight() {
-    TForm2 form;
+    ChartWindow form;
     form.resize(306, 400); // the user made it lower
     form.ShowChart(Picture(310));
     QVERIFY(form.isVisible());
     QCOMPARE(form.size(), QSize(330, 400));
-    QCOMPARE(form.Image1->size(), QSize(310, 7260));
+    QCOMPARE(form.ChartImage->size(), QSize(310, 7260));
     QCOMPARE(form.Picture().pixel(5, 5), qRgb(255, 0, 0));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // The 20 extra pixels leave room for the vertical scroll bar: no horizontal scrolling.
-    QCOMPARE(form.ScrollBox1->horizontalScrollBar()->maximum(), 0);
-    QVERIFY(form.ScrollBox1->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(form.ChartBox->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(form.ChartBox->verticalScrollBar()->maximum() > 0);
 
     form.resize(330, 250);
     form.ShowChart(Picture(160, qRgb(0, 0, 255)));
     QCOMPARE(form.size(), QSize(180, 250));
-    QCOMPARE(form.Image1->size(), QSize(160, 7260));
+    QCOMPARE(form.ChartImage->size(), QSize(160, 7260));
     QCOMPARE(form.Picture().pixel(5, 5), qRgb(0, 0, 255));
 }
 
 void ChartWindowTest::isFirstShownCentred() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
     const QRect available = form.screen()->availableGeometry();
     QVERIFY(qAbs(form.frameGeometry().center().x() - available.center().x()) <= 1);
@@ -281,14 +283,14 @@ void ChartWindowTest::isFirstShownCentred() {
 }
 
 void ChartWindowTest::everyButtonGoingDownAsksForATrainAtTheImagePixel() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
-    QSignalSpy picks(&form, &TForm2::trainPickRequested);
+    QSignalSpy picks(&form, &ChartWindow::trainPickRequested);
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mousePress(form.Image1, button, {}, QPoint(70, 140));
-        QTest::mouseRelease(form.Image1, button, {}, QPoint(70, 140));
+        QTest::mousePress(form.ChartImage, button, {}, QPoint(70, 140));
+        QTest::mouseRelease(form.ChartImage, button, {}, QPoint(70, 140));
     }
-    form.PopupMenu1->hide();
+    form.PopupMenu->hide();
     QCOMPARE(picks.count(), 3);
     for (const QList<QVariant>& pick : picks)
         QCOMPARE(pick, (QList<QVariant>{70, 140}));
@@ -297,14 +299,14 @@ void ChartWindowTest::everyButtonGoingDownAsksForATrainAtTheImagePixel() {
 // The click goes to the window as the platform delivers it, so the scroll offset must be
 // added on the way to the picture.
 void ChartWindowTest::aClickOnTheScrolledPictureGivesChartPixels() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.ScrollBox1->verticalScrollBar()->setValue(3600);
-    const int scrolled = form.ScrollBox1->verticalScrollBar()->value();
+    form.ChartBox->verticalScrollBar()->setValue(3600);
+    const int scrolled = form.ChartBox->verticalScrollBar()->value();
     QVERIFY(scrolled > 3000);
-    QSignalSpy picks(&form, &TForm2::trainPickRequested);
-    const QPoint inWindow = form.ScrollBox1->viewport()->mapTo(&form, QPoint(40, 25));
+    QSignalSpy picks(&form, &ChartWindow::trainPickRequested);
+    const QPoint inWindow = form.ChartBox->viewport()->mapTo(&form, QPoint(40, 25));
     QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, inWindow);
     QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, inWindow);
     QCOMPARE(picks.count(), 1);
@@ -312,81 +314,81 @@ void ChartWindowTest::aClickOnTheScrolledPictureGivesChartPixels() {
 }
 
 void ChartWindowTest::onlyTheRightButtonGoingUpOpensTheMenuAtTheMouse() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy opening(&form, &TForm2::popupMenuOpening);
-    QTest::mouseRelease(form.Image1, Qt::LeftButton, {}, QPoint(50, 60));
-    QTest::mouseRelease(form.Image1, Qt::MiddleButton, {}, QPoint(50, 60));
+    QSignalSpy opening(&form, &ChartWindow::popupMenuOpening);
+    QTest::mouseRelease(form.ChartImage, Qt::LeftButton, {}, QPoint(50, 60));
+    QTest::mouseRelease(form.ChartImage, Qt::MiddleButton, {}, QPoint(50, 60));
     QCOMPARE(opening.count(), 0);
-    QVERIFY(!form.PopupMenu1->isVisible());
+    QVERIFY(!form.PopupMenu->isVisible());
 
-    QTest::mouseRelease(form.Image1, Qt::RightButton, {}, QPoint(50, 60));
+    QTest::mouseRelease(form.ChartImage, Qt::RightButton, {}, QPoint(50, 60));
     QCOMPARE(opening.count(), 1);
-    const QPoint atMouse = form.Image1->mapToGlobal(QPoint(50, 60));
+    const QPoint atMouse = form.ChartImage->mapToGlobal(QPoint(50, 60));
     QCOMPARE(opening[0][0].toPoint(), atMouse);
-    QVERIFY(form.PopupMenu1->isVisible());
-    QCOMPARE(form.PopupMenu1->pos(), atMouse);
-    form.PopupMenu1->hide();
+    QVERIFY(form.PopupMenu->isVisible());
+    QCOMPARE(form.PopupMenu->pos(), atMouse);
+    form.PopupMenu->hide();
 
     // Beside a picture narrower than the window too, there without "Zapisz do pliku..." while
     // the track diagram is in front.
-    form.ShowView(TForm2::View::Tracks);
+    form.ShowView(ChartWindow::View::Tracks);
     QWidget* beside = form.TracksBox->viewport();
     QTest::mouseRelease(beside, Qt::RightButton, {}, QPoint(beside->width() - 5, beside->height() - 5));
     QCOMPARE(opening.count(), 2);
     QCOMPARE(opening[1][0].toPoint(), beside->mapToGlobal(QPoint(beside->width() - 5, beside->height() - 5)));
-    QVERIFY(!form.Zapiszdopliku1->isEnabled());
-    form.PopupMenu1->hide();
+    QVERIFY(!form.ZapiszDoPliku->isEnabled());
+    form.PopupMenu->hide();
 }
 
 void ChartWindowTest::theMenuItemAsksForTheBitmapToBeSaved() {
-    TForm2 form;
-    QSignalSpy saves(&form, &TForm2::saveBitmapRequested);
-    form.Zapiszdopliku1->trigger();
+    ChartWindow form;
+    QSignalSpy saves(&form, &ChartWindow::saveBitmapRequested);
+    form.ZapiszDoPliku->trigger();
     QCOMPARE(saves.count(), 1);
 }
 
 void ChartWindowTest::closingHidesAndKeepsThePicture() {
-    TForm2 form;
+    ChartWindow form;
     form.ShowChart(Picture(310));
     form.resize(330, 300);
     QVERIFY(form.close());
     QVERIFY(!form.isVisible());
     QCOMPARE(form.Picture().size(), QSize(310, 7260));
     QCOMPARE(form.Picture().pixel(5, 5), qRgb(255, 0, 0));
-    QCOMPARE(form.Image1->size(), QSize(310, 7260));
+    QCOMPARE(form.ChartImage->size(), QSize(310, 7260));
     QCOMPARE(form.size(), QSize(330, 300));
 }
 
 void ChartWindowTest::eachViewsZoomIsKeptForTheNextRun() {
     QStandardPaths::setTestModeEnabled(true); // the settings of a scratch folder
     {
-        TForm2 first;
+        ChartWindow first;
         first.RememberZoom = true;
         first.RestoreZoom();
         first.ShowChart(Picture(310));
         first.SetZoom(1.0);
         first.ZoomBy(2);
-        first.ShowView(TForm2::View::Tracks);
+        first.ShowView(ChartWindow::View::Tracks);
         first.SetZoom(0.5);
     }
-    TForm2 next;
+    ChartWindow next;
     next.RememberZoom = true;
     next.RestoreZoom();
-    QCOMPARE(next.Image1->Zoom(), 1.5);
+    QCOMPARE(next.ChartImage->Zoom(), 1.5);
     QCOMPARE(next.TracksImage->Zoom(), 0.5);
     QCOMPARE(next.ZoomLabel->text(), u"150 %"_s);
     // A window that does not remember (the tests' own) starts at 100 %.
-    TForm2 plain;
+    ChartWindow plain;
     plain.RestoreZoom();
-    QCOMPARE(plain.Image1->Zoom(), 1.0);
+    QCOMPARE(plain.ChartImage->Zoom(), 1.0);
     // A value nobody could have saved is no zoom.
     QSettings(u"zevo-rozklad"_s, u"zevo-rozklad"_s).setValue(u"wykres/powiekszenie"_s, u"abc"_s);
-    TForm2 broken;
+    ChartWindow broken;
     broken.RememberZoom = true;
     broken.RestoreZoom();
-    QCOMPARE(broken.Image1->Zoom(), 1.0);
+    QCOMPARE(broken.ChartImage->Zoom(), 1.0);
 }
 
 } // namespace roz

@@ -18,7 +18,7 @@
 
 #include "file/atomic_file.h"
 #include "file/timetable_reader.h"
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
 #include "unwritable_folder.h"
 #include "window_fixture.h"
 
@@ -70,7 +70,8 @@ const QByteArray kOtherFile =
 
 QStringList HeaderBoxes(const WindowFixture& fx) {
     QStringList texts;
-    for (const char* name : {"Edit42", "Edit39", "Edit43", "Edit40", "Edit41", "Edit22"})
+    for (const char* name : {"StationEdit", "YearEdit", "WeekStartDateEdit", "AuthorEdit", "DescriptionEdit",
+                             "RouteDefinitionEdit"})
         texts << fx.Edit(name)->text();
     return texts;
 }
@@ -84,9 +85,9 @@ class FileCommandsTest : public QObject {
         WindowFixture fx;
         const QString startFolder = QDir::currentPath();
         // The first "Zapisz" has no file name yet and so asks for one.
-        fx.Click("Button4");
+        fx.Click("SaveButton");
         fx.Fake.QuestionAnswers = {false};
-        fx.Click("Button5");
+        fx.Click("OpenButton");
         QCOMPARE(Kinds(fx.Fake), (QStringList{"save", "open"}));
         const FileDialogRequest& save = fx.Fake.FileRequests[0];
         QCOMPARE(save.Folder, startFolder);
@@ -122,7 +123,7 @@ class FileCommandsTest : public QObject {
         QVERIFY(QDir(fx.Folder.path()).mkdir(QStringLiteral("stary.roz")));
         fx.SetModified(true);
         fx.Fake.FileAnswers = {FileDialogAnswer{fx.Folder.filePath(chosen), filterIndex}};
-        fx.Click("Button11");
+        fx.Click("SaveAsButton");
         // An empty timetable is the header line alone; no warning comes up for it.
         QCOMPARE(ReadBytes(fx.Folder.filePath(written)), QByteArray("info Tw 2014 none none\r\n"));
         QCOMPARE(QDir(fx.Folder.path()).entryList(QDir::Files).size() +
@@ -130,11 +131,11 @@ class FileCommandsTest : public QObject {
                  1);
         QCOMPARE(Kinds(fx.Fake), QStringList{"save"});
         QVERIFY(!fx.Form->Doc->Modified());
-        QCOMPARE(fx.Form->SaveDialog1.FileName, fx.Folder.filePath(written));
-        QCOMPARE(fx.Form->SaveDialog1.FilterIndex, filterIndex);
+        QCOMPARE(fx.Form->SaveDialog.FileName, fx.Folder.filePath(written));
+        QCOMPARE(fx.Form->SaveDialog.FilterIndex, filterIndex);
         // The next "Zapisz" uses that name and, since the file exists now, asks first.
         fx.Fake.QuestionAnswers = {true};
-        fx.Click("Button4");
+        fx.Click("SaveButton");
         QCOMPARE(Kinds(fx.Fake), (QStringList{"save", "question"}));
         QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
         QCOMPARE(fx.Fake.Log[1].Caption, QStringLiteral("Potwierdzenie"));
@@ -151,17 +152,17 @@ class FileCommandsTest : public QObject {
         const QString target = fx.Folder.filePath(QStringLiteral("plan.roz"));
         const QString routeFile = fx.Folder.filePath(QStringLiteral("szlaki.tmp"));
         WriteBytes(target, "stary plik\r\n");
-        fx.Edit("Edit42")->setText(QStringLiteral("Ab"));
-        fx.Edit("Edit22")->setText(QStringLiteral("Tw,3;Xy,7"));
+        fx.Edit("StationEdit")->setText(QStringLiteral("Ab"));
+        fx.Edit("RouteDefinitionEdit")->setText(QStringLiteral("Tw,3;Xy,7"));
         fx.SetTrains({QuietTrain("101"), QuietTrain("102")});
         fx.SetModified(true);
         fx.Fake.FileAnswers = {FileDialogAnswer{target, 1}};
         fx.Fake.QuestionAnswers = {yes};
-        fx.Click("Button11");
+        fx.Click("SaveAsButton");
         QCOMPARE(Kinds(fx.Fake), (QStringList{"save", "question"}));
         QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
         QCOMPARE(fx.Form->SaveCancelled, false);
-        QCOMPARE(fx.Form->SaveDialog1.FileName, target);
+        QCOMPARE(fx.Form->SaveDialog.FileName, target);
         if (yes) {
             const Timetable back = ReadTimetable(ReadBytes(target).toStdString());
             QCOMPARE(back.Trains, fx.Form->Doc->Trains());
@@ -186,12 +187,12 @@ class FileCommandsTest : public QObject {
         QFETCH(bool, continueSave);
         WindowFixture fx;
         const QString target = fx.Folder.filePath(QStringLiteral("plan.roz"));
-        fx.Edit("Edit22")->setText(QString());
+        fx.Edit("RouteDefinitionEdit")->setText(QString());
         fx.SetTrains(TrainsWithWarnings());
         fx.SetModified(true);
         fx.Fake.FileAnswers = {FileDialogAnswer{fx.Folder.filePath(QStringLiteral("plan")), 1}};
         fx.Fake.WarningsAnswers = {continueSave};
-        fx.Click("Button11");
+        fx.Click("SaveAsButton");
         QCOMPARE(fx.Fake.WarningsShown.size(), std::size_t(1));
         QCOMPARE(fx.Fake.WarningsShown[0],
                  (QStringList{QStringLiteral("Brak uporządkowania według godzin przyjazdu i odjazdu"),
@@ -201,12 +202,12 @@ class FileCommandsTest : public QObject {
         QCOMPARE(fx.Form->Doc->Modified(), !continueSave);
         QCOMPARE(fx.Form->SaveCancelled, !continueSave);
         // The name confirmed in the dialog stays the current one either way.
-        QCOMPARE(fx.Form->SaveDialog1.FileName, target);
+        QCOMPARE(fx.Form->SaveDialog.FileName, target);
         if (continueSave) return;
         // The next "Zapisz" goes straight to that name, and a later "Kontynuuj" does not clear
         // the flag the cancel set.
         fx.Fake.WarningsAnswers = {true};
-        fx.Click("Button4");
+        fx.Click("SaveButton");
         QCOMPARE(Kinds(fx.Fake), (QStringList{"save", "warnings", "warnings"}));
         QVERIFY(QFile::exists(target));
         QVERIFY(!fx.Form->Doc->Modified());
@@ -216,9 +217,9 @@ class FileCommandsTest : public QObject {
     void textsOutsideCodePage1250StopTheSave_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("label");
-        QTest::newRow("station") << "Edit42" << QStringLiteral("post.:");
-        QTest::newRow("description") << "Edit41" << QStringLiteral("opis:");
-        QTest::newRow("route definition") << "Edit22" << QStringLiteral("definicja szlaku");
+        QTest::newRow("station") << "StationEdit" << QStringLiteral("post.:");
+        QTest::newRow("description") << "DescriptionEdit" << QStringLiteral("opis:");
+        QTest::newRow("route definition") << "RouteDefinitionEdit" << QStringLiteral("definicja szlaku");
     }
     void textsOutsideCodePage1250StopTheSave() {
         QFETCH(QString, box);
@@ -227,9 +228,9 @@ class FileCommandsTest : public QObject {
         const QString target = fx.Folder.filePath(QStringLiteral("plan.roz"));
         fx.SetTrains({QuietTrain("1")});
         fx.SetModified(true);
-        fx.Form->SaveDialog1.FileName = target;
+        fx.Form->SaveDialog.FileName = target;
         fx.Get<QLineEdit>(box.toLatin1().constData())->setText(QStringLiteral("a→b"));
-        fx.Click("Button4");
+        fx.Click("SaveButton");
         QCOMPARE(Kinds(fx.Fake), QStringList{"message"});
         const QString message = fx.Fake.Log[0].Text;
         QVERIFY2(message.contains(label) && message.contains(QStringLiteral("→")), qPrintable(message));
@@ -245,8 +246,8 @@ class FileCommandsTest : public QObject {
         train.LineTracks = "info"; // would read back as a header line
         fx.SetTrains({train});
         fx.SetModified(true);
-        fx.Form->SaveDialog1.FileName = target;
-        fx.Click("Button4");
+        fx.Form->SaveDialog.FileName = target;
+        fx.Click("SaveButton");
         QCOMPARE(Kinds(fx.Fake), QStringList{"error"});
         QVERIFY2(fx.Fake.Log[0].Text.contains(QStringLiteral("info")), qPrintable(fx.Fake.Log[0].Text));
         QCOMPARE(ReadBytes(target), QByteArray("stary\r\n"));
@@ -304,10 +305,10 @@ class FileCommandsTest : public QObject {
         QFETCH(bool, written);
         WindowFixture fx;
         const QString target = fx.Folder.filePath(currentName.isEmpty() ? dialogName : currentName);
-        if (warnings) fx.Edit("Edit22")->setText(QString());
+        if (warnings) fx.Edit("RouteDefinitionEdit")->setText(QString());
         fx.SetTrains(warnings ? TrainsWithWarnings() : TrainVector{QuietTrain("1")});
         fx.SetModified(modified);
-        if (!currentName.isEmpty()) fx.Form->SaveDialog1.FileName = target;
+        if (!currentName.isEmpty()) fx.Form->SaveDialog.FileName = target;
         if (exists) WriteBytes(target, "stary\r\n");
         fx.Fake.QuestionAnswers = {saveAnswer, overwrite};
         if (!dialogName.isEmpty()) fx.Fake.FileAnswers = {FileDialogAnswer{target, 1}};
@@ -333,13 +334,13 @@ class FileCommandsTest : public QObject {
     void headerEditsByTheUserMarkTheDocumentChanged_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<bool>("marks");
-        QTest::newRow("station") << "Edit42" << true;
-        QTest::newRow("year") << "Edit39" << true;
-        QTest::newRow("week start") << "Edit43" << true;
-        QTest::newRow("author") << "Edit40" << true;
-        QTest::newRow("description") << "Edit41" << true;
-        QTest::newRow("route definition") << "Edit22" << false;
-        QTest::newRow("search") << "Edit24" << false;
+        QTest::newRow("station") << "StationEdit" << true;
+        QTest::newRow("year") << "YearEdit" << true;
+        QTest::newRow("week start") << "WeekStartDateEdit" << true;
+        QTest::newRow("author") << "AuthorEdit" << true;
+        QTest::newRow("description") << "DescriptionEdit" << true;
+        QTest::newRow("route definition") << "RouteDefinitionEdit" << false;
+        QTest::newRow("search") << "SearchEdit" << false;
     }
     void headerEditsByTheUserMarkTheDocumentChanged() {
         QFETCH(QString, box);
@@ -383,7 +384,7 @@ class FileCommandsTest : public QObject {
                                               ? std::optional<FileDialogAnswer>{}
                                               : FileDialogAnswer{fx.Folder.filePath(saveName), 1});
         fx.Fake.FileAnswers.push_back(FileDialogAnswer{other, 1});
-        fx.Click("Button5");
+        fx.Click("OpenButton");
         QCOMPARE(Kinds(fx.Fake), asked);
         if (modified) {
             QCOMPARE(fx.Fake.Log[0].Text, kOpenQuestion);
@@ -394,8 +395,8 @@ class FileCommandsTest : public QObject {
                      std::size_t(1));
         QCOMPARE(fx.Form->Doc->Trains().size(), loaded ? std::size_t(2) : std::size_t(1));
         QCOMPARE(fx.Form->Doc->Modified(), !loaded);
-        QCOMPARE(fx.Edit("Edit42")->text(), loaded ? QStringLiteral("Ab") : QStringLiteral("Tw"));
-        if (loaded) QCOMPARE(fx.Form->SaveDialog1.FileName, other);
+        QCOMPARE(fx.Edit("StationEdit")->text(), loaded ? QStringLiteral("Ab") : QStringLiteral("Tw"));
+        if (loaded) QCOMPARE(fx.Form->SaveDialog.FileName, other);
     }
 
     // A name that is no UTF-8 (code page 1250 from Windows: "łódź") comes from the file dialog
@@ -417,12 +418,12 @@ class FileCommandsTest : public QObject {
         }
         const QString shown = fx.Folder.path() + QStringLiteral("/\uFFFD\uFFFDd\uFFFD.roz");
         fx.Fake.FileAnswers = {FileDialogAnswer{shown, 1}};
-        fx.Click("Button5");
+        fx.Click("OpenButton");
         QCOMPARE(Kinds(fx.Fake), QStringList{"open"});
         QCOMPARE(fx.Form->TrainList->rowCount(), 2);
-        fx.Edit("Edit42")->setText(QStringLiteral("Cd"));
+        fx.Edit("StationEdit")->setText(QStringLiteral("Cd"));
         fx.Fake.QuestionAnswers = {true};
-        fx.Click("Button4");
+        fx.Click("SaveButton");
         QCOMPARE(Kinds(fx.Fake), (QStringList{"open", "question"}));
         QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
         std::vector<std::string> timetables;
@@ -440,19 +441,19 @@ class FileCommandsTest : public QObject {
         const QString other = fx.Folder.filePath(QStringLiteral("inny"));
         WriteBytes(other, kOtherFile);
         fx.Fake.FileAnswers = {FileDialogAnswer{other, 2}};
-        fx.Click("Button5");
+        fx.Click("OpenButton");
         QCOMPARE(HeaderBoxes(fx).mid(0, 5),
                  (QStringList{"Ab", "2016", "dd.mm.rrrr", "Autor pliku", "Opis pliku"}));
         QCOMPARE(fx.Form->TrainList->rowCount(), 2);
         QVERIFY(!fx.Form->Doc->Modified());
         // The save dialog takes the name and the filter entry the open dialog gave.
-        QCOMPARE(fx.Form->SaveDialog1.FileName, other);
-        QCOMPARE(fx.Form->SaveDialog1.FilterIndex, 2);
-        QCOMPARE(fx.Form->OpenDialog1.FileName, other);
-        QCOMPARE(fx.Form->OpenDialog1.FilterIndex, 2);
+        QCOMPARE(fx.Form->SaveDialog.FileName, other);
+        QCOMPARE(fx.Form->SaveDialog.FilterIndex, 2);
+        QCOMPARE(fx.Form->OpenDialog.FileName, other);
+        QCOMPARE(fx.Form->OpenDialog.FilterIndex, 2);
         // "Zapisz" now writes the opened file, after asking; the name stays without ".roz".
         fx.Fake.QuestionAnswers = {true};
-        fx.Click("Button4");
+        fx.Click("SaveButton");
         QCOMPARE(Kinds(fx.Fake), (QStringList{"open", "question"}));
         QCOMPARE(fx.Fake.Log[1].Text, kOverwrite);
         QCOMPARE(ReadBytes(other), kOtherFile);
@@ -481,7 +482,7 @@ class FileCommandsTest : public QObject {
         const QString file = fx.Folder.filePath(QStringLiteral("plan.roz"));
         WriteBytes(file, kOtherFile);
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
-        fx.Click("Button5");
+        fx.Click("OpenButton");
         fx.SetTrains({QuietTrain("101")});
         fx.SetModified(true);
 
@@ -504,7 +505,7 @@ class FileCommandsTest : public QObject {
 
         const bool exists = change != u"delete";
         fx.Fake.QuestionAnswers = exists ? std::deque<bool>{true, yes} : std::deque<bool>{};
-        fx.Click("Button4");
+        fx.Click("SaveButton");
         QStringList expected = {"open"};
         if (exists) expected << "question";
         if (asked) expected << "question";
@@ -523,7 +524,7 @@ class FileCommandsTest : public QObject {
         // What was just saved is the new reference: the next save asks only about the file existing.
         fx.SetModified(true);
         fx.Fake.QuestionAnswers = {true};
-        fx.Click("Button4");
+        fx.Click("SaveButton");
         QCOMPARE(Kinds(fx.Fake).size(), expected.size() + 1);
         QVERIFY(!fx.Form->Doc->Modified());
     }
@@ -554,18 +555,19 @@ class FileCommandsTest : public QObject {
         if (!content.isEmpty()) WriteBytes(chosen, content);
         if (folder) QVERIFY(QDir(fx.Folder.path()).mkdir(QStringLiteral("zły.roz")));
         const QStringList boxes{"Ab", "2020", "06.01.2020", "Autor", "Opis", "Tw,3;Xy,7"};
-        const char* names[] = {"Edit42", "Edit39", "Edit43", "Edit40", "Edit41", "Edit22"};
+        const char* names[] = {"StationEdit", "YearEdit",        "WeekStartDateEdit",
+                               "AuthorEdit",  "DescriptionEdit", "RouteDefinitionEdit"};
         for (int i = 0; i < 6; ++i)
             fx.Edit(names[i])->setText(boxes[i]);
         fx.SetTrains({QuietTrain("1"), QuietTrain("2")});
         const TrainVector trains = fx.Form->Doc->Trains();
         fx.SetModified(true);
-        fx.Form->SaveDialog1.FileName = fx.Folder.filePath(QStringLiteral("poprzedni.roz"));
-        fx.Form->SaveDialog1.FilterIndex = 1;
-        const FileDialogRequest open = fx.Form->OpenDialog1;
+        fx.Form->SaveDialog.FileName = fx.Folder.filePath(QStringLiteral("poprzedni.roz"));
+        fx.Form->SaveDialog.FilterIndex = 1;
+        const FileDialogRequest open = fx.Form->OpenDialog;
         fx.Fake.QuestionAnswers = {false};
         fx.Fake.FileAnswers = {FileDialogAnswer{chosen, 2}};
-        fx.Click("Button5");
+        fx.Click("OpenButton");
         QCOMPARE(Kinds(fx.Fake), (QStringList{"question", "open", "error"}));
         const QString shown = fx.Fake.Log[2].Text;
         if (error.isEmpty())
@@ -576,10 +578,10 @@ class FileCommandsTest : public QObject {
         QCOMPARE(fx.Form->TrainList->rowCount(), 2);
         QCOMPARE(HeaderBoxes(fx), boxes);
         QVERIFY(fx.Form->Doc->Modified());
-        QCOMPARE(fx.Form->SaveDialog1.FileName, fx.Folder.filePath(QStringLiteral("poprzedni.roz")));
-        QCOMPARE(fx.Form->SaveDialog1.FilterIndex, 1);
-        QCOMPARE(fx.Form->OpenDialog1.FileName, open.FileName);
-        QCOMPARE(fx.Form->OpenDialog1.FilterIndex, open.FilterIndex);
+        QCOMPARE(fx.Form->SaveDialog.FileName, fx.Folder.filePath(QStringLiteral("poprzedni.roz")));
+        QCOMPARE(fx.Form->SaveDialog.FilterIndex, 1);
+        QCOMPARE(fx.Form->OpenDialog.FileName, open.FileName);
+        QCOMPARE(fx.Form->OpenDialog.FilterIndex, open.FilterIndex);
     }
 
     void stationOfTheLoadLooksUpItsRoute_data() {
@@ -603,27 +605,27 @@ class FileCommandsTest : public QObject {
         QFETCH(QString, route);
         WindowFixture fx;
         fx.Form->Routes.Entries.push_back({"Ab", "Tw,3;Xy,7"});
-        fx.Edit("Edit42")->setText(stationBefore);
-        fx.Edit("Edit22")->setText(QStringLiteral("moja"));
+        fx.Edit("StationEdit")->setText(stationBefore);
+        fx.Edit("RouteDefinitionEdit")->setText(QStringLiteral("moja"));
         const QString file = fx.Folder.filePath(QStringLiteral("plik.roz"));
         WriteBytes(file, header + kOtherFile.mid(kOtherFile.indexOf('\n') + 1));
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
-        fx.Click("Button5");
+        fx.Click("OpenButton");
         QCOMPARE(fx.Form->Doc->Trains().size(), std::size_t(2));
-        QCOMPARE(fx.Edit("Edit22")->text(), route);
+        QCOMPARE(fx.Edit("RouteDefinitionEdit")->text(), route);
     }
 
     void shownChartIsRedrawnAfterLoad() {
         WindowFixture fx;
-        TForm2 chart(fx.Form.get());
+        ChartWindow chart(fx.Form.get());
         fx.Form->AttachChartWindow(&chart);
-        fx.Click("Button6");
+        fx.Click("ChartButton");
         QVERIFY(chart.isVisible());
         QVERIFY(fx.Form->ChartShown.Segments.empty());
         const QString file = fx.Folder.filePath(QStringLiteral("plik.roz"));
         WriteBytes(file, kOtherFile);
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
-        fx.Click("Button5");
+        fx.Click("OpenButton");
         QCOMPARE(Kinds(fx.Fake), QStringList{"open"});
         QCOMPARE(fx.Form->ChartShown.Segments.size(), std::size_t(2));
         QCOMPARE(fx.Form->ChartShown.Segments[1].TrainIndex, 1);
@@ -656,7 +658,7 @@ class FileCommandsTest : public QObject {
             WindowFixture fx;
             fx.SetTrains({QuietTrain("1")});
             fx.SetModified(true);
-            fx.Form->SaveDialog1.FileName = QString::fromLocal8Bit(target);
+            fx.Form->SaveDialog.FileName = QString::fromLocal8Bit(target);
             fx.Fake.QuestionAnswers = {true};
             // As in the editor's main(): Qt Test's own handlers of these signals are put away first.
             for (const int signal : {SIGINT, SIGTERM, SIGHUP})
@@ -664,7 +666,7 @@ class FileCommandsTest : public QObject {
             InstallSaveSignalHandlers();
             // Armed only now, so that nothing Qt writes before the save meets the signal.
             qputenv("ROZ_TEST_SIGNAL_AT", qgetenv("ROZ_SIGNAL_SAVE_AT"));
-            fx.Click("Button4");
+            fx.Click("SaveButton");
             QFAIL(qPrintable(QStringLiteral("the save was not ended: ") + Kinds(fx.Fake).join(u',')));
         }
         QTemporaryDir folder;
@@ -711,27 +713,28 @@ class FileCommandsTest : public QObject {
         WindowFixture fx;
         const QString file = fx.Folder.filePath(QStringLiteral("trasa"));
         const QString header[] = {"Ab", "2014", "06.01.2014", "Żaneta Łódź", "Rozkład próbny"};
-        const char* boxes[] = {"Edit42", "Edit39", "Edit43", "Edit40", "Edit41"};
+        const char* boxes[] = {"StationEdit", "YearEdit", "WeekStartDateEdit", "AuthorEdit",
+                               "DescriptionEdit"};
         for (int i = 0; i < 5; ++i) {
             fx.Edit(boxes[i])->clear();
             TypeText(fx.Edit(boxes[i]), header[i]);
         }
-        fx.Edit("Edit22")->setText(QStringLiteral("Sl,5;Ls,4,Bk,5"));
+        fx.Edit("RouteDefinitionEdit")->setText(QStringLiteral("Sl,5;Ls,4,Bk,5"));
         const char* numbers[] = {"101", "102", "103"};
         const char* departures[] = {"8:05", "9:10", "10:15"};
         for (int i = 0; i < 3; ++i) {
             fx.FillValidTrain(numbers[i], "");
-            fx.Edit("Edit27")->setText(QStringLiteral("Ślązak nr %1").arg(i));
-            fx.Edit("Edit7")->setText(QString::fromLatin1(departures[i]));
-            fx.Edit("Edit25")->setText(QStringLiteral("Ls"));
-            fx.Edit("Edit6")->setText(QStringLiteral("%1:20").arg(8 + i));
-            fx.Click("Button1");
+            fx.Edit("TrainNameEdit")->setText(QStringLiteral("Ślązak nr %1").arg(i));
+            fx.Edit("DepartureEdit")->setText(QString::fromLatin1(departures[i]));
+            fx.Edit("ToPostEdit")->setText(QStringLiteral("Ls"));
+            fx.Edit("NextStationArrivalEdit")->setText(QStringLiteral("%1:20").arg(8 + i));
+            fx.Click("AddButton");
         }
         QCOMPARE(fx.Form->Doc->Trains().size(), std::size_t(3));
         QVERIFY(fx.Form->Doc->Modified());
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
         fx.Fake.WarningsAnswers = {true};
-        fx.Click("Button11");
+        fx.Click("SaveAsButton");
         QVERIFY2(!fx.Form->Doc->Modified(), qPrintable(Kinds(fx.Fake).join(QLatin1Char(','))));
         const QByteArray written = ReadBytes(file + QStringLiteral(".roz"));
         QVERIFY(written.startsWith("info Ab 06.01.2014 \xAF"
@@ -744,12 +747,12 @@ class FileCommandsTest : public QObject {
         again.Fake.FileAnswers = {FileDialogAnswer{file + QStringLiteral(".roz"), 1},
                                   FileDialogAnswer{file + QStringLiteral("2.roz"), 1}};
         again.Fake.WarningsAnswers = {true};
-        again.Click("Button5");
+        again.Click("OpenButton");
         QCOMPARE(again.Form->Doc->Trains(), fx.Form->Doc->Trains());
         QCOMPARE(HeaderBoxes(again), HeaderBoxes(fx));
         QVERIFY(!again.Form->Doc->Modified());
         QCOMPARE(again.Form->TrainList->rowCount(), 3);
-        again.Click("Button11");
+        again.Click("SaveAsButton");
         QCOMPARE(ReadBytes(file + QStringLiteral("2.roz")), written);
     }
 
@@ -759,7 +762,7 @@ class FileCommandsTest : public QObject {
         WindowFixture fx;
         fx.SetTrains({QuietTrain("1")});
         fx.SetModified(true);
-        fx.Form->SaveDialog1.FileName = folder + QStringLiteral("/rozklad.roz");
+        fx.Form->SaveDialog.FileName = folder + QStringLiteral("/rozklad.roz");
         fx.Fake.QuestionAnswers = {true, true};
         QVERIFY(!fx.Form->close());
         QCOMPARE(Kinds(fx.Fake), (QStringList{"question", "question", "error"}));

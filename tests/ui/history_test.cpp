@@ -12,7 +12,7 @@
 
 #include "chart/chart.h"
 #include "file/timetable_reader.h"
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
 #include "window_fixture.h"
 
 using namespace roz;
@@ -27,7 +27,7 @@ QAction* Action(const WindowFixture& f, const char* name) {
     return f.Form->findChild<QAction*>(QString::fromLatin1(name));
 }
 
-QStringList Numbers(const TForm1& form) {
+QStringList Numbers(const MainWindow& form) {
     QStringList numbers;
     for (const TTrain& train : form.Doc->Trains())
         numbers << QString::fromStdString(train.Number.str());
@@ -70,15 +70,15 @@ class HistoryTest : public QObject {
             menus << menu->text().remove(QLatin1Char('&'));
         QCOMPARE(menus, (QStringList{"Plik", "Edycja", "Widok", "Pomoc"}));
         QCOMPARE(f.Form->Client->geometry(), QRect(0, bar->height(), 553, 689));
-        const int status = f.Form->StatusBar1->height();
+        const int status = f.Form->StatusBar->height();
         QCOMPARE(f.Form->size(), QSize(553, 689 + bar->height() + status));
         QCOMPARE(f.Form->minimumSize(), QSize(553, 473 + bar->height() + status));
         // The controls keep their places in the client area, and so on the screen below the bar.
-        QCOMPARE(f.Get("StringGrid1")->geometry(), QRect(8, 8, 537, 273));
-        QCOMPARE(f.Get("StringGrid1")->mapTo(f.Form.get(), QPoint(0, 0)), QPoint(8, 8 + bar->height()));
+        QCOMPARE(f.Get("TrainGrid")->geometry(), QRect(8, 8, 537, 273));
+        QCOMPARE(f.Get("TrainGrid")->mapTo(f.Form.get(), QPoint(0, 0)), QPoint(8, 8 + bar->height()));
         f.Form->resize(600, 600 + bar->height() + status);
         QCOMPARE(f.Form->Client->size(), QSize(600, 600));
-        QCOMPARE(f.Get("StringGrid1")->geometry(), QRect(8, 8, 584, 600 - 416));
+        QCOMPARE(f.Get("TrainGrid")->geometry(), QRect(8, 8, 584, 600 - 416));
     }
 
     void menuItemsCarryTheirShortcuts() {
@@ -119,7 +119,7 @@ class HistoryTest : public QObject {
         QApplication::setActiveWindow(f.Form.get());
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
         f.SetTrains({MakeTrain("10"), MakeTrain("20"), MakeTrain("30"), MakeTrain("31")});
-        QWidget* list = f.Get("StringGrid1");
+        QWidget* list = f.Get("TrainGrid");
         auto press = [&](QWidget* target, const char* keys) {
             target->setFocus();
             QTest::keySequence(target, QKeySequence(QString::fromLatin1(keys)));
@@ -142,7 +142,7 @@ class HistoryTest : public QObject {
         QCOMPARE(f.Fake.Log.back().Text, QStringLiteral("Czy na pewno chcesz usunąć 20?"));
         QCOMPARE(Numbers(*f.Form), (QStringList{"10", "30", "31"}));
         // Delete and Alt+Up keep their meaning in a text box.
-        QLineEdit* number = f.Edit("Edit2");
+        QLineEdit* number = f.Edit("NumberEdit");
         number->setText(QStringLiteral("123"));
         number->setCursorPosition(0);
         press(number, "Del");
@@ -150,8 +150,8 @@ class HistoryTest : public QObject {
         QCOMPARE(Numbers(*f.Form), (QStringList{"10", "30", "31"}));
 
         press(list, "Ctrl+F");
-        QCOMPARE(QApplication::focusWidget(), f.Get("Edit24"));
-        f.Edit("Edit24")->setText(QStringLiteral("3"));
+        QCOMPARE(QApplication::focusWidget(), f.Get("SearchEdit"));
+        f.Edit("SearchEdit")->setText(QStringLiteral("3"));
         press(list, "F3"); // after 30, the current train
         QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
         press(list, "F3"); // round to the first match
@@ -183,8 +183,8 @@ class HistoryTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
         f.SetTrains({MakeTrain("1"), MakeTrain("2")});
         f.Form->ShowTrain(0, true);
-        f.Form->Button10Click(); // a step in the history
-        QLineEdit* name = f.Edit("Edit27");
+        f.Form->SortByTime(); // a step in the history
+        QLineEdit* name = f.Edit("TrainNameEdit");
         name->clear();
         TypeText(name, QStringLiteral("ab"));
         QTest::keySequence(name, QKeySequence(QStringLiteral("Ctrl+Z")));
@@ -196,43 +196,43 @@ class HistoryTest : public QObject {
 
     void undoAndRedoBringTheViewsUpToDate() {
         WindowFixture f;
-        auto* chart = new TForm2(f.Form.get());
+        auto* chart = new ChartWindow(f.Form.get());
         f.Form->AttachChartWindow(chart);
         f.SetTrains({MakeTrain("1", "8:00"), MakeTrain("2", "9:00")});
         f.Form->ShowTrain(0, true);
-        f.Form->Button6Click();
+        f.Form->ShowChart();
         chart->show();
         f.FillValidTrain("77", "8:30");
-        f.Click("Button1");
-        QCOMPARE(f.Form->StringGrid1->model()->rowCount(), 3);
+        f.Click("AddButton");
+        QCOMPARE(f.Form->TrainGrid->model()->rowCount(), 3);
         // A shown chart is drawn again: its hit table is rebuilt from the list as it is now.
         auto fresh = [&] {
-            return DrawChart(f.Form->Doc->Trains(), ToCp1250(f.Edit("Edit22")->text()).value())
+            return DrawChart(f.Form->Doc->Trains(), ToCp1250(f.Edit("RouteDefinitionEdit")->text()).value())
                 .Segments.size();
         };
         QCOMPARE(f.Form->ChartShown.Segments.size(), fresh());
         f.Form->Doc->History().undo();
-        QCOMPARE(f.Form->StringGrid1->model()->rowCount(), 2);
+        QCOMPARE(f.Form->TrainGrid->model()->rowCount(), 2);
         QCOMPARE(f.Form->ChartShown.Segments.size(), fresh());
         QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
-        QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("1")); // the editor shows train 0 again
+        QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("1")); // the editor shows train 0 again
         f.Form->Doc->History().redo();
-        QCOMPARE(f.Form->StringGrid1->SelectedRow(), 2);
-        QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("77"));
+        QCOMPARE(f.Form->TrainGrid->SelectedRow(), 2);
+        QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("77"));
         // Updating, then undoing it: the editor shows the record as it was.
-        f.Edit("Edit27")->setText(QStringLiteral("Nowa"));
-        f.Click("Button2");
+        f.Edit("TrainNameEdit")->setText(QStringLiteral("Nowa"));
+        f.Click("UpdateButton");
         QCOMPARE(f.Form->Doc->Trains()[1].TrainName, std::string("Nowa"));
         f.Form->Doc->History().undo();
-        QCOMPARE(f.Edit("Edit27")->text(), QString());
+        QCOMPARE(f.Edit("TrainNameEdit")->text(), QString());
         // A header value: the box shows it and the station looks its route definition up.
         f.Form->Routes.Entries.push_back({"Kr", "Kr,3;Sl,4"});
-        TypeText(f.Edit("Edit42"), QStringLiteral("Kr"));
-        f.Edit("Edit42")->setText(QStringLiteral("Kr"));
+        TypeText(f.Edit("StationEdit"), QStringLiteral("Kr"));
+        f.Edit("StationEdit")->setText(QStringLiteral("Kr"));
         QCOMPARE(f.Form->Doc->Header().Station, std::string("Kr"));
-        QCOMPARE(f.Edit("Edit22")->text(), QStringLiteral("Kr,3;Sl,4"));
+        QCOMPARE(f.Edit("RouteDefinitionEdit")->text(), QStringLiteral("Kr,3;Sl,4"));
         f.Form->Doc->History().undo();
-        QCOMPARE(f.Edit("Edit42")->text(), QStringLiteral("Tw"));
+        QCOMPARE(f.Edit("StationEdit")->text(), QStringLiteral("Tw"));
         delete chart;
     }
 
@@ -241,14 +241,14 @@ class HistoryTest : public QObject {
         f.SetTrains({MakeTrain("64012", "9:00"), MakeTrain("12", "8:00")});
         f.Form->ShowTrain(0, true);
         f.FillValidTrain("12345");
-        f.Click("Button1");
+        f.Click("AddButton");
         f.Fake.QuestionAnswers = {true};
         f.Form->ShowTrain(0, true);
-        f.Click("Button3");
-        f.Click("Button10");
-        f.Edit("Edit42")->setFocus();
-        TypeText(f.Edit("Edit42"), QStringLiteral("Kr"));
-        f.Edit("Edit42")->setText(QStringLiteral("Kr"));
+        f.Click("DeleteButton");
+        f.Click("SortByTimeButton");
+        f.Edit("StationEdit")->setFocus();
+        TypeText(f.Edit("StationEdit"), QStringLiteral("Kr"));
+        f.Edit("StationEdit")->setText(QStringLiteral("Kr"));
         Action(f, "Historiazmian1")->trigger();
         QWidget* window = f.Form->HistoryWindow;
         QVERIFY(window && window->isVisible());
@@ -261,8 +261,8 @@ class HistoryTest : public QObject {
         // A click on a step returns to the state after it.
         view->setCurrentIndex(view->model()->index(1, 0));
         QCOMPARE(Numbers(*f.Form), (QStringList{"64012", "12345", "12"}));
-        QCOMPARE(f.Edit("Edit42")->text(), QStringLiteral("Tw"));
-        QCOMPARE(f.Form->StringGrid1->model()->rowCount(), 3);
+        QCOMPARE(f.Edit("StationEdit")->text(), QStringLiteral("Tw"));
+        QCOMPARE(f.Form->TrainGrid->model()->rowCount(), 3);
     }
 
     // After each step of a sequence: whether there is anything to save and whether closing asks.
@@ -270,7 +270,7 @@ class HistoryTest : public QObject {
         using Step = std::function<void(WindowFixture&)>;
         const Step add = [](WindowFixture& f) {
             f.FillValidTrain("5");
-            f.Click("Button1");
+            f.Click("AddButton");
         };
         const Step save = [](WindowFixture& f) {
             f.Fake.QuestionAnswers = {true};
@@ -279,8 +279,8 @@ class HistoryTest : public QObject {
         };
         const Step undo = [](WindowFixture& f) { f.Form->Doc->History().undo(); };
         const Step redo = [](WindowFixture& f) { f.Form->Doc->History().redo(); };
-        const Step sort = [](WindowFixture& f) { f.Click("Button9"); };
-        const Step author = [](WindowFixture& f) { TypeText(f.Edit("Edit40"), QStringLiteral("J")); };
+        const Step sort = [](WindowFixture& f) { f.Click("SortByRelationButton"); };
+        const Step author = [](WindowFixture& f) { TypeText(f.Edit("AuthorEdit"), QStringLiteral("J")); };
         const Step load = [](WindowFixture& f) {
             f.Form->LoadTimetable(f.Folder.filePath(QStringLiteral("a.roz")));
         };
@@ -312,10 +312,10 @@ class HistoryTest : public QObject {
         const QString file = f.Folder.filePath(QStringLiteral("rozklad.roz"));
         WriteFile(file, kFileA);
         f.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
-        f.Click("Button5");
+        f.Click("OpenButton");
         QCOMPARE(f.Form->windowTitle(), QStringLiteral("rozklad.roz[*] – ") + kProgram);
         QVERIFY(!f.Form->isWindowModified());
-        f.Click("Button9");
+        f.Click("SortByRelationButton");
         QVERIFY(f.Form->isWindowModified());
     }
 
@@ -326,7 +326,7 @@ class HistoryTest : public QObject {
             files << f.Folder.filePath(QStringLiteral("r%1.roz").arg(i));
             WriteFile(files.last(), kFileA);
             f.Fake.FileAnswers = {FileDialogAnswer{files.last(), 1}};
-            f.Click("Button5");
+            f.Click("OpenButton");
         }
         QStringList expected;
         for (int i = 9; i >= 2; --i)
@@ -356,8 +356,8 @@ class HistoryTest : public QObject {
         const QString file = f.Folder.filePath(QStringLiteral("dwa.roz"));
         WriteFile(file, kFileA + "info Zz 2014 none none\r\n");
         f.Form->LoadTimetable(file);
-        QCOMPARE(f.Edit("Edit42")->text(), QStringLiteral("Zz"));
-        QCOMPARE(f.Edit("Edit22")->text(), QStringLiteral("Xy,3"));
+        QCOMPARE(f.Edit("StationEdit")->text(), QStringLiteral("Zz"));
+        QCOMPARE(f.Edit("RouteDefinitionEdit")->text(), QStringLiteral("Xy,3"));
     }
 };
 

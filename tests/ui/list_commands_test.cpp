@@ -8,7 +8,7 @@ using namespace roz;
 
 namespace {
 
-QStringList Numbers(const TForm1& form) {
+QStringList Numbers(const MainWindow& form) {
     QStringList numbers;
     for (const TTrain& train : form.Doc->Trains())
         numbers << FromCp1250(train.Number);
@@ -39,13 +39,13 @@ class ListCommandsTest : public QObject {
 
 void ListCommandsTest::deleteAsksAndOnlyYesDeletes() {
     WindowFixture f;
-    f.Click("Button3"); // no train: no question
+    f.Click("DeleteButton"); // no train: no question
     QVERIFY(f.Fake.Log.empty());
 
     f.SetTrains(Trains({"101", "102", "103"}));
     f.Form->ShowTrain(1, true);
     f.Fake.QuestionAnswers.push_back(false);
-    f.Click("Button3");
+    f.Click("DeleteButton");
     QCOMPARE(f.Fake.Log.size(), std::size_t(1));
     QCOMPARE(f.Fake.Log[0].Kind, QStringLiteral("question"));
     QCOMPARE(f.Fake.Log[0].Text, QStringLiteral("Czy na pewno chcesz usunąć 102?"));
@@ -54,7 +54,7 @@ void ListCommandsTest::deleteAsksAndOnlyYesDeletes() {
     QVERIFY(!f.Form->Doc->Modified());
 
     f.Fake.QuestionAnswers.push_back(true);
-    f.Click("Button3");
+    f.Click("DeleteButton");
     QCOMPARE(Numbers(*f.Form), (QStringList{"101", "103"}));
     QVERIFY(f.Form->Doc->Modified());
 }
@@ -69,14 +69,14 @@ void ListCommandsTest::deleteShowsTheFollowingOrTheNewLastTrain() {
         WindowFixture f;
         f.SetTrains(Trains({"101", "102", "103"}));
         f.Form->ShowTrain(c.current, true);
-        f.Edit("Edit27")->setText(QStringLiteral("wpisane")); // typed, not stored
+        f.Edit("TrainNameEdit")->setText(QStringLiteral("wpisane")); // typed, not stored
         f.Fake.QuestionAnswers.push_back(true);
-        f.Click("Button3");
+        f.Click("DeleteButton");
         QCOMPARE(Numbers(*f.Form), c.left);
         QCOMPARE(f.Form->Doc->CurrentTrain(), c.shown);
-        QCOMPARE(f.Form->StringGrid1->SelectedRow(), c.shown + 1);
-        QCOMPARE(f.Edit("Edit2")->text(), c.left[c.shown]);
-        QCOMPARE(f.Edit("Edit27")->text(), QString());
+        QCOMPARE(f.Form->TrainGrid->SelectedRow(), c.shown + 1);
+        QCOMPARE(f.Edit("NumberEdit")->text(), c.left[c.shown]);
+        QCOMPARE(f.Edit("TrainNameEdit")->text(), QString());
         QCOMPARE(f.Form->TrainList->rowCount(), 2);
     }
 }
@@ -86,14 +86,14 @@ void ListCommandsTest::deletingTheOnlyTrainKeepsTheEditor() {
     f.SetTrains(Trains({"7"}));
     f.Form->ShowTrain(0, true);
     f.Fake.QuestionAnswers.push_back(true);
-    f.Click("Button3");
+    f.Click("DeleteButton");
     QVERIFY(f.Form->Doc->Trains().empty());
     QCOMPARE(f.Form->TrainList->rowCount(), 0);
     QVERIFY(f.Form->Doc->Modified());
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("7"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("7"));
     QVERIFY(f.Fake.Messages().isEmpty());
-    f.Click("Button3"); // nothing left to delete: no question
+    f.Click("DeleteButton"); // nothing left to delete: no question
     QCOMPARE(f.Fake.Log.size(), std::size_t(1));
 }
 
@@ -101,16 +101,16 @@ void ListCommandsTest::movesAtTheEndsChangeNothing() {
     WindowFixture f;
     f.SetTrains(Trains({"101", "102"}));
     f.Form->ShowTrain(0, true);
-    f.Click("Button7");
+    f.Click("MoveUpButton");
     f.Form->ShowTrain(1, true);
-    f.Click("Button8");
+    f.Click("MoveDownButton");
     QCOMPARE(Numbers(*f.Form), (QStringList{"101", "102"}));
     QVERIFY(!f.Form->Doc->Modified());
     QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
 
     f.SetTrains({});
-    f.Click("Button7");
-    f.Click("Button8");
+    f.Click("MoveUpButton");
+    f.Click("MoveDownButton");
     QVERIFY(!f.Form->Doc->Modified());
 }
 
@@ -118,24 +118,24 @@ void ListCommandsTest::movesCarryTheCurrentTrain() {
     WindowFixture f;
     f.SetTrains(Trains({"101", "102", "103"}));
     f.Form->ShowTrain(1, true);
-    f.Click("Button7");
+    f.Click("MoveUpButton");
     QCOMPARE(Numbers(*f.Form), (QStringList{"102", "101", "103"}));
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
-    QCOMPARE(f.Form->StringGrid1->SelectedRow(), 1);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("102"));
+    QCOMPARE(f.Form->TrainGrid->SelectedRow(), 1);
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("102"));
     QVERIFY(f.Form->Doc->Modified());
 
     f.SetModified(false);
-    f.Click("Button8");
-    f.Click("Button8");
+    f.Click("MoveDownButton");
+    f.Click("MoveDownButton");
     QCOMPARE(Numbers(*f.Form), (QStringList{"101", "103", "102"}));
     QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("102"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("102"));
     QVERIFY(f.Form->Doc->Modified());
 }
 
 void ListCommandsTest::sortsAlwaysMarkAChangeAndShowTheTrainAtTheSamePlace() {
-    for (const char* button : {"Button9", "Button10"}) {
+    for (const char* button : {"SortByRelationButton", "SortByTimeButton"}) {
         WindowFixture f;
         f.Click(button); // an empty list
         QVERIFY2(f.Form->Doc->Modified(), button);
@@ -147,7 +147,7 @@ void ListCommandsTest::sortsAlwaysMarkAChangeAndShowTheTrainAtTheSamePlace() {
         f.Click(button);
         QVERIFY2(Numbers(*f.Form) == (QStringList{"2", "3", "1"}), button);
         QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
-        QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("2"));
+        QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("2"));
         QVERIFY2(f.Form->Doc->Modified(), button);
 
         f.SetModified(false);
@@ -163,7 +163,7 @@ void ListCommandsTest::searchFindsShowsAndScrolls() {
     trains[60].Number = "12";
     trains[70].TrainName = "Dwunastka";
     f.SetTrains(trains);
-    auto* grid = f.Form->StringGrid1;
+    auto* grid = f.Form->TrainGrid;
     const struct {
         const char* text;
         int found;
@@ -171,8 +171,8 @@ void ListCommandsTest::searchFindsShowsAndScrolls() {
     for (const auto& c : cases) {
         f.Form->ShowTrain(0, true);
         grid->SetTopRow(1);
-        f.Edit("Edit24")->setText(QString::fromUtf8(c.text));
-        f.Click("Button12");
+        f.Edit("SearchEdit")->setText(QString::fromUtf8(c.text));
+        f.Click("SearchButton");
         QVERIFY2(f.Form->Doc->CurrentTrain() == c.found, c.text);
         QVERIFY2(grid->SelectedRow() == c.found + 1, c.text);
         QVERIFY2(grid->TopRow() == c.found + 1 - grid->VisibleRowCount() / 2, c.text);
@@ -181,17 +181,17 @@ void ListCommandsTest::searchFindsShowsAndScrolls() {
     QVERIFY(!f.Form->Doc->Modified());
 
     // The found train already current: the editor keeps what was typed, the row stays in view.
-    f.Edit("Edit2")->setText(QStringLiteral("wpisane"));
+    f.Edit("NumberEdit")->setText(QStringLiteral("wpisane"));
     const int top = grid->TopRow();
-    f.Click("Button12");
+    f.Click("SearchButton");
     QCOMPARE(f.Form->Doc->CurrentTrain(), 70);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("wpisane"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("wpisane"));
     QCOMPARE(grid->TopRow(), top);
 
     // Enter in the search box searches as the button does.
-    f.Edit("Edit24")->clear();
-    TypeText(f.Edit("Edit24"), QStringLiteral("12"));
-    QTest::keyClick(f.Edit("Edit24"), Qt::Key_Return);
+    f.Edit("SearchEdit")->clear();
+    TypeText(f.Edit("SearchEdit"), QStringLiteral("12"));
+    QTest::keyClick(f.Edit("SearchEdit"), Qt::Key_Return);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 60);
     QCOMPARE(grid->TopRow(), 61 - grid->VisibleRowCount() / 2);
     QVERIFY(f.Fake.Log.empty());
@@ -211,8 +211,8 @@ void ListCommandsTest::searchWithoutAnythingToSearchOrFindSaysSoOrNothing() {
     f.Form->ShowTrain(1, true);
     for (const auto& c : cases) {
         f.Fake.Log.clear();
-        f.Edit("Edit24")->setText(c.text);
-        f.Click("Button12");
+        f.Edit("SearchEdit")->setText(c.text);
+        f.Click("SearchButton");
         const QStringList expected =
             c.message ? QStringList{QStringLiteral("Brak pociągu o pasującym numerze lub nazwie.")}
                       : QStringList{};

@@ -21,7 +21,7 @@ namespace {
 
 const QString kConflicts = QStringLiteral(ROZ_FIXTURES "/cli/conflicts.roz");
 
-QStringList Rows(const TForm1& form) {
+QStringList Rows(const MainWindow& form) {
     QStringList rows;
     const LiveWarningsModel& model = *form.LiveWarnings->Model;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -30,22 +30,22 @@ QStringList Rows(const TForm1& form) {
 }
 
 // The three parts of the status bar, left to right.
-QStringList StatusTexts(const TForm1& form) {
+QStringList StatusTexts(const MainWindow& form) {
     return {form.TrainsLabel->text(), form.WarningsButton->text(), form.ModifiedLabel->text()};
 }
 
 // Fills the editor with a train: category, number, arrival, departure, station track.
 void Enter(WindowFixture& f, const char* number, const char* arrival, const char* departure,
            const char* track) {
-    f.Edit("Edit1")->setText(QStringLiteral("ROJ"));
-    f.Edit("Edit2")->setText(QString::fromUtf8(number));
-    f.Edit("Edit4")->setText(QString::fromUtf8(arrival));
-    f.Edit("Edit7")->setText(QString::fromUtf8(departure));
-    f.Edit("Edit5")->setText(QString::fromUtf8(track));
+    f.Edit("CategoryEdit")->setText(QStringLiteral("ROJ"));
+    f.Edit("NumberEdit")->setText(QString::fromUtf8(number));
+    f.Edit("ArrivalEdit")->setText(QString::fromUtf8(arrival));
+    f.Edit("DepartureEdit")->setText(QString::fromUtf8(departure));
+    f.Edit("StationTrackEdit")->setText(QString::fromUtf8(track));
 }
 
 // Waits until the window shows the checks of the document as it is now.
-bool Settled(const TForm1& form) {
+bool Settled(const MainWindow& form) {
     return QTest::qWaitFor([&] { return !form.Live->Pending(); }, 5000);
 }
 
@@ -69,7 +69,7 @@ class LiveWarningsTest : public QObject {
 
 void LiveWarningsTest::followsCommandsUndoLoadAndTheRouteBox() {
     WindowFixture f;
-    TForm1& form = *f.Form;
+    MainWindow& form = *f.Form;
     QCOMPARE(Rows(form), (QStringList{"Ostrzeżenia przy zapisie: brak", "Konflikty torów: brak"}));
     QCOMPARE(StatusTexts(form), (QStringList{"Pociągi: 0", "Ostrzeżenia: 0, konflikty: 0", ""}));
 
@@ -102,35 +102,35 @@ void LiveWarningsTest::followsCommandsUndoLoadAndTheRouteBox() {
     } steps[] = {
         // Without a route definition the posts and the line tracks are not checked.
         {"route box emptied",
-         [&] { f.Edit("Edit22")->clear(); },
+         [&] { f.Edit("RouteDefinitionEdit")->clear(); },
          {"Ostrzeżenia przy zapisie: brak", "Konflikty torów: brak"},
          {"Pociągi: 0", "Ostrzeżenia: 0, konflikty: 0", ""}},
         {"add",
          [&] {
              Enter(f, "10", "6:08", "6:14", "3");
-             f.Click("Button1");
+             f.Click("AddButton");
          },
          {"Ostrzeżenia przy zapisie: brak", "Konflikty torów: brak"},
          {"Pociągi: 1", "Ostrzeżenia: 0, konflikty: 0", modified}},
         {"add on the same track",
          [&] {
              Enter(f, "21", "6:12", "6:18", "3");
-             f.Click("Button1");
+             f.Click("AddButton");
          },
          {"Ostrzeżenia przy zapisie: brak", "Konflikty torów: 1", overlap},
          {"Pociągi: 2", "Ostrzeżenia: 0, konflikty: 1", modified}},
         {"add a repeated number",
          [&] {
              Enter(f, "10", "5:00", "5:10", "1");
-             f.Click("Button1");
+             f.Click("AddButton");
          },
          {"Ostrzeżenia przy zapisie: 2", unordered, repeated, "Konflikty torów: 1", overlap},
          {"Pociągi: 3", "Ostrzeżenia: 2, konflikty: 1", modified}},
         {"update to another track",
          [&] {
              f.Form->ShowTrain(1, true);
-             f.Edit("Edit5")->setText(QStringLiteral("4"));
-             f.Click("Button2");
+             f.Edit("StationTrackEdit")->setText(QStringLiteral("4"));
+             f.Click("UpdateButton");
          },
          {"Ostrzeżenia przy zapisie: 2", unordered, repeated, "Konflikty torów: brak"},
          {"Pociągi: 3", "Ostrzeżenia: 2, konflikty: 0", modified}},
@@ -138,7 +138,7 @@ void LiveWarningsTest::followsCommandsUndoLoadAndTheRouteBox() {
          [&] {
              f.Form->ShowTrain(2, true);
              f.Fake.QuestionAnswers.push_back(true); // "Potwierdzenie"
-             f.Click("Button3");
+             f.Click("DeleteButton");
          },
          {"Ostrzeżenia przy zapisie: brak", "Konflikty torów: brak"},
          {"Pociągi: 2", "Ostrzeżenia: 0, konflikty: 0", modified}},
@@ -163,7 +163,7 @@ void LiveWarningsTest::followsCommandsUndoLoadAndTheRouteBox() {
          {"Pociągi: 2", "Ostrzeżenia: 0, konflikty: 0", modified}},
         // Typed key by key: the checks run once the typing pauses.
         {"route box typed again",
-         [&] { TypeText(f.Edit("Edit22"), QStringLiteral("Sl,5;Ls,4,Bk,5")); },
+         [&] { TypeText(f.Edit("RouteDefinitionEdit"), QStringLiteral("Sl,5;Ls,4,Bk,5")); },
          {"Ostrzeżenia przy zapisie: 4", "Pociąg 10" + noNext, "Pociąg 10" + noPrevious, "Pociąg 21" + noNext,
           "Pociąg 21" + noPrevious, "Konflikty torów: brak"},
          {"Pociągi: 2", "Ostrzeżenia: 4, konflikty: 0", modified}},
@@ -175,7 +175,7 @@ void LiveWarningsTest::followsCommandsUndoLoadAndTheRouteBox() {
              loadedStationTracks,
          {"Pociągi: 6", "Ostrzeżenia: 8, konflikty: 3", ""}},
         {"header edited",
-         [&] { TypeText(f.Edit("Edit40"), QStringLiteral("Jan")); },
+         [&] { TypeText(f.Edit("AuthorEdit"), QStringLiteral("Jan")); },
          QStringList{"Ostrzeżenia przy zapisie: 8"} + loadedChecks +
              QStringList{"Konflikty torów: 3",
                          "Szlak Sl, tor 1: EC 20 i EC 21 jadą naprzeciw siebie, spotkanie o 7:05"} +
@@ -183,7 +183,7 @@ void LiveWarningsTest::followsCommandsUndoLoadAndTheRouteBox() {
          {"Pociągi: 6", "Ostrzeżenia: 8, konflikty: 3", modified}},
         // "Ж" is no character of code page 1250: the post "Жl" is none of the trains' posts.
         {"route box with a character outside code page 1250",
-         [&] { f.Edit("Edit22")->setText(QStringLiteral("Жl,5;Ls,4,Bk,5")); },
+         [&] { f.Edit("RouteDefinitionEdit")->setText(QStringLiteral("Жl,5;Ls,4,Bk,5")); },
          QStringList{"Ostrzeżenia przy zapisie: 12", unordered,
                      "Nie znaleziono skrótu na wykresie ruchu - 10014 jazda z Sl",
                      "Nie znaleziono skrótu na wykresie ruchu - 10021 jazda do Sl",
@@ -196,7 +196,7 @@ void LiveWarningsTest::followsCommandsUndoLoadAndTheRouteBox() {
         step.act();
         QVERIFY2(form.Live->Pending(), step.name);
         QVERIFY2(form.WarningsButton->text().endsWith(QStringLiteral(" …")), step.name);
-        QVERIFY2(form.LiveWarnings->Label1->text() == QStringLiteral("Sprawdzanie zmian…"), step.name);
+        QVERIFY2(form.LiveWarnings->StateLabel->text() == QStringLiteral("Sprawdzanie zmian…"), step.name);
         QVERIFY2(Settled(form), step.name);
         // Which step a failed comparison below belongs to.
         qInfo("%s", step.name);
@@ -211,7 +211,7 @@ void LiveWarningsTest::f8AndTheStatusBarOpenTheWindow() {
     QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
     LiveWarningsWindow* window = f.Form->LiveWarnings;
     QVERIFY(!window->isVisible());
-    QTest::keyClick(f.Form->StringGrid1, Qt::Key_F8);
+    QTest::keyClick(f.Form->TrainGrid, Qt::Key_F8);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Ostrzeżenia na bieżąco"));
     QVERIFY(window->windowFlags().testFlag(Qt::Tool));
@@ -253,8 +253,8 @@ void LiveWarningsTest::doubleClickLeadsToTheTrains() {
     for (const auto& click : clicks) {
         DoubleClick(list, click.row);
         QCOMPARE(f.Form->Doc->CurrentTrain(), click.train);
-        QCOMPARE(f.Form->StringGrid1->SelectedRow(), click.train + 1);
-        QCOMPARE(f.Edit("Edit2")->text(), QString::fromLatin1(click.number));
+        QCOMPARE(f.Form->TrainGrid->SelectedRow(), click.train + 1);
+        QCOMPARE(f.Edit("NumberEdit")->text(), QString::fromLatin1(click.number));
     }
     // Enter on the selected warning does the same.
     list->setCurrentIndex(list->model()->index(conflicts + 3, 0)); // "Tor 4": EC 30 and EC 31
@@ -268,7 +268,7 @@ void LiveWarningsTest::doubleClickLeadsToTheTrains() {
     trains.push_back(MakeTrain("1000"));
     f.SetTrains(trains);
     QVERIFY(Settled(*f.Form));
-    f.Form->StringGrid1->SetTopRow(1);
+    f.Form->TrainGrid->SetTopRow(1);
     const LiveWarningsModel& model = *f.Form->LiveWarnings->Model;
     int repeated = 0; // "Powtórzony numer 1000 (10:00, 10:00)"
     while (repeated < model.rowCount() &&
@@ -278,8 +278,8 @@ void LiveWarningsTest::doubleClickLeadsToTheTrains() {
     DoubleClick(list, repeated);
     DoubleClick(list, repeated);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 300);
-    const int top = f.Form->StringGrid1->TopRow();
-    QVERIFY(top <= 301 && 301 <= top + f.Form->StringGrid1->VisibleRowCount());
+    const int top = f.Form->TrainGrid->TopRow();
+    QVERIFY(top <= 301 && 301 <= top + f.Form->TrainGrid->VisibleRowCount());
 }
 
 void LiveWarningsTest::aTrainGoneBeforeTheRecheckIsNotChosen() {
@@ -289,8 +289,8 @@ void LiveWarningsTest::aTrainGoneBeforeTheRecheckIsNotChosen() {
     // The last two trains go; the list still shows their conflict until the checks run again.
     f.Form->ShowTrain(5, true);
     f.Fake.QuestionAnswers = {true, true};
-    f.Click("Button3");
-    f.Click("Button3");
+    f.Click("DeleteButton");
+    f.Click("DeleteButton");
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(4));
     QVERIFY(f.Form->Live->Pending());
     const int current = f.Form->Doc->CurrentTrain();

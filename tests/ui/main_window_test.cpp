@@ -23,36 +23,71 @@ struct Place {
 
 // Client positions of the window's controls and, for the editor, positions inside the group.
 const Place kWindowPlaces[] = {
-    {"Edit42", {40, 632, 25, 21}},     {"Edit39", {96, 632, 33, 21}},     {"Edit43", {192, 632, 65, 21}},
-    {"Edit40", {296, 632, 105, 21}},   {"Edit41", {432, 632, 113, 21}},   {"Edit24", {8, 656, 57, 21}},
-    {"Button12", {64, 656, 65, 25}},   {"Edit22", {136, 656, 89, 21}},    {"Button6", {224, 656, 81, 25}},
-    {"Button5", {320, 656, 73, 25}},   {"Button4", {400, 656, 73, 25}},   {"Button11", {472, 656, 73, 25}},
-    {"GroupBox1", {8, 288, 537, 337}}, {"StringGrid1", {8, 8, 537, 273}},
+    {"StationEdit", {40, 632, 25, 21}},        {"YearEdit", {96, 632, 33, 21}},
+    {"WeekStartDateEdit", {192, 632, 65, 21}}, {"AuthorEdit", {296, 632, 105, 21}},
+    {"DescriptionEdit", {432, 632, 113, 21}},  {"SearchEdit", {8, 656, 57, 21}},
+    {"SearchButton", {64, 656, 65, 25}},       {"RouteDefinitionEdit", {136, 656, 89, 21}},
+    {"ChartButton", {224, 656, 81, 25}},       {"OpenButton", {320, 656, 73, 25}},
+    {"SaveButton", {400, 656, 73, 25}},        {"SaveAsButton", {472, 656, 73, 25}},
+    {"EditorGroup", {8, 288, 537, 337}},       {"TrainGrid", {8, 8, 537, 273}},
 };
 
 const Place kEditorPlaces[] = {
-    {"Edit1", {32, 32, 49, 21}},        {"Edit2", {88, 32, 59, 21}},      {"Edit27", {155, 32, 83, 21}},
-    {"Edit3", {312, 32, 41, 21}},       {"Edit4", {352, 32, 41, 21}},     {"Edit5", {400, 32, 41, 21}},
-    {"Edit7", {448, 32, 41, 21}},       {"Edit6", {488, 32, 41, 21}},     {"Edit8", {64, 56, 161, 21}},
-    {"Edit28", {232, 56, 161, 21}},     {"Edit38", {488, 56, 41, 21}},    {"ComboBox4", {488, 80, 41, 21}},
-    {"Edit32", {64, 80, 201, 21}},      {"Edit31", {328, 80, 121, 21}},   {"Edit29", {64, 104, 201, 21}},
-    {"Edit37", {328, 104, 201, 21}},    {"Edit10", {8, 144, 41, 21}},     {"ComboBox2", {64, 144, 129, 21}},
-    {"ComboBox3", {200, 144, 129, 21}}, {"Edit34", {408, 144, 41, 21}},   {"Edit35", {488, 144, 41, 21}},
-    {"Edit21", {64, 172, 41, 21}},      {"Edit26", {64, 204, 41, 21}},    {"Edit36", {64, 228, 41, 21}},
-    {"Edit9", {64, 252, 41, 21}},       {"Edit33", {64, 276, 41, 21}},    {"Edit11", {197, 204, 41, 21}},
-    {"Edit12", {197, 228, 41, 21}},     {"Edit13", {197, 252, 41, 21}},   {"Edit14", {245, 228, 41, 21}},
-    {"Edit15", {245, 252, 41, 21}},     {"Edit25", {378, 172, 41, 21}},   {"Edit16", {378, 228, 41, 21}},
-    {"Edit17", {378, 252, 41, 21}},     {"Edit20", {155, 276, 264, 21}},  {"ComboBox1", {432, 172, 97, 21}},
-    {"Edit23", {488, 204, 41, 21}},     {"Edit19", {488, 228, 41, 21}},   {"Edit18", {488, 252, 41, 21}},
-    {"Edit30", {488, 276, 41, 21}},     {"Button1", {72, 304, 65, 25}},   {"Button2", {136, 304, 65, 25}},
-    {"Button3", {200, 304, 65, 25}},    {"Button7", {272, 304, 65, 25}},  {"Button8", {336, 304, 65, 25}},
-    {"Button9", {400, 304, 65, 25}},    {"Button10", {464, 304, 65, 25}}, {"Image1", {9, 33, 19, 19}},
+    {"CategoryEdit", {32, 32, 49, 21}},
+    {"NumberEdit", {88, 32, 59, 21}},
+    {"TrainNameEdit", {155, 32, 83, 21}},
+    {"PrevStationDepartureEdit", {312, 32, 41, 21}},
+    {"ArrivalEdit", {352, 32, 41, 21}},
+    {"StationTrackEdit", {400, 32, 41, 21}},
+    {"DepartureEdit", {448, 32, 41, 21}},
+    {"NextStationArrivalEdit", {488, 32, 41, 21}},
+    {"RelationFromEdit", {64, 56, 161, 21}},
+    {"RelationToEdit", {232, 56, 161, 21}},
+    {"PlannedStopEdit", {488, 56, 41, 21}},
+    {"StopTypeCombo", {488, 80, 41, 21}},
+    {"AnnouncementTextEdit", {64, 80, 201, 21}},
+    {"CargoEdit", {328, 80, 121, 21}},
+    {"ExtraInfoEdit", {64, 104, 201, 21}},
+    {"OperatingRemarksEdit", {328, 104, 201, 21}},
+    {"RunningDaysCodeEdit", {8, 144, 41, 21}},
+    {"TrainTypeCombo", {64, 144, 129, 21}},
+    {"TimetableKindCombo", {200, 144, 129, 21}},
+    {"OutOfGaugeChanceEdit", {408, 144, 41, 21}},
+    {"DangerousGoodsChanceEdit", {488, 144, 41, 21}},
+    {"FromPostEdit", {64, 172, 41, 21}},
+    {"FromPostDepartureEdit", {64, 204, 41, 21}},
+    {"DispatchDaysEdit", {64, 228, 41, 21}},
+    {"LineTracksEdit", {64, 252, 41, 21}},
+    {"ExitSpeedEdit", {64, 276, 41, 21}},
+    {"ArrivalChanceEdit", {197, 204, 41, 21}},
+    {"EarlyChanceEdit", {197, 228, 41, 21}},
+    {"DelayChanceEdit", {197, 252, 41, 21}},
+    {"MaxEarlyEdit", {245, 228, 41, 21}},
+    {"MaxDelayEdit", {245, 252, 41, 21}},
+    {"ToPostEdit", {378, 172, 41, 21}},
+    {"StockFromNumberEdit", {378, 228, 41, 21}},
+    {"StockFromDelayEdit", {378, 252, 41, 21}},
+    {"ConsistEdit", {155, 276, 264, 21}},
+    {"CategoryList", {432, 172, 97, 21}},
+    {"NumberChangeEdit", {488, 204, 41, 21}},
+    {"W4IdentEdit", {488, 228, 41, 21}},
+    {"ExitSignalEdit", {488, 252, 41, 21}},
+    {"EntrySignalEdit", {488, 276, 41, 21}},
+    {"AddButton", {72, 304, 65, 25}},
+    {"UpdateButton", {136, 304, 65, 25}},
+    {"DeleteButton", {200, 304, 65, 25}},
+    {"MoveUpButton", {272, 304, 65, 25}},
+    {"MoveDownButton", {336, 304, 65, 25}},
+    {"SortByRelationButton", {400, 304, 65, 25}},
+    {"SortByTimeButton", {464, 304, 65, 25}},
+    {"Swatch", {9, 33, 19, 19}},
 };
 
 // Check boxes: left, top and width are fixed; the height follows their caption.
 const Place kCheckPlaces[] = {
-    {"CheckBox2", {250, 23, 60, 0}}, {"CheckBox3", {250, 38, 54, 0}},  {"CheckBox5", {400, 55, 53, 0}},
-    {"CheckBox1", {8, 303, 60, 0}},  {"CheckBox4", {432, 211, 41, 0}},
+    {"ShowInExtractCheck", {250, 23, 60, 0}}, {"ShowInSwdrCheck", {250, 38, 54, 0}},
+    {"AccountedCheck", {400, 55, 53, 0}},     {"FromPostToKmCheck", {8, 303, 60, 0}},
+    {"NumberChangeAuto", {432, 211, 41, 0}},
 };
 
 } // namespace
@@ -80,17 +115,17 @@ void MainWindowTest::captionSizeAndEveryControlInPlace() {
     QCOMPARE(f.Form->Client->minimumSize(), QSize(553, 473));
     const int menu = f.Form->MenuBar->height();
     QCOMPARE(f.Form->Client->geometry(), QRect(0, menu, 553, 689));
-    QCOMPARE(f.Form->StatusBar1->geometry(), QRect(0, menu + 689, 553, f.Form->StatusBar1->height()));
-    QCOMPARE(f.Form->size(), QSize(553, menu + 689 + f.Form->StatusBar1->height()));
-    QVERIFY(f.Form->StatusBar1->height() >= f.Form->fontMetrics().height());
-    QCOMPARE(f.Form->minimumSize(), QSize(553, menu + 473 + f.Form->StatusBar1->height()));
+    QCOMPARE(f.Form->StatusBar->geometry(), QRect(0, menu + 689, 553, f.Form->StatusBar->height()));
+    QCOMPARE(f.Form->size(), QSize(553, menu + 689 + f.Form->StatusBar->height()));
+    QVERIFY(f.Form->StatusBar->height() >= f.Form->fontMetrics().height());
+    QCOMPARE(f.Form->minimumSize(), QSize(553, menu + 473 + f.Form->StatusBar->height()));
     for (const Place& place : kWindowPlaces) {
         QWidget* widget = f.Get(place.Name);
         QVERIFY2(widget, place.Name);
         QVERIFY2(widget->parentWidget() == f.Form->Client, place.Name);
         QCOMPARE(widget->geometry(), place.Rect);
     }
-    auto* group = f.Get<QGroupBox>("GroupBox1");
+    auto* group = f.Get<QGroupBox>("EditorGroup");
     QCOMPARE(group->title(), QStringLiteral("Parametry pociągu"));
     for (const Place& place : kEditorPlaces) {
         QWidget* widget = f.Get(place.Name);
@@ -115,82 +150,137 @@ void MainWindowTest::startUpValues() {
         const char* name;
         const char* text;
     } texts[] = {
-        {"Edit42", "Tw"},
-        {"Edit39", "2014"},
-        {"Edit43", "dd.mm.rrrr"},
-        {"Edit40", ""},
-        {"Edit41", ""},
-        {"Edit24", "numer"},
-        {"Edit22", "Sl,5;Ls,4,Bk,5"},
-        {"Edit1", "ROPJr"},
-        {"Edit2", ""},
-        {"Edit10", "D"},
-        {"Edit34", "0"},
-        {"Edit35", "0"},
-        {"Edit36", "1-5"},
-        {"Edit9", "1"},
-        {"Edit11", "100"},
-        {"Edit12", "2"},
-        {"Edit13", "10"},
-        {"Edit14", "5"},
-        {"Edit15", "120"},
-        {"Edit20", "EN57,13,2"},
-        {"Edit23", ""},
+        {"StationEdit", "Tw"},
+        {"YearEdit", "2014"},
+        {"WeekStartDateEdit", "dd.mm.rrrr"},
+        {"AuthorEdit", ""},
+        {"DescriptionEdit", ""},
+        {"SearchEdit", "numer"},
+        {"RouteDefinitionEdit", "Sl,5;Ls,4,Bk,5"},
+        {"CategoryEdit", "ROPJr"},
+        {"NumberEdit", ""},
+        {"RunningDaysCodeEdit", "D"},
+        {"OutOfGaugeChanceEdit", "0"},
+        {"DangerousGoodsChanceEdit", "0"},
+        {"DispatchDaysEdit", "1-5"},
+        {"LineTracksEdit", "1"},
+        {"ArrivalChanceEdit", "100"},
+        {"EarlyChanceEdit", "2"},
+        {"DelayChanceEdit", "10"},
+        {"MaxEarlyEdit", "5"},
+        {"MaxDelayEdit", "120"},
+        {"ConsistEdit", "EN57,13,2"},
+        {"NumberChangeEdit", ""},
     };
     for (const auto& t : texts)
         QCOMPARE(f.Edit(t.name)->text(), QString::fromUtf8(t.text));
-    QCOMPARE(f.Combo("ComboBox4")->currentText(), QStringLiteral("ph"));
-    QCOMPARE(f.Combo("ComboBox2")->currentText(), QStringLiteral("Stałego kursowania"));
-    QCOMPARE(f.Combo("ComboBox3")->currentText(), QStringLiteral("Roczny"));
-    QCOMPARE(f.Combo("ComboBox1")->currentIndex(), 4);
-    QCOMPARE(f.Combo("ComboBox1")->currentText(), QStringLiteral("osobowy"));
+    QCOMPARE(f.Combo("StopTypeCombo")->currentText(), QStringLiteral("ph"));
+    QCOMPARE(f.Combo("TrainTypeCombo")->currentText(), QStringLiteral("Stałego kursowania"));
+    QCOMPARE(f.Combo("TimetableKindCombo")->currentText(), QStringLiteral("Roczny"));
+    QCOMPARE(f.Combo("CategoryList")->currentIndex(), 4);
+    QCOMPARE(f.Combo("CategoryList")->currentText(), QStringLiteral("osobowy"));
     const QStringList categories = {"roboczy", "zdawczy",    "towarowy",     "służbowy/lok.",
                                     "osobowy", "pospieszny", "kwalifikowany"};
     for (int i = 0; i < categories.size(); ++i)
-        QCOMPARE(f.Combo("ComboBox1")->itemText(i), categories[i]);
-    QCOMPARE(f.Combo("ComboBox1")->count(), 7);
-    QCOMPARE(f.Combo("ComboBox4")->count(), 6);
-    for (const char* check : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5"})
+        QCOMPARE(f.Combo("CategoryList")->itemText(i), categories[i]);
+    QCOMPARE(f.Combo("CategoryList")->count(), 7);
+    QCOMPARE(f.Combo("StopTypeCombo")->count(), 6);
+    for (const char* check :
+         {"FromPostToKmCheck", "ShowInExtractCheck", "ShowInSwdrCheck", "NumberChangeAuto", "AccountedCheck"})
         QVERIFY(!f.Check(check)->isChecked());
-    QCOMPARE(f.Form->Image1->Color(), 0);
+    QCOMPARE(f.Form->Swatch->Color(), 0);
     QVERIFY(f.Form->Doc->Trains().empty());
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QVERIFY(!f.Form->Doc->Modified());
-    QCOMPARE(f.Form->StringGrid1->model()->rowCount(), 0);
-    QCOMPARE(f.Form->focusWidget(), f.Edit("Edit42"));
-    QCOMPARE(f.Form->OpenDialog1.FileName, QStringLiteral("rozklad.roz"));
-    QCOMPARE(f.Form->OpenDialog1.Folder, QDir::currentPath());
-    QCOMPARE(f.Form->SaveDialog1.Folder, QDir::currentPath());
-    QCOMPARE(f.Form->SaveDialog1.Filter, QStringLiteral("Rozkład jazdy dla ZEVO (*.roz)|*.roz|*.*|*.*"));
+    QCOMPARE(f.Form->TrainGrid->model()->rowCount(), 0);
+    QCOMPARE(f.Form->focusWidget(), f.Edit("StationEdit"));
+    QCOMPARE(f.Form->OpenDialog.FileName, QStringLiteral("rozklad.roz"));
+    QCOMPARE(f.Form->OpenDialog.Folder, QDir::currentPath());
+    QCOMPARE(f.Form->SaveDialog.Folder, QDir::currentPath());
+    QCOMPARE(f.Form->SaveDialog.Filter, QStringLiteral("Rozkład jazdy dla ZEVO (*.roz)|*.roz|*.*|*.*"));
     const int widths[] = {50, 45, 45, 35, 36, 29, 29, 35, 36};
     for (int column = 0; column < 9; ++column)
-        QCOMPARE(f.Form->StringGrid1->ColumnWidth(column), widths[column]);
+        QCOMPARE(f.Form->TrainGrid->ColumnWidth(column), widths[column]);
     const QStringList headers = {"rodzaj", "nieparz.", "parz.", "odj.s.", "prz.",
                                  "tor",    "post.",    "odj.",  "prz.s.", "relacja, uwagi"};
     for (int column = 0; column < 10; ++column)
-        QCOMPARE(f.Form->StringGrid1->model()->headerData(column, Qt::Horizontal).toString(),
-                 headers[column]);
+        QCOMPARE(f.Form->TrainGrid->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
 }
 
 void MainWindowTest::tabOrderFollowsTheTables() {
     WindowFixture f;
-    const QStringList expected = {
-        "Edit42",     "Edit39",    "Edit43",    "Edit40",    "Edit41",  "Edit24",    "Button12", "Edit22",
-        "Button6",    "Button5",   "Button4",   "Button11",  "Edit1",   "Edit2",     "Edit27",   "CheckBox2",
-        "CheckBox3",  "Edit3",     "Edit4",     "Edit5",     "Edit7",   "Edit6",     "Edit8",    "Edit28",
-        "CheckBox5",  "Edit38",    "ComboBox4", "Edit32",    "Edit31",  "Edit29",    "Edit37",   "Edit10",
-        "ComboBox2",  "ComboBox3", "Edit34",    "Edit35",    "Edit21",  "Edit26",    "Edit36",   "Edit9",
-        "Edit33",     "CheckBox1", "Edit11",    "Edit12",    "Edit13",  "Edit14",    "Edit15",   "Edit25",
-        "Edit16",     "Edit17",    "Edit20",    "ComboBox1", "Edit23",  "CheckBox4", "Edit19",   "Edit18",
-        "Edit30",     "Button1",   "Button2",   "Button3",   "Button7", "Button8",   "Button9",  "Button10",
-        "StringGrid1"};
+    const QStringList expected = {"StationEdit",
+                                  "YearEdit",
+                                  "WeekStartDateEdit",
+                                  "AuthorEdit",
+                                  "DescriptionEdit",
+                                  "SearchEdit",
+                                  "SearchButton",
+                                  "RouteDefinitionEdit",
+                                  "ChartButton",
+                                  "OpenButton",
+                                  "SaveButton",
+                                  "SaveAsButton",
+                                  "CategoryEdit",
+                                  "NumberEdit",
+                                  "TrainNameEdit",
+                                  "ShowInExtractCheck",
+                                  "ShowInSwdrCheck",
+                                  "PrevStationDepartureEdit",
+                                  "ArrivalEdit",
+                                  "StationTrackEdit",
+                                  "DepartureEdit",
+                                  "NextStationArrivalEdit",
+                                  "RelationFromEdit",
+                                  "RelationToEdit",
+                                  "AccountedCheck",
+                                  "PlannedStopEdit",
+                                  "StopTypeCombo",
+                                  "AnnouncementTextEdit",
+                                  "CargoEdit",
+                                  "ExtraInfoEdit",
+                                  "OperatingRemarksEdit",
+                                  "RunningDaysCodeEdit",
+                                  "TrainTypeCombo",
+                                  "TimetableKindCombo",
+                                  "OutOfGaugeChanceEdit",
+                                  "DangerousGoodsChanceEdit",
+                                  "FromPostEdit",
+                                  "FromPostDepartureEdit",
+                                  "DispatchDaysEdit",
+                                  "LineTracksEdit",
+                                  "ExitSpeedEdit",
+                                  "FromPostToKmCheck",
+                                  "ArrivalChanceEdit",
+                                  "EarlyChanceEdit",
+                                  "DelayChanceEdit",
+                                  "MaxEarlyEdit",
+                                  "MaxDelayEdit",
+                                  "ToPostEdit",
+                                  "StockFromNumberEdit",
+                                  "StockFromDelayEdit",
+                                  "ConsistEdit",
+                                  "CategoryList",
+                                  "NumberChangeEdit",
+                                  "NumberChangeAuto",
+                                  "W4IdentEdit",
+                                  "ExitSignalEdit",
+                                  "EntrySignalEdit",
+                                  "AddButton",
+                                  "UpdateButton",
+                                  "DeleteButton",
+                                  "MoveUpButton",
+                                  "MoveDownButton",
+                                  "SortByRelationButton",
+                                  "SortByTimeButton",
+                                  "TrainGrid"};
     QStringList chain;
-    QWidget* widget = f.Edit("Edit42");
+    QWidget* widget = f.Edit("StationEdit");
     do {
         if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget != f.Edit("Edit42"));
+    } while (widget != f.Edit("StationEdit"));
     QCOMPARE(chain, expected);
 }
 
@@ -200,23 +290,25 @@ void MainWindowTest::resizeMovesEverythingBelowTheList() {
         int listHeight;
     } sizes[] = {{{553, 689}, 273}, {{553, 473}, 57}, {{800, 689}, 273}, {{700, 900}, 484}};
     WindowFixture f;
-    auto* grid = f.Form->StringGrid1;
+    auto* grid = f.Form->TrainGrid;
     for (const auto& size : sizes) {
         const int menu = f.Form->MenuBar->height();
-        f.Form->resize(size.client + QSize(0, menu + f.Form->StatusBar1->height()));
+        f.Form->resize(size.client + QSize(0, menu + f.Form->StatusBar->height()));
         const int g = size.listHeight;
         QCOMPARE(f.Form->Client->size(), size.client);
-        QCOMPARE(f.Form->StatusBar1->geometry(),
-                 QRect(0, menu + size.client.height(), size.client.width(), f.Form->StatusBar1->height()));
+        QCOMPARE(f.Form->StatusBar->geometry(),
+                 QRect(0, menu + size.client.height(), size.client.width(), f.Form->StatusBar->height()));
         QCOMPARE(grid->geometry(), QRect(8, 8, size.client.width() - 16, g));
-        QCOMPARE(f.Get("GroupBox1")->geometry(), QRect(8, g + 15, 537, 337));
-        for (const char* edit : {"Edit39", "Edit40", "Edit41", "Edit42", "Edit43"}) {
+        QCOMPARE(f.Get("EditorGroup")->geometry(), QRect(8, g + 15, 537, 337));
+        for (const char* edit :
+             {"YearEdit", "AuthorEdit", "DescriptionEdit", "StationEdit", "WeekStartDateEdit"}) {
             QCOMPARE(f.Get(edit)->y(), g + 359);
         }
-        for (const char* row : {"Edit22", "Edit24", "Button4", "Button5", "Button11", "Button6", "Button12"})
+        for (const char* row : {"RouteDefinitionEdit", "SearchEdit", "SaveButton", "OpenButton",
+                                "SaveAsButton", "ChartButton", "SearchButton"})
             QCOMPARE(f.Get(row)->y(), g + 383);
-        QCOMPARE(f.Get("Edit42")->x(), 40);
-        QCOMPARE(f.Get("Button11")->x(), 472);
+        QCOMPARE(f.Get("StationEdit")->x(), 40);
+        QCOMPARE(f.Get("SaveAsButton")->x(), 472);
         // The first nine columns keep their widths; the last takes what the list has left.
         const int widths[] = {50, 45, 45, 35, 36, 29, 29, 35, 36};
         for (int column = 0; column < 9; ++column)
@@ -233,7 +325,7 @@ void MainWindowTest::labelsMoveWithTheirBoxes() {
         return -1;
     };
     for (const int g : {273, 57, 400}) {
-        f.Form->resize(553, g + 416 + f.Form->MenuBar->height() + f.Form->StatusBar1->height());
+        f.Form->resize(553, g + 416 + f.Form->MenuBar->height() + f.Form->StatusBar->height());
         QCOMPARE(labelTop("post.:"), g + 362);
         QCOMPARE(labelTop("rok:"), g + 362);
         QCOMPARE(labelTop("autor:"), g + 362);
@@ -261,9 +353,9 @@ void MainWindowTest::stationChangeLooksUpRouteDefinition() {
         file.write("Tw Sl,5;Ls,4,Bk,5\r\nAb Tw,3\r\n\xA3\xF3 Xy,7\r\n"); // "Łó" in code page 1250
     }
     FakeDialogs fake;
-    TForm1 form(fake, routeFile);
-    auto* station = form.findChild<QLineEdit*>("Edit42");
-    auto* route = form.findChild<QLineEdit*>("Edit22");
+    MainWindow form(fake, routeFile);
+    auto* station = form.findChild<QLineEdit*>("StationEdit");
+    auto* route = form.findChild<QLineEdit*>("RouteDefinitionEdit");
     QCOMPARE(route->text(), QStringLiteral("Sl,5;Ls,4,Bk,5")); // start-up does not look up
     TypeText(station, QStringLiteral("Ab"));                   // "TwAb": no entry, box unchanged
     QCOMPARE(route->text(), QStringLiteral("Sl,5;Ls,4,Bk,5"));
@@ -287,7 +379,8 @@ void MainWindowTest::valuesSetByTheProgramShowTheirBeginning() {
                                  "w";
     f.Form->Routes.Entries.push_back({"Ab", "Sl,5;Ls,4,Bk,5;Zw,12,Kr,7,Pz,3,Gd,9"});
     f.Form->SetHeader({"Ab", longText, longText, longText, longText});
-    for (const char* name : {"Edit39", "Edit43", "Edit40", "Edit41", "Edit22"}) {
+    for (const char* name :
+         {"YearEdit", "WeekStartDateEdit", "AuthorEdit", "DescriptionEdit", "RouteDefinitionEdit"}) {
         QLineEdit* box = f.Edit(name);
         QVERIFY2(box->text().size() > 20, name);
         QVERIFY2(box->cursorPosition() == 0, name);

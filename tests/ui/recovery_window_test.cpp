@@ -93,10 +93,10 @@ struct PrivateFolders {
 int RunChild(const QString& series, const QString& folder) {
     RecoveryStore store;
     FakeDialogs fake;
-    TForm1 form(fake, folder + u"/szlaki.tmp"_s);
+    MainWindow form(fake, folder + u"/szlaki.tmp"_s);
     form.EnableRecovery(store);
     fake.FileAnswers = {FileDialogAnswer{folder + u"/rozklad.roz"_s, 1}};
-    form.Button5Click();
+    form.Open();
     form.Doc->SetCurrentTrain(1);
     for (const QString& step : series.split(u','))
         Steps().at(step)(*form.Doc);
@@ -201,7 +201,7 @@ class RecoveryWindowTest : public QObject {
             // The file is not the one the killed editor had loaded: "Zapisz" asks, and No keeps it.
             fx.Fake.QuestionAnswers = {true, false};
             fx.Fake.WarningsAnswers = {true};
-            fx.Form->Button4Click();
+            fx.Form->Save();
             QCOMPARE(fx.Fake.Log.back().Text,
                      u"Plik rozklad.roz został zmieniony na dysku przez inny program. Nadpisać go?"_s);
             QCOMPARE(ReadBytes(file), newer);
@@ -211,7 +211,7 @@ class RecoveryWindowTest : public QObject {
         // "Zapisz" writes it to the file it came from, and the recovery file goes.
         fx.Fake.QuestionAnswers = {true};
         fx.Fake.WarningsAnswers = {true};
-        fx.Form->Button4Click();
+        fx.Form->Save();
         QCOMPARE(ReadBytes(file), expected);
         QVERIFY(!fx.Form->Doc->Modified());
         QTRY_COMPARE(folders.RecoveryFiles().size(), 0);
@@ -259,7 +259,7 @@ class RecoveryWindowTest : public QObject {
         WindowFixture first;
         first.Form->EnableRecovery(firstStore);
         first.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
-        first.Form->Button5Click();
+        first.Form->Open();
         QCOMPARE(first.Form->Doc->Trains().size(), size_t(3));
 
         RecoveryStore secondStore;
@@ -269,14 +269,14 @@ class RecoveryWindowTest : public QObject {
         QVERIFY(secondStore.TakeOrphans().empty());
         second.Fake.FileAnswers = {FileDialogAnswer{file, 1}, FileDialogAnswer{file, 1}};
         second.Fake.QuestionAnswers = {false, true};
-        second.Form->Button5Click();
+        second.Form->Open();
         QCOMPARE(Kinds(second.Fake), (QStringList{u"open"_s, u"question"_s}));
         QCOMPARE(
             second.Fake.Log[1].Text,
             u"Plik rozklad.roz jest otwarty w innym oknie edytora. Zmiany zapisane w jednym oknie zastąpią "
             "zmiany zapisane w drugim. Otworzyć go mimo to?"_s);
         QCOMPARE(second.Form->Doc->Trains().size(), size_t(0));
-        second.Form->Button5Click(); // "Tak": opened anyway
+        second.Form->Open(); // "Tak": opened anyway
         QCOMPARE(second.Form->Doc->Trains().size(), size_t(3));
 
         // Once the first editor has another file, the second, which still has this one open,
@@ -284,24 +284,24 @@ class RecoveryWindowTest : public QObject {
         const QString other = folders.Root.filePath(u"inny.roz"_s);
         QVERIFY(WriteBytes(other, kFile));
         first.Fake.FileAnswers = {FileDialogAnswer{other, 1}};
-        first.Form->Button5Click();
+        first.Form->Open();
         QTRY_VERIFY_WITH_TIMEOUT(!secondStore.WaitsForDocumentLock(), 10000);
         RecoveryStore thirdStore;
         WindowFixture third;
         third.Form->EnableRecovery(thirdStore);
         third.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
         third.Fake.QuestionAnswers = {false};
-        third.Form->Button5Click();
+        third.Form->Open();
         QCOMPARE(Kinds(third.Fake), (QStringList{u"open"_s, u"question"_s}));
 
         // With no editor left holding it, the file opens without the question.
         const QString another = folders.Root.filePath(u"jeszcze.roz"_s);
         QVERIFY(WriteBytes(another, kFile));
         second.Fake.FileAnswers = {FileDialogAnswer{another, 1}};
-        second.Form->Button5Click();
+        second.Form->Open();
         third.Fake.Log.clear();
         third.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
-        third.Form->Button5Click();
+        third.Form->Open();
         QCOMPARE(Kinds(third.Fake), QStringList{u"open"_s});
     }
 
@@ -327,7 +327,7 @@ class RecoveryWindowTest : public QObject {
         WindowFixture fx;
         fx.Form->EnableRecovery(store);
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
-        fx.Form->Button5Click();
+        fx.Form->Open();
         if (unsaved) fx.Form->Doc->DeleteTrain();
         const size_t trainsBefore = fx.Form->Doc->Trains().size();
         fx.Fake.Log.clear();
@@ -374,7 +374,7 @@ class RecoveryWindowTest : public QObject {
             QCOMPARE(fx.Fake.Log.size(), size_t(1));
             fx.Fake.QuestionAnswers = {true, false};
             fx.Fake.WarningsAnswers = {true};
-            fx.Form->Button4Click();
+            fx.Form->Save();
             QCOMPARE(fx.Fake.Log.back().Text,
                      u"Plik rozklad.roz został zmieniony na dysku przez inny program. Nadpisać go?"_s);
             QCOMPARE(ReadBytes(file), newer);
@@ -393,7 +393,7 @@ class RecoveryWindowTest : public QObject {
         QCOMPARE(compare->text(), u"Po&równaj z plikiem na dysku"_s);
         QVERIFY(!compare->isEnabled());
         fx.Fake.FileAnswers = {FileDialogAnswer{file, 1}};
-        fx.Form->Button5Click();
+        fx.Form->Open();
         QVERIFY(compare->isEnabled());
         fx.Form->Doc->SetCurrentTrain(0);
         TTrain changed = fx.Form->Doc->Trains()[2];
@@ -419,13 +419,13 @@ class RecoveryWindowTest : public QObject {
         // name other trains now. "Porównaj ponownie" compares the document as it is.
         fx.Form->Doc->SetCurrentTrain(0);
         fx.Form->Doc->DeleteTrain();
-        QVERIFY(window->Label1->text().startsWith(u"Rozkład zmienił się od tego porównania."_s));
+        QVERIFY(window->SummaryLabel->text().startsWith(u"Rozkład zmienił się od tego porównania."_s));
         fx.Form->Doc->SetCurrentTrain(0);
         QTest::keyClick(window->ListBox1, Qt::Key_Return);
         QCOMPARE(fx.Form->Doc->CurrentTrain(), 0);
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QTest::mouseClick(window->CompareAgainButton, Qt::LeftButton);
         QCOMPARE(window->ListBox1->count(), 3);
-        QVERIFY(window->Label1->text().startsWith(u"Zmiany od pliku rozklad.roz na dysku"_s));
+        QVERIFY(window->SummaryLabel->text().startsWith(u"Zmiany od pliku rozklad.roz na dysku"_s));
     }
 };
 

@@ -69,21 +69,22 @@ void TrainEditorTest::showTrainFillsEveryControl() {
     f.SetTrains({MakeTrain("1"), train});
     f.Form->ShowTrain(1, false);
     // A few bindings by hand, the rest by the round trip below.
-    QCOMPARE(f.Edit("Edit7")->text(), QStringLiteral("7:07")); // "odj.:" is Departure
-    QCOMPARE(f.Edit("Edit6")->text(), QStringLiteral("7:20")); // "przyj. s.:" is NextStationArrival
-    QCOMPARE(f.Edit("Edit27")->text(), QStringLiteral("Łódź"));
-    QCOMPARE(f.Edit("Edit23")->text(), QStringLiteral("12"));
-    QVERIFY(f.Check("CheckBox4")->isChecked());
-    QVERIFY(f.Check("CheckBox1")->isChecked());
-    QVERIFY(f.Check("CheckBox2")->isChecked());
-    QVERIFY(!f.Check("CheckBox3")->isChecked());
-    QCOMPARE(f.Combo("ComboBox1")->currentIndex(), 2);
-    QCOMPARE(f.Form->Image1->Color(), 0x00336699);
+    QCOMPARE(f.Edit("DepartureEdit")->text(), QStringLiteral("7:07")); // "odj.:" is Departure
+    QCOMPARE(f.Edit("NextStationArrivalEdit")->text(),
+             QStringLiteral("7:20")); // "przyj. s.:" is NextStationArrival
+    QCOMPARE(f.Edit("TrainNameEdit")->text(), QStringLiteral("Łódź"));
+    QCOMPARE(f.Edit("NumberChangeEdit")->text(), QStringLiteral("12"));
+    QVERIFY(f.Check("NumberChangeAuto")->isChecked());
+    QVERIFY(f.Check("FromPostToKmCheck")->isChecked());
+    QVERIFY(f.Check("ShowInExtractCheck")->isChecked());
+    QVERIFY(!f.Check("ShowInSwdrCheck")->isChecked());
+    QCOMPARE(f.Combo("CategoryList")->currentIndex(), 2);
+    QCOMPARE(f.Form->Swatch->Color(), 0x00336699);
     const auto read = f.Form->ReadEditor();
     QVERIFY(read.has_value());
     QVERIFY(*read == train);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
-    QCOMPARE(f.Form->StringGrid1->SelectedRow(), 2);
+    QCOMPARE(f.Form->TrainGrid->SelectedRow(), 2);
     QVERIFY(!f.Form->Doc->Modified());
 }
 
@@ -91,19 +92,19 @@ void TrainEditorTest::showTrainGuardAndForce() {
     WindowFixture f;
     f.SetTrains({MakeTrain("1"), MakeTrain("2")});
     f.Form->ShowTrain(0, true);
-    f.Edit("Edit2")->setText(QStringLiteral("typed"));
+    f.Edit("NumberEdit")->setText(QStringLiteral("typed"));
     f.Form->ShowTrain(0, false); // the current train again: the typing stays
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("typed"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("typed"));
     for (const int outside : {-1, 2, 1000}) {
         f.Form->ShowTrain(outside, true);
         QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
-        QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("typed"));
+        QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("typed"));
     }
     f.Form->ShowTrain(0, true);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("1"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("1"));
     f.Form->ShowTrain(1, false);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("2"));
-    QCOMPARE(f.Form->StringGrid1->SelectedRow(), 2);
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("2"));
+    QCOMPARE(f.Form->TrainGrid->SelectedRow(), 2);
     QVERIFY(f.Fake.Log.empty());
 }
 
@@ -121,15 +122,15 @@ void TrainEditorTest::addPlacesTheTrainAfterTheCurrentOne() {
         f.SetTrains(trains);
         f.Form->ShowTrain(c.current, true);
         f.FillValidTrain("new");
-        f.Click("Button1");
+        f.Click("AddButton");
         QCOMPARE(int(f.Form->Doc->Trains().size()), c.count + 1);
         QCOMPARE(f.Form->Doc->Trains()[std::size_t(c.expected)].Number, std::string("new"));
         for (int i = 0; i < c.count; ++i) // the others keep their order around it
             QCOMPARE(f.Form->Doc->Trains()[std::size_t(i < c.expected ? i : i + 1)].Number,
                      std::to_string(i));
         QCOMPARE(f.Form->Doc->CurrentTrain(), c.expected);
-        QCOMPARE(f.Form->StringGrid1->SelectedRow(), c.expected + 1);
-        QCOMPARE(f.Form->StringGrid1->model()->rowCount(), c.count + 1);
+        QCOMPARE(f.Form->TrainGrid->SelectedRow(), c.expected + 1);
+        QCOMPARE(f.Form->TrainGrid->model()->rowCount(), c.count + 1);
         QVERIFY(f.Form->Doc->Modified());
     }
     // The current train beyond the end (a file without trains was opened while train 7 was
@@ -143,7 +144,7 @@ void TrainEditorTest::addPlacesTheTrainAfterTheCurrentOne() {
     f.SetTrains({});
     QCOMPARE(f.Form->Doc->CurrentTrain(), 7);
     f.FillValidTrain("new");
-    f.Click("Button1");
+    f.Click("AddButton");
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
     QCOMPARE(f.Form->Doc->Trains()[0].Number, std::string("new"));
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
@@ -154,8 +155,8 @@ void TrainEditorTest::addTwiceAddsTwoEqualTrains() {
     f.SetTrains({MakeTrain("a"), MakeTrain("b")});
     f.Form->ShowTrain(0, true);
     f.FillValidTrain("n");
-    f.Click("Button1");
-    f.Click("Button1");
+    f.Click("AddButton");
+    f.Click("AddButton");
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(4));
     QCOMPARE(f.Form->Doc->Trains()[1].Number, std::string("n"));
     QVERIFY(f.Form->Doc->Trains()[1] == f.Form->Doc->Trains()[2]);
@@ -166,7 +167,7 @@ void TrainEditorTest::addTwiceAddsTwoEqualTrains() {
 void TrainEditorTest::addStoresTheStartUpValues() {
     WindowFixture f;
     f.FillValidTrain("n");
-    f.Click("Button1");
+    f.Click("AddButton");
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
     TTrain expected; // the start-up value of every field, with the two typed ones
     expected.Category = "ROPJr";
@@ -195,12 +196,12 @@ void TrainEditorTest::updateOverwritesTheCurrentTrain() {
     WindowFixture f;
     f.SetTrains({MakeTrain("1"), DistinctTrain(), MakeTrain("3")});
     f.Form->ShowTrain(1, true);
-    f.Edit("Edit2")->setText(QStringLiteral(" "));   // a blank counts as filled
-    f.Edit("Edit4")->setText(QStringLiteral("abc")); // any text passes as a time
-    f.Edit("Edit14")->setText(QStringLiteral("-5"));
-    f.Check("CheckBox4")->setChecked(false);
-    f.Edit("Edit23")->setText(QStringLiteral("-12"));
-    f.Click("Button2");
+    f.Edit("NumberEdit")->setText(QStringLiteral(" "));    // a blank counts as filled
+    f.Edit("ArrivalEdit")->setText(QStringLiteral("abc")); // any text passes as a time
+    f.Edit("MaxEarlyEdit")->setText(QStringLiteral("-5"));
+    f.Check("NumberChangeAuto")->setChecked(false);
+    f.Edit("NumberChangeEdit")->setText(QStringLiteral("-12"));
+    f.Click("UpdateButton");
     QVERIFY(f.Fake.Log.empty());
     const TTrain& stored = f.Form->Doc->Trains()[1];
     QCOMPARE(stored.Number, std::string(" "));
@@ -210,29 +211,29 @@ void TrainEditorTest::updateOverwritesTheCurrentTrain() {
     QCOMPARE(stored.TrainName, std::string("\xA3\xF3"
                                            "d\x9F")); // kept, shown and read back
     // No ShowTrain: the editor stays as typed.
-    QCOMPARE(f.Edit("Edit23")->text(), QStringLiteral("-12"));
-    QVERIFY(!f.Check("CheckBox4")->isChecked());
+    QCOMPARE(f.Edit("NumberChangeEdit")->text(), QStringLiteral("-12"));
+    QVERIFY(!f.Check("NumberChangeAuto")->isChecked());
     QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(3));
     QVERIFY(f.Form->Doc->Modified());
-    QCOMPARE(f.Form->StringGrid1->model()->index(1, 4).data().toString(), QStringLiteral("abc"));
+    QCOMPARE(f.Form->TrainGrid->model()->index(1, 4).data().toString(), QStringLiteral("abc"));
 
     // Without any change it still rebuilds and marks the document changed.
     f.SetModified(false);
-    f.Click("Button2");
+    f.Click("UpdateButton");
     QVERIFY(f.Form->Doc->Modified());
 }
 
 void TrainEditorTest::updateWithoutTrainSaysSo() {
     WindowFixture f;
-    f.Click("Button2"); // empty list, and the editor would fail the validation too
+    f.Click("UpdateButton"); // empty list, and the editor would fail the validation too
     QCOMPARE(f.Fake.Messages(), QStringList{QStringLiteral("Brak pociągu.")});
     // The current train beyond the end: a file without trains opened while train 3 was current.
     f.SetTrains({MakeTrain("0"), MakeTrain("1"), MakeTrain("2"), MakeTrain("3")});
     f.Form->ShowTrain(3, true);
     f.SetTrains({});
     f.FillValidTrain("x");
-    f.Click("Button2");
+    f.Click("UpdateButton");
     QCOMPARE(f.Fake.Messages().size(), 2);
     QCOMPARE(f.Fake.Messages().last(), QStringLiteral("Brak pociągu."));
     QVERIFY(f.Form->Doc->Trains().empty());
@@ -242,7 +243,8 @@ void TrainEditorTest::updateWithoutTrainSaysSo() {
 void TrainEditorTest::validationMessagesInOrder() {
     const struct {
         const char* number;
-        const char* times[5]; // Edit3, Edit4, Edit6, Edit7, Edit26
+        const char* times[5]; // PrevStationDepartureEdit, ArrivalEdit, NextStationArrivalEdit, DepartureEdit,
+                              // FromPostDepartureEdit
         const char* fromPost;
         const char* message; // empty: accepted
     } cases[] = {
@@ -258,16 +260,17 @@ void TrainEditorTest::validationMessagesInOrder() {
         {"1", {"", "", "", "8:00", ""}, "", ""},
         {" ", {"", "", "", "", " "}, " ", ""},
     };
-    const char* timeBoxes[] = {"Edit3", "Edit4", "Edit6", "Edit7", "Edit26"};
-    for (const char* button : {"Button1", "Button2"}) {
+    const char* timeBoxes[] = {"PrevStationDepartureEdit", "ArrivalEdit", "NextStationArrivalEdit",
+                               "DepartureEdit", "FromPostDepartureEdit"};
+    for (const char* button : {"AddButton", "UpdateButton"}) {
         for (const auto& c : cases) {
             WindowFixture f;
             f.SetTrains({MakeTrain("old")});
             f.Form->ShowTrain(0, true);
-            f.Edit("Edit2")->setText(QString::fromUtf8(c.number));
+            f.Edit("NumberEdit")->setText(QString::fromUtf8(c.number));
             for (int i = 0; i < 5; ++i)
                 f.Edit(timeBoxes[i])->setText(QString::fromUtf8(c.times[i]));
-            f.Edit("Edit21")->setText(QString::fromUtf8(c.fromPost));
+            f.Edit("FromPostEdit")->setText(QString::fromUtf8(c.fromPost));
             f.Click(button);
             const QString message = QString::fromUtf8(c.message);
             if (message.isEmpty()) {
@@ -299,12 +302,12 @@ void TrainEditorTest::autoBoxAndNumberChange() {
     for (const auto& c : cases) {
         WindowFixture f;
         f.FillValidTrain("1");
-        f.Check("CheckBox4")->setChecked(c.autoTicked);
-        f.Edit("Edit23")->setText(QString::fromUtf8(c.typed));
-        f.Click("Button1"); // "Dodaj" shows the stored train again
+        f.Check("NumberChangeAuto")->setChecked(c.autoTicked);
+        f.Edit("NumberChangeEdit")->setText(QString::fromUtf8(c.typed));
+        f.Click("AddButton"); // "Dodaj" shows the stored train again
         QCOMPARE(f.Form->Doc->Trains().at(0).NumberChange, std::string(c.stored));
-        QCOMPARE(f.Edit("Edit23")->text(), QString::fromUtf8(c.shownBox));
-        QCOMPARE(f.Check("CheckBox4")->isChecked(), c.shownAuto);
+        QCOMPARE(f.Edit("NumberChangeEdit")->text(), QString::fromUtf8(c.shownBox));
+        QCOMPARE(f.Check("NumberChangeAuto")->isChecked(), c.shownAuto);
     }
 }
 
@@ -314,10 +317,10 @@ void TrainEditorTest::categoryList() {
     odd.ChartCategory = 9;
     f.SetTrains({MakeTrain("0"), odd});
     f.Form->ShowTrain(1, true);
-    auto* list = f.Combo("ComboBox1");
+    auto* list = f.Combo("CategoryList");
     QCOMPARE(list->currentIndex(), -1);
     QCOMPARE(list->currentText(), QString());
-    f.Click("Button2");
+    f.Click("UpdateButton");
     QCOMPARE(f.Form->Doc->Trains()[1].ChartCategory, -1);
 
     // Typed text that is none of the items stays while typing and becomes "osobowy" when
@@ -325,11 +328,11 @@ void TrainEditorTest::categoryList() {
     list->setCurrentIndex(-1);
     TypeText(list->lineEdit(), QStringLiteral("xyz"));
     QCOMPARE(list->currentText(), QStringLiteral("xyz"));
-    f.Click("Button2");
+    f.Click("UpdateButton");
     QCOMPARE(f.Form->Doc->Trains()[1].ChartCategory, 4);
     QCOMPARE(list->currentText(), QStringLiteral("osobowy"));
     list->setCurrentIndex(0);
-    f.Click("Button2");
+    f.Click("UpdateButton");
     QCOMPARE(f.Form->Doc->Trains()[1].ChartCategory, 0);
     // ShowTrain leaves a list without selection as it is: no change event.
     f.Form->ShowTrain(0, false);
@@ -356,19 +359,19 @@ void TrainEditorTest::categoryListCompletesWhileTyping() {
     for (const auto& c : cases) {
         WindowFixture f;
         f.FillValidTrain("1");
-        auto* list = f.Combo("ComboBox1");
+        auto* list = f.Combo("CategoryList");
         list->lineEdit()->clear();
         QTest::keyClicks(list->lineEdit(), QString::fromLatin1(c.typed));
         const QByteArray row = QByteArray("typed ") + c.typed + ", shown " + list->currentText().toUtf8() +
                                ", item " + QByteArray::number(list->currentIndex());
         QVERIFY2(list->currentText() == QString::fromUtf8(c.shown) && list->currentIndex() == c.item, row);
-        f.Click("Button1");
+        f.Click("AddButton");
         QVERIFY2(f.Form->Doc->Trains().size() == 1 && f.Form->Doc->Trains()[0].ChartCategory == c.stored,
                  row);
     }
 
     WindowFixture f;
-    auto* list = f.Combo("ComboBox1");
+    auto* list = f.Combo("CategoryList");
     QLineEdit* edit = list->lineEdit();
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("po"));
@@ -394,7 +397,7 @@ void TrainEditorTest::swatchAndColourDialog() {
     f.SetTrains({red});
     f.Form->ShowTrain(0, true);
     f.SetModified(false);
-    auto* swatch = f.Get<ColorSwatch>("Image1");
+    auto* swatch = f.Get<ColorSwatch>("Swatch");
     QCOMPARE(swatch->Color(), 0x0000FF);
     QCOMPARE(swatch->grab().toImage().pixelColor(9, 9), QColor(255, 0, 0));
     QCOMPARE(swatch->grab().toImage().pixelColor(0, 0), QColor(0, 0, 0)); // outline
@@ -411,17 +414,17 @@ void TrainEditorTest::swatchAndColourDialog() {
     QCOMPARE(f.Form->Doc->Trains()[0].Color, 0x0000FF); // no train changes by choosing
     QVERIFY(!f.Form->Doc->Modified());
 
-    f.Click("Button2");
+    f.Click("UpdateButton");
     QCOMPARE(f.Form->Doc->Trains()[0].Color, 0x00FF00);
 }
 
 void TrainEditorTest::polishLettersAreStoredAsTheirBytes() {
     WindowFixture f;
     f.FillValidTrain("1");
-    TypeText(f.Edit("Edit8"), QStringLiteral("Łódź Kaliska – „€…”"));
-    TypeText(f.Edit("Edit31"), QStringLiteral("ŻÓŁW\u00A0ąęśćń"));
-    TypeText(f.Combo("ComboBox2")->lineEdit(), QStringLiteral("ż"));
-    f.Click("Button1");
+    TypeText(f.Edit("RelationFromEdit"), QStringLiteral("Łódź Kaliska – „€…”"));
+    TypeText(f.Edit("CargoEdit"), QStringLiteral("ŻÓŁW\u00A0ąęśćń"));
+    TypeText(f.Combo("TrainTypeCombo")->lineEdit(), QStringLiteral("ż"));
+    f.Click("AddButton");
     QVERIFY(f.Fake.Log.empty());
     const TTrain& stored = f.Form->Doc->Trains().at(0);
     QCOMPARE(stored.RelationFrom, std::string("\xA3\xF3"
@@ -429,21 +432,21 @@ void TrainEditorTest::polishLettersAreStoredAsTheirBytes() {
     QCOMPARE(stored.Cargo, std::string("\xAF\xD3\xA3W\xA0\xB9\xEA\x9C\xE6\xF1"));
     QCOMPARE(stored.TrainType, std::string("Sta\xB3"
                                            "ego kursowania\xBF"));
-    QCOMPARE(f.Edit("Edit8")->text(), QStringLiteral("Łódź Kaliska – „€…”"));
+    QCOMPARE(f.Edit("RelationFromEdit")->text(), QStringLiteral("Łódź Kaliska – „€…”"));
 }
 
 void TrainEditorTest::comboBoxesStoreTypedTextExactly() {
     WindowFixture f;
     f.FillValidTrain("1");
-    auto* stopType = f.Combo("ComboBox4");
+    auto* stopType = f.Combo("StopTypeCombo");
     stopType->lineEdit()->clear();
     TypeText(stopType->lineEdit(), QStringLiteral("PH"));
     QTest::keyClick(stopType->lineEdit(), Qt::Key_Return);
-    auto* kind = f.Combo("ComboBox3");
+    auto* kind = f.Combo("TimetableKindCombo");
     kind->lineEdit()->clear();
     TypeText(kind->lineEdit(), QStringLiteral("roczny "));
     QTest::keyClick(kind->lineEdit(), Qt::Key_Return);
-    f.Click("Button1");
+    f.Click("AddButton");
     QCOMPARE(f.Form->Doc->Trains().at(0).StopType, std::string("PH"));
     QCOMPARE(f.Form->Doc->Trains().at(0).TimetableKind, std::string("roczny "));
     QCOMPARE(stopType->count(), 6); // nothing typed becomes an item
@@ -456,12 +459,12 @@ void TrainEditorTest::characterOutsideCodePageIsRefused() {
         const char* label;
         const char* character;
     } cases[] = {
-        {"Edit27", "Express 😀", "nazwa:", "😀"},
-        {"Edit8", "Москва", "relacja:", "М"},
-        {"Edit37", "a\u200Db", "uwagi eksploat.:", "\u200D"},
-        {"Edit23", "ñ", "zmiana nr:", "ñ"},
+        {"TrainNameEdit", "Express 😀", "nazwa:", "😀"},
+        {"RelationFromEdit", "Москва", "relacja:", "М"},
+        {"OperatingRemarksEdit", "a\u200Db", "uwagi eksploat.:", "\u200D"},
+        {"NumberChangeEdit", "ñ", "zmiana nr:", "ñ"},
     };
-    for (const char* button : {"Button1", "Button2"}) {
+    for (const char* button : {"AddButton", "UpdateButton"}) {
         for (const auto& c : cases) {
             WindowFixture f;
             f.SetTrains({MakeTrain("old")});
@@ -486,10 +489,10 @@ void TrainEditorTest::characterOutsideCodePageIsRefused() {
     // Combo boxes are read the same way.
     WindowFixture f;
     f.FillValidTrain("1");
-    auto* stopType = f.Combo("ComboBox4");
+    auto* stopType = f.Combo("StopTypeCombo");
     stopType->lineEdit()->clear();
     TypeText(stopType->lineEdit(), QStringLiteral("ф"));
-    f.Click("Button1");
+    f.Click("AddButton");
     QCOMPARE(f.Fake.Messages().size(), 1);
     QVERIFY(f.Fake.Messages()[0].contains(QStringLiteral("„typ p.:”")));
     QVERIFY(f.Form->Doc->Trains().empty());
@@ -505,11 +508,11 @@ void TrainEditorTest::pastedLineBreakEndsThePaste() {
         const char* pasted;
         const char* after;
     } cases[] = {
-        {"Edit27", "", "Kraków\n", "Kraków"},
-        {"Edit27", "ab", "cd\r\nef", "abcd"},
-        {"Edit8", "", "\nx", ""},
-        {"Edit42", "T", "w\r", "Tw"},
-        {"Edit22", "Sl,5", ";Ls,4\nBk,5", "Sl,5;Ls,4"},
+        {"TrainNameEdit", "", "Kraków\n", "Kraków"},
+        {"TrainNameEdit", "ab", "cd\r\nef", "abcd"},
+        {"RelationFromEdit", "", "\nx", ""},
+        {"StationEdit", "T", "w\r", "Tw"},
+        {"RouteDefinitionEdit", "Sl,5", ";Ls,4\nBk,5", "Sl,5;Ls,4"},
     };
     for (const auto& c : cases) {
         WindowFixture f;
@@ -523,13 +526,13 @@ void TrainEditorTest::pastedLineBreakEndsThePaste() {
     }
     // The editable combo boxes store their text too.
     WindowFixture f;
-    auto* kind = f.Combo("ComboBox3")->lineEdit();
+    auto* kind = f.Combo("TimetableKindCombo")->lineEdit();
     kind->clear();
     QGuiApplication::clipboard()->setText(QStringLiteral("Dodatkowy\nRoczny"));
     kind->setFocus();
     kind->paste();
     f.FillValidTrain("1");
-    f.Click("Button1");
+    f.Click("AddButton");
     QCOMPARE(f.Form->Doc->Trains().at(0).TimetableKind, std::string("Dodatkowy"));
 }
 
@@ -542,12 +545,14 @@ void TrainEditorTest::valuesTheFileCouldNotGiveBackAreRefused() {
         const char* typed;
         bool refused;
     } cases[] = {
-        {"Edit27", "Rock'n roll", true}, {"Edit27", "O'Brien's", false}, {"Edit27", "\"Ex\"", false},
-        {"Edit37", "12\"", true},        {"Edit37", "'a\"b'", false},    {"Edit29", "\"a'b", true},
-        {"Edit23", "'", true},           {"ComboBox2", "x'", true},      {"Edit9", "info", true},
-        {"Edit9", "Info", false},        {"Edit9", "info2", false},
+        {"TrainNameEdit", "Rock'n roll", true},    {"TrainNameEdit", "O'Brien's", false},
+        {"TrainNameEdit", "\"Ex\"", false},        {"OperatingRemarksEdit", "12\"", true},
+        {"OperatingRemarksEdit", "'a\"b'", false}, {"ExtraInfoEdit", "\"a'b", true},
+        {"NumberChangeEdit", "'", true},           {"TrainTypeCombo", "x'", true},
+        {"LineTracksEdit", "info", true},          {"LineTracksEdit", "Info", false},
+        {"LineTracksEdit", "info2", false},
     };
-    for (const char* button : {"Button1", "Button2"}) {
+    for (const char* button : {"AddButton", "UpdateButton"}) {
         for (const auto& c : cases) {
             WindowFixture f;
             f.SetTrains({MakeTrain("1")});
@@ -564,14 +569,14 @@ void TrainEditorTest::valuesTheFileCouldNotGiveBackAreRefused() {
             QVERIFY2(f.Fake.Messages().size() == (c.refused ? 1 : 0), qPrintable(what));
             QVERIFY2(f.Form->Doc->Modified() == !c.refused, qPrintable(what));
             QVERIFY2(f.Form->Doc->Trains().size() ==
-                         (c.refused || button == std::string("Button2") ? 1u : 2u),
+                         (c.refused || button == std::string("UpdateButton") ? 1u : 2u),
                      qPrintable(what));
             if (c.refused) QVERIFY2(f.Form->Doc->Trains()[0] == MakeTrain("1"), qPrintable(what));
         }
     }
     // The header line is read the same way.
     WindowFixture f;
-    f.Edit("Edit40")->setText(QStringLiteral("D'Artagnan"));
+    f.Edit("AuthorEdit")->setText(QStringLiteral("D'Artagnan"));
     const QString file = f.Folder.filePath(QStringLiteral("plan.roz"));
     f.Form->SaveTimetable(file);
     QCOMPARE(f.Fake.Messages().size(), 1);

@@ -12,12 +12,12 @@ using namespace roz;
 namespace {
 
 QString Cell(const WindowFixture& f, int trainIndex, int column) {
-    return f.Form->StringGrid1->model()->index(trainIndex, column).data().toString();
+    return f.Form->TrainGrid->model()->index(trainIndex, column).data().toString();
 }
 
 // The rectangle of a grid cell in the view's viewport (the grid line after it excluded).
 QRect CellRect(const WindowFixture& f, int trainIndex, int column) {
-    auto* grid = f.Form->StringGrid1;
+    auto* grid = f.Form->TrainGrid;
     return grid->visualRect(grid->model()->index(trainIndex, column)).adjusted(0, 0, -1, -1);
 }
 
@@ -99,22 +99,22 @@ void TrainListTest::stopAndRemarksTexts() {
     // A rebuild leaves nothing of the former texts.
     f.SetTrains({c});
     QCOMPARE(Cell(f, 0, 9), QStringLiteral(" - "));
-    QCOMPARE(f.Form->StringGrid1->model()->rowCount(), 1);
+    QCOMPARE(f.Form->TrainGrid->model()->rowCount(), 1);
 }
 
 void TrainListTest::clickChoosesTrainAndHeaderDoesNothing() {
     WindowFixture f;
     f.SetTrains({MakeTrain("1"), MakeTrain("2"), MakeTrain("3")});
-    auto* grid = f.Form->StringGrid1;
+    auto* grid = f.Form->TrainGrid;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 2, 3).center());
     QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(grid->SelectedRow(), 3);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("3"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("3"));
 
     // The current train's row again: the unsaved typing stays.
-    f.Edit("Edit2")->setText(QStringLiteral("typed"));
+    f.Edit("NumberEdit")->setText(QStringLiteral("typed"));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 2, 0).center());
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("typed"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("typed"));
 
     // Below the last row: nothing changes either.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, grid->viewport()->height() - 3));
@@ -127,7 +127,7 @@ void TrainListTest::clickChoosesTrainAndHeaderDoesNothing() {
     QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(grid->SelectedRow(), 3);
     QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
-    QVERIFY(!f.Form->StringGrid1SelectCell(0, 0));
+    QVERIFY(!f.Form->SelectListRow(0, 0));
     QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(grid->SelectedRow(), 3);
 }
@@ -135,12 +135,12 @@ void TrainListTest::clickChoosesTrainAndHeaderDoesNothing() {
 void TrainListTest::keyboardMovesTheChoice() {
     WindowFixture f;
     f.SetTrains({MakeTrain("1"), MakeTrain("2"), MakeTrain("3")});
-    auto* grid = f.Form->StringGrid1;
+    auto* grid = f.Form->TrainGrid;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 0, 0).center());
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("2"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("2"));
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
     QCOMPARE(grid->SelectedRow(), 3);
@@ -153,13 +153,13 @@ void TrainListTest::homeAndEndChooseTheFirstAndLastTrain() {
     for (int i = 0; i < 40; ++i)
         trains.push_back(MakeTrain(std::to_string(i)));
     f.SetTrains(trains);
-    auto* grid = f.Form->StringGrid1;
+    auto* grid = f.Form->TrainGrid;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 3, 0).center());
     QCOMPARE(f.Form->Doc->CurrentTrain(), 3);
     QTest::keyClick(grid, Qt::Key_End);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 39);
     QCOMPARE(grid->SelectedRow(), 40);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("39"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("39"));
     QVERIFY(grid->TopRow() > 1); // the chosen row is in view
     QTest::keyClick(grid, Qt::Key_Home);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
@@ -187,7 +187,7 @@ void TrainListTest::onlyAChoiceMovesTheSelection() {
         for (int i = 0; i < 10; ++i)
             trains.push_back(MakeTrain(std::to_string(i)));
         f.SetTrains(trains);
-        auto* grid = f.Form->StringGrid1;
+        auto* grid = f.Form->TrainGrid;
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(f, 2, 0).center());
         QCOMPARE(f.Form->Doc->CurrentTrain(), 2);
         c.act(grid, CellRect(f, 7, 0).center());
@@ -208,24 +208,24 @@ void TrainListTest::shorterListMovesSelectionToTheLastRow() {
     // A longer list keeps the selected row.
     trains.push_back(MakeTrain("5"));
     f.SetTrains(trains);
-    QCOMPARE(f.Form->StringGrid1->SelectedRow(), 5);
+    QCOMPARE(f.Form->TrainGrid->SelectedRow(), 5);
     // Shorter than the selected row: the new last row is chosen as by the user.
     f.SetTrains({MakeTrain("a"), MakeTrain("b")});
-    QCOMPARE(f.Form->StringGrid1->SelectedRow(), 2);
+    QCOMPARE(f.Form->TrainGrid->SelectedRow(), 2);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("b"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("b"));
     // Down to the header alone: no train row is selected and nothing else changes.
     f.SetTrains({});
-    QCOMPARE(f.Form->StringGrid1->SelectedRow(), 0);
+    QCOMPARE(f.Form->TrainGrid->SelectedRow(), 0);
     QCOMPARE(f.Form->Doc->CurrentTrain(), 1);
-    QCOMPARE(f.Edit("Edit2")->text(), QStringLiteral("b"));
+    QCOMPARE(f.Edit("NumberEdit")->text(), QStringLiteral("b"));
     QVERIFY(f.Fake.Log.empty());
     // A first train afterwards is shown by "Dodaj" and selected again.
     f.FillValidTrain("c");
-    f.Click("Button1");
+    f.Click("AddButton");
     QCOMPARE(f.Form->Doc->Trains().size(), std::size_t(1));
     QCOMPARE(f.Form->Doc->CurrentTrain(), 0);
-    QCOMPARE(f.Form->StringGrid1->SelectedRow(), 1);
+    QCOMPARE(f.Form->TrainGrid->SelectedRow(), 1);
 }
 
 void TrainListTest::bringRowIntoView() {
@@ -234,7 +234,7 @@ void TrainListTest::bringRowIntoView() {
     for (int i = 0; i < 200; ++i)
         trains.push_back(MakeTrain(std::to_string(i)));
     f.SetTrains(trains);
-    auto* grid = f.Form->StringGrid1;
+    auto* grid = f.Form->TrainGrid;
     const int visible = grid->VisibleRowCount();
     QVERIFY(visible >= 14 && visible <= 16);
 
@@ -272,7 +272,7 @@ void TrainListTest::cellColours() {
     hidden.Color = 0x0000FF;
     f.SetTrains({red, blue, hidden, hidden});
     f.Form->ShowTrain(1, true);
-    auto* grid = f.Form->StringGrid1;
+    auto* grid = f.Form->TrainGrid;
 
     struct {
         int train;
@@ -304,7 +304,7 @@ void TrainListTest::headerAndFramesAreDrawn() {
     WindowFixture f;
     f.SetTrains({MakeTrain("1"), MakeTrain("2")});
     f.Form->ShowTrain(0, true);
-    auto* grid = f.Form->StringGrid1;
+    auto* grid = f.Form->TrainGrid;
     const QImage cells = grid->viewport()->grab().toImage();
     const QRect cell3 = CellRect(f, 1, 3);
     const QRect cell4 = CellRect(f, 1, 4);

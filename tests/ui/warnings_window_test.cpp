@@ -10,14 +10,15 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/Unit3.h"
+#include "ui/save_warnings_window.h"
 
 using namespace roz;
 
 namespace {
 
 // Runs `closing` once the window's modal loop has started, and returns what ShowWarnings gave.
-bool ShowAndClose(TForm3& form, const QStringList& warnings, const std::function<void(TForm3&)>& closing) {
+bool ShowAndClose(SaveWarningsWindow& form, const QStringList& warnings,
+                  const std::function<void(SaveWarningsWindow&)>& closing) {
     QTimer::singleShot(0, &form, [&form, closing] {
         QVERIFY(form.isVisible());
         closing(form);
@@ -25,8 +26,8 @@ bool ShowAndClose(TForm3& form, const QStringList& warnings, const std::function
     return form.ShowWarnings(warnings);
 }
 
-void ClickContinue(TForm3& form) {
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+void ClickContinue(SaveWarningsWindow& form) {
+    QTest::mouseClick(form.ContinueButton, Qt::LeftButton);
 }
 
 } // namespace
@@ -35,24 +36,24 @@ class WarningsWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void controlsStandWhereTheyBelong() {
-        TForm3 form;
-        QCOMPARE(form.objectName(), QStringLiteral("Form3"));
+        SaveWarningsWindow form;
+        QCOMPARE(form.objectName(), QStringLiteral("SaveWarningsWindow"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Ostrzeżenia"));
         QVERIFY((form.windowFlags() & Qt::WindowType_Mask) == Qt::Tool);
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(form.minimumSize(), QSize(490, 337));
         QCOMPARE(form.maximumSize(), QSize(490, 337));
-        QCOMPARE(form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")), form.Memo1);
-        QCOMPARE(form.Memo1->geometry(), QRect(0, 0, 490, 297));
-        QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QCOMPARE(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QVERIFY(!form.Memo1->isReadOnly());
-        QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("Button1")), form.Button1);
-        QCOMPARE(form.Button1->text(), QStringLiteral("Kontynuuj"));
-        QCOMPARE(form.Button1->geometry(), QRect(160, 304, 81, 25));
-        QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("Button2")), form.Button2);
-        QCOMPARE(form.Button2->text(), QStringLiteral("Anuluj"));
-        QCOMPARE(form.Button2->geometry(), QRect(248, 304, 81, 25));
+        QCOMPARE(form.findChild<QPlainTextEdit*>(QStringLiteral("WarningsText")), form.WarningsText);
+        QCOMPARE(form.WarningsText->geometry(), QRect(0, 0, 490, 297));
+        QCOMPARE(form.WarningsText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(form.WarningsText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!form.WarningsText->isReadOnly());
+        QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("ContinueButton")), form.ContinueButton);
+        QCOMPARE(form.ContinueButton->text(), QStringLiteral("Kontynuuj"));
+        QCOMPARE(form.ContinueButton->geometry(), QRect(160, 304, 81, 25));
+        QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("CancelButton")), form.CancelButton);
+        QCOMPARE(form.CancelButton->text(), QStringLiteral("Anuluj"));
+        QCOMPARE(form.CancelButton->geometry(), QRect(248, 304, 81, 25));
     }
 
     void closingDecidesWhetherTheSaveGoesOn_data() {
@@ -66,16 +67,16 @@ class WarningsWindowTest : public QObject {
     void closingDecidesWhetherTheSaveGoesOn() {
         QFETCH(int, way);
         QFETCH(bool, continueSave);
-        TForm3 form;
+        SaveWarningsWindow form;
         // A former "Kontynuuj" must not carry over into this showing.
         QVERIFY(ShowAndClose(form, {QStringLiteral("pierwsze")}, ClickContinue));
-        const bool result = ShowAndClose(form, {QStringLiteral("drugie")}, [way](TForm3& shown) {
+        const bool result = ShowAndClose(form, {QStringLiteral("drugie")}, [way](SaveWarningsWindow& shown) {
             switch (way) {
             case 0:
-                QTest::mouseClick(shown.Button1, Qt::LeftButton);
+                QTest::mouseClick(shown.ContinueButton, Qt::LeftButton);
                 break;
             case 1:
-                QTest::mouseClick(shown.Button2, Qt::LeftButton);
+                QTest::mouseClick(shown.CancelButton, Qt::LeftButton);
                 break;
             case 2:
                 shown.close();
@@ -91,20 +92,21 @@ class WarningsWindowTest : public QObject {
     }
 
     void enterInTheMemoPicksNoButton() {
-        TForm3 form;
+        SaveWarningsWindow form;
         bool stillShown = false;
-        const bool result = ShowAndClose(form, {QStringLiteral("a")}, [&stillShown](TForm3& shown) {
-            shown.Memo1->setFocus();
-            QTest::keyClick(shown.Memo1, Qt::Key_Return);
-            stillShown = shown.isVisible();
-            shown.close();
-        });
+        const bool result =
+            ShowAndClose(form, {QStringLiteral("a")}, [&stillShown](SaveWarningsWindow& shown) {
+                shown.WarningsText->setFocus();
+                QTest::keyClick(shown.WarningsText, Qt::Key_Return);
+                stillShown = shown.isVisible();
+                shown.close();
+            });
         QVERIFY(stillShown);
         QVERIFY(!result);
     }
 
     void memoHoldsOneWarningPerLineReplacingTheFormer() {
-        TForm3 form;
+        SaveWarningsWindow form;
         const QString longWarning = QStringLiteral(
             "Pociąg 12345 - brak godziny odj. post. z., brak godziny przyj., brak godziny odj. s., "
             "brak zestawienia składu, a to wszystko w jednym wierszu ostrzeżenia");
@@ -114,11 +116,11 @@ class WarningsWindowTest : public QObject {
                                    QStringLiteral("Powtórzony numer 1 (10:00, 11:00)")};
         QString shownText;
         int longLineRows = 0;
-        QVERIFY(ShowAndClose(form, warnings, [&](TForm3& shown) {
-            shownText = shown.Memo1->toPlainText();
-            const QTextBlock block = shown.Memo1->document()->findBlockByNumber(1);
+        QVERIFY(ShowAndClose(form, warnings, [&](SaveWarningsWindow& shown) {
+            shownText = shown.WarningsText->toPlainText();
+            const QTextBlock block = shown.WarningsText->document()->findBlockByNumber(1);
             longLineRows = block.layout() ? block.layout()->lineCount() : 0;
-            QTest::mouseClick(shown.Button1, Qt::LeftButton);
+            QTest::mouseClick(shown.ContinueButton, Qt::LeftButton);
         }));
         QCOMPARE(shownText, warnings.join(QLatin1Char('\n')));
         // The long warning wraps at the memo's width instead of running off to the right.
@@ -126,13 +128,13 @@ class WarningsWindowTest : public QObject {
     }
 
     void centredOnTheScreen() {
-        TForm3 form;
+        SaveWarningsWindow form;
         QPoint centre;
         QRect area;
-        QVERIFY(ShowAndClose(form, {QStringLiteral("a")}, [&](TForm3& shown) {
+        QVERIFY(ShowAndClose(form, {QStringLiteral("a")}, [&](SaveWarningsWindow& shown) {
             centre = shown.geometry().center();
             area = shown.screen()->availableGeometry();
-            QTest::mouseClick(shown.Button1, Qt::LeftButton);
+            QTest::mouseClick(shown.ContinueButton, Qt::LeftButton);
         }));
         // Within the few pixels a frame adds.
         QVERIFY2((centre - area.center()).manhattanLength() <= 8,

@@ -1,4 +1,4 @@
-// Shared set-up of the window tests: a shown TForm1 with a fake Dialogs and its own
+// Shared set-up of the window tests: a shown MainWindow with a fake Dialogs and its own
 // szlaki.tmp folder, plus helpers to reach and type into controls by objectName.
 #pragma once
 
@@ -14,7 +14,7 @@
 
 #include "fake_dialogs.h"
 #include "qtcore/cp1250.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 #include "ui/train_list_model.h"
 
 namespace roz {
@@ -22,12 +22,12 @@ namespace roz {
 struct WindowFixture {
     QTemporaryDir Folder;
     FakeDialogs Fake;
-    std::unique_ptr<TForm1> Form;
+    std::unique_ptr<MainWindow> Form;
 
     WindowFixture() {
         // The recent files go to this test's folder, never to the user's configuration.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder.path());
-        Form = std::make_unique<TForm1>(Fake, Folder.filePath(QStringLiteral("szlaki.tmp")));
+        Form = std::make_unique<MainWindow>(Fake, Folder.filePath(QStringLiteral("szlaki.tmp")));
         Form->show();
         (void)QTest::qWaitForWindowExposed(Form.get());
     }
@@ -42,8 +42,8 @@ struct WindowFixture {
 
     // Fills the fields that "Dodaj" requires.
     void FillValidTrain(const char* number, const char* arrival = "10:00") const {
-        Edit("Edit2")->setText(QString::fromUtf8(number));
-        Edit("Edit4")->setText(QString::fromUtf8(arrival));
+        Edit("NumberEdit")->setText(QString::fromUtf8(number));
+        Edit("ArrivalEdit")->setText(QString::fromUtf8(arrival));
     }
 
     // Replaces the document's trains, keeping its header, as a load does.

@@ -5,11 +5,11 @@
 #include "model/list_operations.h"
 #include "model/text.h"
 #include "qtcore/cp1250.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 
 namespace roz {
 
-void TForm1::Button3Click() {
+void MainWindow::DeleteTrain() {
     const auto& trains = Doc->Trains();
     const int32_t current = Doc->CurrentTrain();
     if (!IsTrainPosition(trains, current)) return;
@@ -20,32 +20,32 @@ void TForm1::Button3Click() {
     Doc->DeleteTrain();
 }
 
-void TForm1::Button7Click() {
+void MainWindow::MoveTrainUp() {
     Doc->MoveTrainUp();
 }
 
-void TForm1::Button8Click() {
+void MainWindow::MoveTrainDown() {
     Doc->MoveTrainDown();
 }
 
 // The sorts count as a change even when nothing moved; the position shown stays, so the
 // editor shows whichever train the sort put there.
-void TForm1::Button9Click() {
+void MainWindow::SortByRelation() {
     Doc->SortByRelation();
 }
 
-void TForm1::Button10Click() {
+void MainWindow::SortByTime() {
     Doc->SortByTime();
 }
 
-void TForm1::Button12Click() {
+void MainWindow::SearchFirst() {
     Search(false);
 }
 
 // An empty search box finds nothing; F3 then takes the user to the box to type.
-void TForm1::Search(bool afterCurrent) {
+void MainWindow::Search(bool afterCurrent) {
     // A character outside code page 1250 is in no train's number or name.
-    const auto bytes = ToCp1250(Edit24->text());
+    const auto bytes = ToCp1250(SearchEdit->text());
     SearchResult result{SearchOutcome::NotFound, -1};
     if (bytes)
         result = afterCurrent ? FindNextTrain(Doc->Trains(), *bytes, Doc->CurrentTrain())

@@ -10,10 +10,10 @@
 
 #include "model/list_operations.h"
 #include "model/train_entry.h"
-#include "ui/Unit1.h"
 #include "ui/color_swatch.h"
 #include "ui/editor_table.h"
 #include "ui/framed_group_box.h"
+#include "ui/main_window.h"
 #include "ui/single_line.h"
 #include "ui/train_list_model.h"
 
@@ -113,48 +113,49 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 
 } // namespace
 
-void TForm1::BuildWindow() {
+void MainWindow::BuildWindow() {
     // The bottom row, in tab order.
-    Edit42 = MakeEdit(Client, "Edit42", "", QRect(40, 632, 25, kEditHeight));
-    Edit39 = MakeEdit(Client, "Edit39", "", QRect(96, 632, 33, kEditHeight));
-    Edit43 = MakeEdit(Client, "Edit43", "", QRect(192, 632, 65, kEditHeight));
-    Edit40 = MakeEdit(Client, "Edit40", "", QRect(296, 632, 105, kEditHeight));
-    Edit41 = MakeEdit(Client, "Edit41", "", QRect(432, 632, 113, kEditHeight));
-    Edit24 = MakeEdit(Client, "Edit24", kSearchPrompt.data(), QRect(8, 656, 57, kEditHeight));
-    Button12 = MakeButton(Client, "Button12", "Szukaj", QRect(64, 656, 65, kButtonHeight));
-    Edit22 = MakeEdit(Client, "Edit22", kStartRouteDefinition.data(), QRect(136, 656, 89, kEditHeight));
-    Button6 = MakeButton(Client, "Button6", "Wykres ruchu", QRect(224, 656, 81, kButtonHeight));
-    Button5 = MakeButton(Client, "Button5", "Wczytaj...", QRect(320, 656, 73, kButtonHeight));
-    Button4 = MakeButton(Client, "Button4", "Zapisz", QRect(400, 656, 73, kButtonHeight));
-    Button11 = MakeButton(Client, "Button11", "Zapisz jako...", QRect(472, 656, 73, kButtonHeight));
+    StationEdit = MakeEdit(Client, "StationEdit", "", QRect(40, 632, 25, kEditHeight));
+    YearEdit = MakeEdit(Client, "YearEdit", "", QRect(96, 632, 33, kEditHeight));
+    WeekStartDateEdit = MakeEdit(Client, "WeekStartDateEdit", "", QRect(192, 632, 65, kEditHeight));
+    AuthorEdit = MakeEdit(Client, "AuthorEdit", "", QRect(296, 632, 105, kEditHeight));
+    DescriptionEdit = MakeEdit(Client, "DescriptionEdit", "", QRect(432, 632, 113, kEditHeight));
+    SearchEdit = MakeEdit(Client, "SearchEdit", kSearchPrompt.data(), QRect(8, 656, 57, kEditHeight));
+    SearchButton = MakeButton(Client, "SearchButton", "Szukaj", QRect(64, 656, 65, kButtonHeight));
+    RouteDefinitionEdit = MakeEdit(Client, "RouteDefinitionEdit", kStartRouteDefinition.data(),
+                                   QRect(136, 656, 89, kEditHeight));
+    ChartButton = MakeButton(Client, "ChartButton", "Wykres ruchu", QRect(224, 656, 81, kButtonHeight));
+    OpenButton = MakeButton(Client, "OpenButton", "Wczytaj...", QRect(320, 656, 73, kButtonHeight));
+    SaveButton = MakeButton(Client, "SaveButton", "Zapisz", QRect(400, 656, 73, kButtonHeight));
+    SaveAsButton = MakeButton(Client, "SaveAsButton", "Zapisz jako...", QRect(472, 656, 73, kButtonHeight));
     // The header boxes start with the document's header; typing goes on after the text.
     SetHeader(Doc->Header());
-    for (QLineEdit* box : {Edit42, Edit39, Edit43, Edit40, Edit41})
+    for (QLineEdit* box : {StationEdit, YearEdit, WeekStartDateEdit, AuthorEdit, DescriptionEdit})
         box->end(false);
 
-    GroupBox1 = new FramedGroupBox(QStringLiteral("Parametry pociągu"), Client);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 288, 537, 337);
+    EditorGroup = new FramedGroupBox(QStringLiteral("Parametry pociągu"), Client);
+    EditorGroup->setObjectName(QStringLiteral("EditorGroup"));
+    EditorGroup->setGeometry(8, 288, 537, 337);
 
-    StringGrid1 = new TrainGridView(Client);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(8, 8, 537, 273);
+    TrainGrid = new TrainGridView(Client);
+    TrainGrid->setObjectName(QStringLiteral("TrainGrid"));
+    TrainGrid->setGeometry(8, 8, 537, 273);
     TrainList = new TrainListModel(*Doc, this);
-    StringGrid1->setModel(TrainList);
+    TrainGrid->setModel(TrainList);
 
     int labelNumber = 1;
     for (const LabelPlace& place : kWindowLabels) {
         QLabel* label = MakeLabel(Client, place, labelNumber++);
         FollowList.emplace_back(label, label->y());
     }
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{Edit42, Edit39, Edit43, Edit40, Edit41, Edit24, Button12, Edit22,
-                                         Button6, Button5, Button4, Button11, GroupBox1})
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             StationEdit, YearEdit, WeekStartDateEdit, AuthorEdit, DescriptionEdit, SearchEdit, SearchButton,
+             RouteDefinitionEdit, ChartButton, OpenButton, SaveButton, SaveAsButton, EditorGroup})
         FollowList.emplace_back(widget, widget->y());
 
     BuildEditor();
     for (const LabelPlace& place : kEditorLabels)
-        MakeLabel(GroupBox1, place, labelNumber++);
+        MakeLabel(EditorGroup, place, labelNumber++);
 
     // Tab order: the bottom row, then the editor in its table's order, then the list.
     QWidget* previous = nullptr;
@@ -162,27 +163,27 @@ void TForm1::BuildWindow() {
         if (previous) setTabOrder(previous, next);
         previous = next;
     };
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{Edit42, Edit39, Edit43, Edit40, Edit41, Edit24, Button12, Edit22,
-                                         Button6, Button5, Button4, Button11})
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             StationEdit, YearEdit, WeekStartDateEdit, AuthorEdit, DescriptionEdit, SearchEdit, SearchButton,
+             RouteDefinitionEdit, ChartButton, OpenButton, SaveButton, SaveAsButton})
         chain(widget);
     for (const EditorControl& control : EditorControls())
-        chain(GroupBox1->findChild<QWidget*>(QString::fromLatin1(control.Name)));
-    chain(StringGrid1);
+        chain(EditorGroup->findChild<QWidget*>(QString::fromLatin1(control.Name)));
+    chain(TrainGrid);
 }
 
-void TForm1::BuildEditor() {
+void MainWindow::BuildEditor() {
     for (const EditorControl& control : EditorControls()) {
         const QString name = QString::fromLatin1(control.Name);
         QWidget* widget = nullptr;
         switch (control.Kind) {
         case EditorKind::Edit:
         case EditorKind::NumberChange:
-            widget = MakeEdit(GroupBox1, control.Name, "", control.Geometry);
+            widget = MakeEdit(EditorGroup, control.Name, "", control.Geometry);
             break;
         case EditorKind::Combo:
         case EditorKind::CategoryList: {
-            auto* combo = new QComboBox(GroupBox1);
+            auto* combo = new QComboBox(EditorGroup);
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             // What is typed is stored exactly; no completion may change it.
@@ -199,27 +200,27 @@ void TForm1::BuildEditor() {
         }
         case EditorKind::Check:
         case EditorKind::Auto: {
-            auto* check = new QCheckBox(QString::fromUtf8(control.Caption), GroupBox1);
+            auto* check = new QCheckBox(QString::fromUtf8(control.Caption), EditorGroup);
             widget = check;
             break;
         }
         case EditorKind::Button:
-            widget = MakeButton(GroupBox1, control.Name, control.Caption, control.Geometry);
+            widget = MakeButton(EditorGroup, control.Name, control.Caption, control.Geometry);
             break;
         }
         widget->setObjectName(name);
         widget->setGeometry(control.Geometry);
     }
-    Image1 = new ColorSwatch(GroupBox1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(kSwatchGeometry);
+    Swatch = new ColorSwatch(EditorGroup);
+    Swatch->setObjectName(QStringLiteral("Swatch"));
+    Swatch->setGeometry(kSwatchGeometry);
 
-    ComboBox1 = GroupBox1->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-    Edit23 = GroupBox1->findChild<QLineEdit*>(QStringLiteral("Edit23"));
-    CheckBox4 = GroupBox1->findChild<QCheckBox*>(QStringLiteral("CheckBox4"));
+    CategoryList = EditorGroup->findChild<QComboBox*>(QStringLiteral("CategoryList"));
+    NumberChangeEdit = EditorGroup->findChild<QLineEdit*>(QStringLiteral("NumberChangeEdit"));
+    NumberChangeAuto = EditorGroup->findChild<QCheckBox*>(QStringLiteral("NumberChangeAuto"));
     FillEditor(StartUpTrain());
     // At start-up typing goes on after the text, as in a box just filled.
-    for (QLineEdit* edit : GroupBox1->findChildren<QLineEdit*>())
+    for (QLineEdit* edit : EditorGroup->findChildren<QLineEdit*>())
         edit->end(false);
 }
 

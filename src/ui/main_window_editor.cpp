@@ -9,9 +9,9 @@
 #include "model/list_operations.h"
 #include "model/train_entry.h"
 #include "qtcore/cp1250.h"
-#include "ui/Unit1.h"
 #include "ui/color_swatch.h"
 #include "ui/editor_table.h"
+#include "ui/main_window.h"
 #include "ui/train_list_model.h"
 
 namespace roz {
@@ -45,33 +45,33 @@ QString ControlText(QGroupBox* group, const EditorControl& control) {
 
 } // namespace
 
-void TForm1::ShowTrain(int32_t index, bool force) {
+void MainWindow::ShowTrain(int32_t index, bool force) {
     const auto& trains = Doc->Trains();
     if (index < 0 || std::size_t(index) >= trains.size() || (!force && index == Doc->CurrentTrain())) return;
     Doc->SetCurrentTrain(index);
-    StringGrid1->SelectRowQuietly(index + 1);
-    StringGrid1->viewport()->update(); // the highlight follows the current train
+    TrainGrid->SelectRowQuietly(index + 1);
+    TrainGrid->viewport()->update(); // the highlight follows the current train
     FillEditor(trains[std::size_t(index)]);
 }
 
-void TForm1::FillEditor(const TTrain& train) {
-    Image1->SetColor(train.Color);
+void MainWindow::FillEditor(const TTrain& train) {
+    Swatch->SetColor(train.Color);
     for (const EditorControl& control : EditorControls()) {
         switch (control.Kind) {
         case EditorKind::Edit:
         case EditorKind::NumberChange:
-            Find<QLineEdit>(GroupBox1, control.Name)->setText(FromCp1250(train.*control.Text));
+            Find<QLineEdit>(EditorGroup, control.Name)->setText(FromCp1250(train.*control.Text));
             break;
         case EditorKind::Combo:
-            Find<QComboBox>(GroupBox1, control.Name)->setEditText(FromCp1250(train.*control.Text));
+            Find<QComboBox>(EditorGroup, control.Name)->setEditText(FromCp1250(train.*control.Text));
             break;
         case EditorKind::Check:
-            Find<QCheckBox>(GroupBox1, control.Name)->setChecked(train.*control.Flag);
+            Find<QCheckBox>(EditorGroup, control.Name)->setChecked(train.*control.Flag);
             break;
         case EditorKind::CategoryList: {
             CategoryTyped.reset();
             const int32_t item = train.*control.Index;
-            ComboBox1->setCurrentIndex(item >= 0 && item < ComboBox1->count() ? item : -1);
+            CategoryList->setCurrentIndex(item >= 0 && item < CategoryList->count() ? item : -1);
             break;
         }
         case EditorKind::Auto:
@@ -80,16 +80,16 @@ void TForm1::FillEditor(const TTrain& train) {
         }
     }
     // A leading "-" of NumberChange is the "auto" box; only the first one is taken off.
-    CheckBox4->setChecked(false);
+    NumberChangeAuto->setChecked(false);
     if (!train.NumberChange.empty() && train.NumberChange.front() == '-') {
-        Edit23->setText(FromCp1250(train.NumberChange.substr(1)));
-        CheckBox4->setChecked(true);
+        NumberChangeEdit->setText(FromCp1250(train.NumberChange.substr(1)));
+        NumberChangeAuto->setChecked(true);
     }
-    for (QLineEdit* edit : GroupBox1->findChildren<QLineEdit*>())
+    for (QLineEdit* edit : EditorGroup->findChildren<QLineEdit*>())
         edit->setCursorPosition(0);
 }
 
-std::optional<TTrain> TForm1::ReadEditor() {
+std::optional<TTrain> MainWindow::ReadEditor() {
     TTrain train;
     // Every text goes through code page 1250; a character it lacks would become a wrong byte
     // in the file. The first such field is named, but only after the entries the record
@@ -100,7 +100,7 @@ std::optional<TTrain> TForm1::ReadEditor() {
         case EditorKind::Edit:
         case EditorKind::Combo:
         case EditorKind::NumberChange: {
-            const QString text = ControlText(GroupBox1, control);
+            const QString text = ControlText(EditorGroup, control);
             const QString label = QString::fromUtf8(control.Label);
             auto value = ToCp1250(text);
             if (!value) {
@@ -113,11 +113,11 @@ std::optional<TTrain> TForm1::ReadEditor() {
             break;
         }
         case EditorKind::Check:
-            train.*control.Flag = Find<QCheckBox>(GroupBox1, control.Name)->isChecked();
+            train.*control.Flag = Find<QCheckBox>(EditorGroup, control.Name)->isChecked();
             break;
         case EditorKind::CategoryList:
             SettleCategory();
-            train.*control.Index = ComboBox1->currentIndex();
+            train.*control.Index = CategoryList->currentIndex();
             break;
         case EditorKind::Auto:
         case EditorKind::Button:
@@ -132,21 +132,21 @@ std::optional<TTrain> TForm1::ReadEditor() {
         Dialog.Message(*problem);
         return std::nullopt;
     }
-    if (CheckBox4->isChecked()) train.NumberChange = "-" + train.NumberChange;
+    if (NumberChangeAuto->isChecked()) train.NumberChange = "-" + train.NumberChange;
     if (LineTracksReadAsHeader(train)) {
         Dialog.Message(QStringLiteral("Pole „tory szl.:” nie może zawierać samego słowa „info”: pociąg "
                                       "zostałby odczytany jako nagłówek rozkładu."));
         return std::nullopt;
     }
-    train.Color = Image1->Color();
+    train.Color = Swatch->Color();
     return train;
 }
 
-void TForm1::Button1Click() {
+void MainWindow::AddTrain() {
     if (auto train = ReadEditor()) Doc->AddTrain(std::move(*train));
 }
 
-void TForm1::Button2Click() {
+void MainWindow::UpdateTrain() {
     if (!IsTrainPosition(Doc->Trains(), Doc->CurrentTrain())) {
         Dialog.Message(QStringLiteral("Brak pociągu."));
         return;
@@ -154,52 +154,52 @@ void TForm1::Button2Click() {
     if (auto train = ReadEditor()) Doc->UpdateTrain(std::move(*train));
 }
 
-void TForm1::Image1Click() {
+void MainWindow::ChooseSwatchColor() {
     // On Cancel the swatch keeps the colour it had.
-    if (const auto chosen = Dialog.ChooseColor(Image1->Color())) Image1->SetColor(*chosen);
+    if (const auto chosen = Dialog.ChooseColor(Swatch->Color())) Swatch->SetColor(*chosen);
 }
 
-void TForm1::ComboBox1Change() {
+void MainWindow::CategoryChosen() {
     CategoryTyped.reset();
-    if (ComboBox1->currentIndex() == -1) ComboBox1->setCurrentIndex(kStartCategoryIndex);
+    if (CategoryList->currentIndex() == -1) CategoryList->setCurrentIndex(kStartCategoryIndex);
 }
 
-void TForm1::ComboBox1Edited(const QString& text) {
+void MainWindow::CategoryEdited(const QString& text) {
     // A shorter text than typed before is a deletion: completing it would put back what the
     // user has just taken away.
     const bool deleting = CategoryTyped && text.size() <= CategoryTyped->size();
     CategoryTyped = text;
-    QLineEdit* edit = ComboBox1->lineEdit();
+    QLineEdit* edit = CategoryList->lineEdit();
     int match = -1;
-    for (int i = 0; i < ComboBox1->count() && !text.isEmpty(); ++i) {
-        if (ComboBox1->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+    for (int i = 0; i < CategoryList->count() && !text.isEmpty(); ++i) {
+        if (CategoryList->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
             match = i;
             break;
         }
     }
-    const QSignalBlocker quiet(ComboBox1);
+    const QSignalBlocker quiet(CategoryList);
     if (match >= 0 && !deleting) {
         // The completed tail is selected, so that the next key typed replaces it.
-        const QString item = ComboBox1->itemText(match);
-        ComboBox1->setCurrentIndex(match);
+        const QString item = CategoryList->itemText(match);
+        CategoryList->setCurrentIndex(match);
         edit->setText(item);
         edit->setSelection(item.size(), static_cast<int>(text.size()) - static_cast<int>(item.size()));
         return;
     }
     // Nothing chosen yet: the text stays as typed until it is settled.
     const int cursor = edit->cursorPosition();
-    ComboBox1->setCurrentIndex(ComboBox1->findText(text, Qt::MatchFixedString));
+    CategoryList->setCurrentIndex(CategoryList->findText(text, Qt::MatchFixedString));
     edit->setText(text);
     edit->setCursorPosition(cursor);
 }
 
-void TForm1::SettleCategory() {
+void MainWindow::SettleCategory() {
     if (!CategoryTyped) return;
     CategoryTyped.reset();
-    const QString text = ComboBox1->currentText();
-    const int item = ComboBox1->findText(text, Qt::MatchFixedString); // letters of any case
-    const QSignalBlocker quiet(ComboBox1);
-    ComboBox1->setCurrentIndex(item >= 0 ? item : kStartCategoryIndex);
+    const QString text = CategoryList->currentText();
+    const int item = CategoryList->findText(text, Qt::MatchFixedString); // letters of any case
+    const QSignalBlocker quiet(CategoryList);
+    CategoryList->setCurrentIndex(item >= 0 ? item : kStartCategoryIndex);
 }
 
 } // namespace roz

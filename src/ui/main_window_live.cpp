@@ -10,9 +10,9 @@
 #include <QToolButton>
 
 #include "qtcore/cp1250.h"
-#include "ui/Unit1.h"
 #include "ui/live_checks.h"
 #include "ui/live_warnings_window.h"
+#include "ui/main_window.h"
 #include "ui/train_list_model.h"
 
 namespace roz {
@@ -32,11 +32,11 @@ std::string RouteForChecks(const QString& text) {
 
 } // namespace
 
-void TForm1::BuildLiveWarnings() {
-    Live =
-        new LiveChecks({[this]() -> const TrainVector& { return Doc->Trains(); },
-                        [this] { return Doc->Header(); }, [this] { return RouteForChecks(Edit22->text()); }},
-                       this);
+void MainWindow::BuildLiveWarnings() {
+    Live = new LiveChecks({[this]() -> const TrainVector& { return Doc->Trains(); },
+                           [this] { return Doc->Header(); },
+                           [this] { return RouteForChecks(RouteDefinitionEdit->text()); }},
+                          this);
     LiveWarnings = new LiveWarningsWindow(*Live, this);
 
     QAction* show = new QAction(QStringLiteral("&Ostrze\u017Cenia na bie\u017C\u0105co"), this);
@@ -45,23 +45,23 @@ void TForm1::BuildLiveWarnings() {
     ViewMenu->addAction(show);
     connect(show, &QAction::triggered, this, [this] { Guarded([this] { ShowLiveWarnings(); }); });
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    TrainsLabel = new QLabel(StatusBar1);
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    TrainsLabel = new QLabel(StatusBar);
     TrainsLabel->setObjectName(QStringLiteral("TrainsLabel"));
-    WarningsButton = new QToolButton(StatusBar1);
+    WarningsButton = new QToolButton(StatusBar);
     WarningsButton->setObjectName(QStringLiteral("WarningsButton"));
     WarningsButton->setAutoRaise(true);
     WarningsButton->setFocusPolicy(Qt::NoFocus);
     WarningsButton->setCursor(Qt::PointingHandCursor);
     WarningsButton->setToolTip(
         QStringLiteral("Poka\u017C okno \u201EOstrze\u017Cenia na bie\u017C\u0105co\u201D (F8)"));
-    ModifiedLabel = new QLabel(StatusBar1);
+    ModifiedLabel = new QLabel(StatusBar);
     ModifiedLabel->setObjectName(QStringLiteral("ModifiedLabel"));
-    StatusBar1->addWidget(TrainsLabel);
-    StatusBar1->addWidget(WarningsButton);
-    StatusBar1->addPermanentWidget(ModifiedLabel);
+    StatusBar->addWidget(TrainsLabel);
+    StatusBar->addWidget(WarningsButton);
+    StatusBar->addPermanentWidget(ModifiedLabel);
     connect(WarningsButton, &QToolButton::clicked, this, [this] { Guarded([this] { ShowLiveWarnings(); }); });
 
     connect(LiveWarnings, &LiveWarningsWindow::TrainChosen, this,
@@ -72,16 +72,16 @@ void TForm1::BuildLiveWarnings() {
         UpdateStatusBar();
     });
     connect(Doc, &Document::ModifiedChanged, this, [this] { UpdateStatusBar(); });
-    connect(Edit22, &QLineEdit::textChanged, Live, &LiveChecks::Changed);
+    connect(RouteDefinitionEdit, &QLineEdit::textChanged, Live, &LiveChecks::Changed);
     connect(Live, &LiveChecks::Updated, this, [this] { UpdateStatusBar(); });
     connect(Live, &LiveChecks::StateChanged, this, [this] { UpdateStatusBar(); });
     UpdateStatusBar();
     // One height from the start, so that the window's start-up size leaves the client area
     // exactly its own.
-    StatusBar1->setFixedHeight(WarningsButton->sizeHint().height() + 4);
+    StatusBar->setFixedHeight(WarningsButton->sizeHint().height() + 4);
 }
 
-void TForm1::ShowLiveWarnings() {
+void MainWindow::ShowLiveWarnings() {
     if (!LiveWarnings->isVisible() && !LiveWarningsPlaced) {
         // The first time beside the main window, where it hides nothing of it, as far as the
         // screen has room; then wherever the user left it.
@@ -103,7 +103,7 @@ void TForm1::ShowLiveWarnings() {
     LiveWarnings->activateWindow();
 }
 
-void TForm1::LiveWarningChosen(int32_t position) {
+void MainWindow::LiveWarningChosen(int32_t position) {
     // The list shown until a change is checked may name a train that is gone.
     if (position < 0 || std::size_t(position) >= Doc->Trains().size()) return;
     // Shown also when it is current already: after a load the editor may show another record.
@@ -112,7 +112,7 @@ void TForm1::LiveWarningChosen(int32_t position) {
     BringRowIntoView();
 }
 
-void TForm1::UpdateStatusBar() {
+void MainWindow::UpdateStatusBar() {
     TrainsLabel->setText(QStringLiteral("Poci\u0105gi: %1").arg(Doc->Trains().size()));
     // The counts of the last result, marked while a change waits to be checked.
     const QString counts = WarningCountsText(*Live->Result());

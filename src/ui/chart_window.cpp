@@ -1,5 +1,5 @@
 // The chart window: the two views, clicks, zoom, popup menu, size and place on the screen.
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
 
 #include "chart/track_layout.h"
 
@@ -33,9 +33,9 @@ QSettings Settings() {
     return QSettings(QStringLiteral("zevo-rozklad"), QStringLiteral("zevo-rozklad"));
 }
 
-QString SettingsKey(TForm2::View view) {
-    return view == TForm2::View::Chart ? QStringLiteral("wykres/powiekszenie")
-                                       : QStringLiteral("tory/powiekszenie");
+QString SettingsKey(ChartWindow::View view) {
+    return view == ChartWindow::View::Chart ? QStringLiteral("wykres/powiekszenie")
+                                            : QStringLiteral("tory/powiekszenie");
 }
 
 QScrollArea* MakeScrollBox(const QString& name, TChartImage* image) {
@@ -54,15 +54,16 @@ QScrollArea* MakeScrollBox(const QString& name, TChartImage* image) {
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, parent ? Qt::Tool : Qt::Window | Qt::WindowStaysOnTopHint) {
-    setObjectName(QStringLiteral("Form2"));
+ChartWindow::ChartWindow(QWidget* parent)
+    : QWidget(parent, parent ? Qt::Tool : Qt::Window | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("ChartWindow"));
     setWindowTitle(QStringLiteral("Wykres ruchu"));
     resize(kOuterWidth, kOuterHeight);
 
-    Image1 = new TChartImage;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->resize(233, 185);
-    ScrollBox1 = MakeScrollBox(QStringLiteral("ScrollBox1"), Image1);
+    ChartImage = new TChartImage;
+    ChartImage->setObjectName(QStringLiteral("ChartImage"));
+    ChartImage->resize(233, 185);
+    ChartBox = MakeScrollBox(QStringLiteral("ChartBox"), ChartImage);
     TracksImage = new TChartImage;
     TracksImage->setObjectName(QStringLiteral("TracksImage"));
     TracksBox = MakeScrollBox(QStringLiteral("TracksBox"), TracksImage);
@@ -82,7 +83,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, parent ? Qt::Tool : Qt::Window
     ZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
     auto* views = new QStackedWidget;
     views->setObjectName(QStringLiteral("Views"));
-    views->addWidget(ScrollBox1);
+    views->addWidget(ChartBox);
     views->addWidget(TracksBox);
 
     auto* top = new QHBoxLayout;
@@ -102,10 +103,10 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, parent ? Qt::Tool : Qt::Window
         emit viewShown(CurrentView());
     });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     const auto add = [this](const QString& name, const QString& text, QKeySequence key = {}) {
-        QAction* action = PopupMenu1->addAction(text);
+        QAction* action = PopupMenu->addAction(text);
         action->setObjectName(name);
         if (!key.isEmpty()) {
             action->setShortcut(key);
@@ -114,19 +115,19 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, parent ? Qt::Tool : Qt::Window
         }
         return action;
     };
-    Zapiszdopliku1 = add(QStringLiteral("Zapiszdopliku1"), QStringLiteral("Zapisz do pliku..."));
+    ZapiszDoPliku = add(QStringLiteral("ZapiszDoPliku"), QStringLiteral("Zapisz do pliku..."));
     ZapiszPng = add(QStringLiteral("ZapiszPng"), QStringLiteral("Zapisz jako PNG..."));
     ZapiszSvg = add(QStringLiteral("ZapiszSvg"), QStringLiteral("Zapisz jako SVG..."));
     ZapiszPdf = add(QStringLiteral("ZapiszPdf"), QStringLiteral("Zapisz jako PDF..."));
     Drukuj = add(QStringLiteral("Drukuj"), QStringLiteral("Drukuj..."), QKeySequence::Print);
-    PopupMenu1->addSeparator();
+    PopupMenu->addSeparator();
     Powieksz = add(QStringLiteral("Powieksz"), QStringLiteral("Powiększ"), QKeySequence::ZoomIn);
     Pomniejsz = add(QStringLiteral("Pomniejsz"), QStringLiteral("Pomniejsz"), QKeySequence::ZoomOut);
     RozmiarRzeczywisty =
         add(QStringLiteral("RozmiarRzeczywisty"), QStringLiteral("Rozmiar rzeczywisty (100 %)"),
             QKeySequence(Qt::CTRL | Qt::Key_0));
     DopasujDoOkna = add(QStringLiteral("DopasujDoOkna"), QStringLiteral("Dopasuj do okna"));
-    PopupMenu1->addSeparator();
+    PopupMenu->addSeparator();
     PokazBiezacyPociag = add(QStringLiteral("PokazBiezacyPociag"), QStringLiteral("Pokaż bieżący pociąg"),
                              QKeySequence(Qt::Key_Space));
     // Ctrl+= too, where plus needs Shift.
@@ -135,26 +136,26 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, parent ? Qt::Tool : Qt::Window
     zoomInEquals->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(zoomInEquals);
 
-    for (TChartImage* image : {Image1, TracksImage}) {
+    for (TChartImage* image : {ChartImage, TracksImage}) {
         connect(image, &TChartImage::mouseDown, this,
                 [this, image](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel) {
-                    if (image == Image1)
-                        Image1MouseDown(button, shift, pixel.x(), pixel.y());
+                    if (image == ChartImage)
+                        ChartMouseDown(button, shift, pixel.x(), pixel.y());
                     else
                         emit trackPickRequested(pixel.x(), pixel.y());
                 });
         connect(image, &TChartImage::mouseUp, this,
                 [this, image](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel) {
-                    if (image == Image1)
-                        Image1MouseUp(button, shift, pixel.x(), pixel.y());
+                    if (image == ChartImage)
+                        ChartMouseUp(button, shift, pixel.x(), pixel.y());
                     else if (button == Qt::RightButton)
                         OpenMenu(image, pixel);
                 });
     }
-    ScrollBox1->viewport()->installEventFilter(this);
+    ChartBox->viewport()->installEventFilter(this);
     TracksBox->viewport()->installEventFilter(this);
 
-    connect(Zapiszdopliku1, &QAction::triggered, this, &TForm2::Zapiszdopliku1Click);
+    connect(ZapiszDoPliku, &QAction::triggered, this, &ChartWindow::SaveChartToFile);
     connect(ZapiszPng, &QAction::triggered, this,
             [this] { emit exportRequested(CurrentView(), ExportFormat::Png); });
     connect(ZapiszSvg, &QAction::triggered, this,
@@ -166,31 +167,31 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, parent ? Qt::Tool : Qt::Window
     connect(zoomInEquals, &QAction::triggered, this, [this] { ZoomBy(1); });
     connect(Pomniejsz, &QAction::triggered, this, [this] { ZoomBy(-1); });
     connect(RozmiarRzeczywisty, &QAction::triggered, this, [this] { SetZoom(1.0); });
-    connect(DopasujDoOkna, &QAction::triggered, this, &TForm2::FitToWindow);
-    connect(PokazBiezacyPociag, &QAction::triggered, this, &TForm2::ShowCurrentTrain);
+    connect(DopasujDoOkna, &QAction::triggered, this, &ChartWindow::FitToWindow);
+    connect(PokazBiezacyPociag, &QAction::triggered, this, &ChartWindow::ShowCurrentTrain);
     ShowZoom();
 }
 
-void TForm2::ShowChart(const QImage& picture) {
-    Image1->SetPicture(picture);
+void ChartWindow::ShowChart(const QImage& picture) {
+    ChartImage->SetPicture(picture);
     resize(picture.width() + 20, height());
     show();
     raise();
 }
 
-void TForm2::SetTracksPicture(const QImage& picture) {
+void ChartWindow::SetTracksPicture(const QImage& picture) {
     TracksImage->SetPicture(picture);
 }
 
-void TForm2::ShowView(View view) {
+void ChartWindow::ShowView(View view) {
     ViewTabs->setCurrentIndex(view == View::Chart ? 0 : 1);
 }
 
-TForm2::View TForm2::CurrentView() const {
+ChartWindow::View ChartWindow::CurrentView() const {
     return ViewTabs->currentIndex() == 1 ? View::Tracks : View::Chart;
 }
 
-void TForm2::RestoreZoom() {
+void ChartWindow::RestoreZoom() {
     if (!RememberZoom) return;
     const QSettings settings = Settings();
     for (const View view : {View::Chart, View::Tracks}) {
@@ -200,7 +201,7 @@ void TForm2::RestoreZoom() {
     ShowZoom();
 }
 
-void TForm2::SetZoom(double zoom, std::optional<QPoint> anchor) {
+void ChartWindow::SetZoom(double zoom, std::optional<QPoint> anchor) {
     const View view = CurrentView();
     TChartImage* image = ImageOf(view);
     QScrollArea* box = BoxOf(view);
@@ -217,7 +218,7 @@ void TForm2::SetZoom(double zoom, std::optional<QPoint> anchor) {
     ShowZoom();
 }
 
-void TForm2::ZoomBy(int steps, std::optional<QPoint> anchor) {
+void ChartWindow::ZoomBy(int steps, std::optional<QPoint> anchor) {
     const double zoom = ImageOf(CurrentView())->Zoom();
     double next = zoom;
     for (; steps > 0; --steps) {
@@ -232,7 +233,7 @@ void TForm2::ZoomBy(int steps, std::optional<QPoint> anchor) {
     if (next != zoom) SetZoom(next, anchor);
 }
 
-void TForm2::FitToWindow() {
+void ChartWindow::FitToWindow() {
     const View view = CurrentView();
     const QImage& picture = ImageOf(view)->Picture();
     if (picture.isNull()) return;
@@ -242,7 +243,7 @@ void TForm2::FitToWindow() {
             QPoint(0, 0));
 }
 
-void TForm2::ShowCurrentTrain() {
+void ChartWindow::ShowCurrentTrain() {
     const View view = CurrentView();
     TChartImage* image = ImageOf(view);
     const QRect marked = image->MarkedBounds();
@@ -252,12 +253,12 @@ void TForm2::ShowCurrentTrain() {
                                BoxOf(view)->viewport()->width() / 2, BoxOf(view)->viewport()->height() / 2);
 }
 
-void TForm2::ShowZoom() {
+void ChartWindow::ShowZoom() {
     ZoomLabel->setText(QStringLiteral("%1 %").arg(std::lround(ImageOf(CurrentView())->Zoom() * 100)));
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    const bool viewport = watched == ScrollBox1->viewport() || watched == TracksBox->viewport();
+bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool viewport = watched == ChartBox->viewport() || watched == TracksBox->viewport();
     // Beside or below a picture smaller than the window, the right button opens the menu too.
     if (event->type() == QEvent::MouseButtonRelease && viewport &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
@@ -275,32 +276,32 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm2::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+void ChartWindow::ChartMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     emit trainPickRequested(x, y);
 }
 
-void TForm2::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+void ChartWindow::ChartMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
     if (button != Qt::RightButton) return;
-    OpenMenu(Image1, QPoint(x, y));
+    OpenMenu(ChartImage, QPoint(x, y));
 }
 
-void TForm2::OpenMenu(TChartImage* image, QPoint pixel) {
+void ChartWindow::OpenMenu(TChartImage* image, QPoint pixel) {
     OpenMenuAt(image->mapToGlobal(image->PositionOf(QPointF(pixel)).toPoint()));
 }
 
-void TForm2::OpenMenuAt(QPoint screenPos) {
+void ChartWindow::OpenMenuAt(QPoint screenPos) {
     // The bitmap of old is the chart's alone.
-    Zapiszdopliku1->setEnabled(CurrentView() == View::Chart);
+    ZapiszDoPliku->setEnabled(CurrentView() == View::Chart);
     emit popupMenuOpening(screenPos);
     // Not exec(): the menu must not hold a modal loop inside the mouse handler.
-    PopupMenu1->popup(screenPos);
+    PopupMenu->popup(screenPos);
 }
 
-void TForm2::Zapiszdopliku1Click() {
+void ChartWindow::SaveChartToFile() {
     emit saveBitmapRequested();
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void ChartWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownBefore_) return;
     shownBefore_ = true;
@@ -309,7 +310,7 @@ void TForm2::showEvent(QShowEvent* event) {
 
 // The starting size is meant with the frame; the frame is known only where the platform has
 // reported it by now, otherwise the client area takes the whole size.
-void TForm2::FitOuterSizeAndCentre() {
+void ChartWindow::FitOuterSizeAndCentre() {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const int frameHeight = frame.top() + frame.bottom();
     if (frameHeight > 0 && height() == kOuterHeight) resize(width(), kOuterHeight - frameHeight);

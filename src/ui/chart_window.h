@@ -1,4 +1,4 @@
-// The chart window TForm2: the chart picture and the station track diagram in a scrolling area
+// ChartWindow, the chart window: the chart picture and the station track diagram in a scrolling area
 // at a zoom, the click that asks for the nearest train, the tooltip, the marking of the current
 // train and the popup menu that asks for the picture to be saved or printed.
 #pragma once
@@ -20,17 +20,17 @@ class QTabBar;
 
 namespace roz {
 
-class TForm2 : public QWidget {
+class ChartWindow : public QWidget {
     Q_OBJECT
   public:
     // With the main window as parent the chart window stays above it as a tool window;
     // without one it stays above every window.
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit ChartWindow(QWidget* parent = nullptr);
 
     // Takes the chart's picture, makes the client area 20 pixels wider than it (room for
     // the vertical scroll bar) leaving the height as the user made it, shows and raises.
     void ShowChart(const QImage& picture);
-    const QImage& Picture() const { return Image1->Picture(); }
+    const QImage& Picture() const { return ChartImage->Picture(); }
 
     // The two views: the chart and the station track diagram.
     enum class View { Chart, Tracks };
@@ -38,7 +38,7 @@ class TForm2 : public QWidget {
     void SetTracksPicture(const QImage& picture);
     void ShowView(View view);
     View CurrentView() const;
-    TChartImage* ImageOf(View view) const { return view == View::Chart ? Image1 : TracksImage; }
+    TChartImage* ImageOf(View view) const { return view == View::Chart ? ChartImage : TracksImage; }
 
     // Zoom of the shown view, kept for each view; the point at `anchor` (viewport
     // position) stays where it is. Without an anchor the middle of the view stays.
@@ -49,14 +49,14 @@ class TForm2 : public QWidget {
     // Scrolls the marked current train into the middle of the view.
     void ShowCurrentTrain();
 
-    QScrollArea* ScrollBox1 = nullptr;
-    TChartImage* Image1 = nullptr;
+    QScrollArea* ChartBox = nullptr;
+    TChartImage* ChartImage = nullptr;
     QScrollArea* TracksBox = nullptr;
     TChartImage* TracksImage = nullptr;
     QTabBar* ViewTabs = nullptr;
     QLabel* ZoomLabel = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Zapiszdopliku1 = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* ZapiszDoPliku = nullptr;
     QAction* ZapiszPng = nullptr;
     QAction* ZapiszSvg = nullptr;
     QAction* ZapiszPdf = nullptr;
@@ -87,13 +87,13 @@ class TForm2 : public QWidget {
     void printRequested(View view);
     // The view was brought to the front (its tab chosen or ShowView).
     void viewShown(View view);
-    // Emitted just before PopupMenu1 opens at this screen point.
+    // Emitted just before PopupMenu opens at this screen point.
     void popupMenuOpening(QPoint screenPos);
 
   public slots:
-    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void Zapiszdopliku1Click();
+    void ChartMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ChartMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void SaveChartToFile();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -101,7 +101,7 @@ class TForm2 : public QWidget {
 
   private:
     void FitOuterSizeAndCentre();
-    QScrollArea* BoxOf(View view) const { return view == View::Chart ? ScrollBox1 : TracksBox; }
+    QScrollArea* BoxOf(View view) const { return view == View::Chart ? ChartBox : TracksBox; }
     void ShowZoom();
     void OpenMenu(TChartImage* image, QPoint pixel);
     void OpenMenuAt(QPoint screenPos);

@@ -15,48 +15,48 @@
 #include "chart/chart_vector.h"
 #include "chart/track_painter.h"
 #include "qtcore/cp1250.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
+#include "ui/main_window.h"
 
 namespace roz {
 
-void TForm1::AttachChartWindow(TForm2* form2) {
-    Form2 = form2;
-    if (!Form2) return;
-    connect(Form2, &TForm2::trainPickRequested, this,
+void MainWindow::AttachChartWindow(ChartWindow* chart) {
+    Chart = chart;
+    if (!Chart) return;
+    connect(Chart, &ChartWindow::trainPickRequested, this,
             [this](int x, int y) { Guarded([&] { ChartClicked(x, y); }); });
-    connect(Form2, &TForm2::trackPickRequested, this,
+    connect(Chart, &ChartWindow::trackPickRequested, this,
             [this](int x, int y) { Guarded([&] { TracksClicked(x, y); }); });
-    connect(Form2, &TForm2::saveBitmapRequested, this,
-            [this] { Guarded([this] { Zapiszdopliku1Click(); }); });
-    connect(Form2, &TForm2::exportRequested, this, [this](TForm2::View view, ExportFormat format) {
+    connect(Chart, &ChartWindow::saveBitmapRequested, this,
+            [this] { Guarded([this] { SaveChartToFile(); }); });
+    connect(Chart, &ChartWindow::exportRequested, this, [this](ChartWindow::View view, ExportFormat format) {
         Guarded([&] { ExportChartView(view, format); });
     });
-    connect(Form2, &TForm2::viewShown, this, [this](TForm2::View view) {
-        if (view == TForm2::View::Tracks) Guarded([this] { DrawTracksIfStale(); });
+    connect(Chart, &ChartWindow::viewShown, this, [this](ChartWindow::View view) {
+        if (view == ChartWindow::View::Tracks) Guarded([this] { DrawTracksIfStale(); });
     });
-    connect(Form2, &TForm2::printRequested, this,
-            [this](TForm2::View view) { Guarded([&] { PrintChartView(view); }); });
-    Form2->Image1->HoverText = [this](QPoint pixel) {
-        const auto station = ToCp1250(Edit42->text()).value_or(std::string());
+    connect(Chart, &ChartWindow::printRequested, this,
+            [this](ChartWindow::View view) { Guarded([&] { PrintChartView(view); }); });
+    Chart->ChartImage->HoverText = [this](QPoint pixel) {
+        const auto station = ToCp1250(StationEdit->text()).value_or(std::string());
         return ChartHoverText(ChartShown.Segments, ChartShown, Doc->Trains(), station, pixel.x(), pixel.y());
     };
     // After the main window's own follow-up, which redraws a shown chart: every change of the
     // current train (a click, a command, an undo) moves the marking, and nothing else is drawn.
     connect(Doc, &Document::Changed, this, [this] { MarkCurrentTrainInChart(); });
-    Form2->TracksImage->HoverText = [this](QPoint pixel) {
+    Chart->TracksImage->HoverText = [this](QPoint pixel) {
         return TrackHoverText(TracksShown, Doc->Trains(), pixel.x(), pixel.y());
     };
 }
 
-void TForm1::Button6Click() {
+void MainWindow::ShowChart() {
     // Emptied first: after a failure the old picture stays, but no click may pick from lines
     // that no longer match the trains.
     ChartShown = ChartLayout();
     ChartFollowsTrains = false;
-    const auto definition = ToCp1250(Edit22->text());
+    const auto definition = ToCp1250(RouteDefinitionEdit->text());
     if (!definition) {
-        const QString character = FirstCharacterOutsideCp1250(Edit22->text());
+        const QString character = FirstCharacterOutsideCp1250(RouteDefinitionEdit->text());
         Dialog.Message(
             QStringLiteral("Definicja szlaku zawiera znak „%1” (U+%2), którego nie ma w stronie "
                            "kodowej 1250. Usuń go lub zastąp innym.")
@@ -66,7 +66,7 @@ void TForm1::Button6Click() {
         return;
     }
     ChartResult chart = DrawChart(Doc->Trains(), *definition);
-    if (Form2) Form2->ShowChart(chart.Image);
+    if (Chart) Chart->ShowChart(chart.Image);
     ChartShown = std::move(chart.Layout);
     ChartShown.Segments = std::move(chart.Segments);
     ChartDefinition = *definition;
@@ -74,34 +74,35 @@ void TForm1::Button6Click() {
     // The track diagram follows the same trains, drawn now only when it is in view: a command's
     // redraw costs no more than the chart's while the chart is what the user looks at.
     TracksStale = true;
-    if (Form2 && Form2->CurrentView() == TForm2::View::Tracks) DrawTracksIfStale();
+    if (Chart && Chart->CurrentView() == ChartWindow::View::Tracks) DrawTracksIfStale();
     MarkCurrentTrainInChart();
 }
 
-void TForm1::DrawTracksIfStale() {
-    if (!TracksStale || !Form2) return;
+void MainWindow::DrawTracksIfStale() {
+    if (!TracksStale || !Chart) return;
     TracksStale = false;
     TracksShown = LayoutTracks(Doc->Trains());
-    Form2->SetTracksPicture(PaintTracksImage(TracksShown, ChartFont::Shared()));
+    Chart->SetTracksPicture(PaintTracksImage(TracksShown, ChartFont::Shared()));
     MarkCurrentTrainInChart();
 }
 
-void TForm1::ShowTrackDiagram() {
-    Button6Click();
+void MainWindow::ShowTrackDiagram() {
+    ShowChart();
     // Drawn by the view's showing; a diagram already in front was drawn by the chart command.
-    if (Form2 && Form2->isVisible()) Form2->ShowView(TForm2::View::Tracks);
+    if (Chart && Chart->isVisible()) Chart->ShowView(ChartWindow::View::Tracks);
 }
 
-void TForm1::RedrawShownChart() {
-    if (Form2 && Form2->isVisible())
-        Button6Click();
+void MainWindow::RedrawShownChart() {
+    if (Chart && Chart->isVisible())
+        ShowChart();
     else
         ChartFollowsTrains = false;
 }
 
-void TForm1::UpdateShownChart(const DocumentChange& change) {
-    if (!Form2 || !Form2->isVisible() || !ChartFollowsTrains ||
-        change.Trains == DocumentChange::Edit::Reordered || ToCp1250(Edit22->text()) != ChartDefinition) {
+void MainWindow::UpdateShownChart(const DocumentChange& change) {
+    if (!Chart || !Chart->isVisible() || !ChartFollowsTrains ||
+        change.Trains == DocumentChange::Edit::Reordered ||
+        ToCp1250(RouteDefinitionEdit->text()) != ChartDefinition) {
         RedrawShownChart();
         return;
     }
@@ -115,18 +116,18 @@ void TForm1::UpdateShownChart(const DocumentChange& change) {
     ChartFollowsTrains = false;
     if (!UpdateChartTrains(ChartShown, Doc->Trains(), {kind, change.First, change.Last, change.Before},
                            font.WidthFunction(), areas)) {
-        Button6Click();
+        ShowChart();
         return;
     }
-    Form2->Image1->ChangePicture(
+    Chart->ChartImage->ChangePicture(
         [&](QImage& picture) { return RepaintChartAreas(picture, ChartShown, font, areas); });
     ChartFollowsTrains = true;
     TracksStale = true;
-    if (Form2->CurrentView() == TForm2::View::Tracks) DrawTracksIfStale();
+    if (Chart->CurrentView() == ChartWindow::View::Tracks) DrawTracksIfStale();
 }
 
-void TForm1::MarkCurrentTrainInChart() {
-    if (!Form2) return;
+void MainWindow::MarkCurrentTrainInChart() {
+    if (!Chart) return;
     std::vector<QLine> lines;
     std::vector<QRect> boxes;
     QRgb color = 0;
@@ -141,50 +142,51 @@ void TForm1::MarkCurrentTrainInChart() {
                 boxes.emplace_back(TrackX(bar.From), TrackRowTop(bar.Row) + 3,
                                    (bar.To - bar.From) * kTrackMinutePixels, kTrackRowHeight - 6);
     }
-    Form2->Image1->SetMarked(std::move(lines), {}, color);
-    Form2->TracksImage->SetMarked({}, std::move(boxes), color);
+    Chart->ChartImage->SetMarked(std::move(lines), {}, color);
+    Chart->TracksImage->SetMarked({}, std::move(boxes), color);
 }
 
-void TForm1::ChartClicked(int x, int y) {
+void MainWindow::ChartClicked(int x, int y) {
     const int pick = PickTrain(ChartShown.Segments, x, y);
     if (pick < 0) return;
     ShowTrain(pick, false);
     BringRowIntoView();
 }
 
-void TForm1::TracksClicked(int x, int y) {
+void MainWindow::TracksClicked(int x, int y) {
     const int pick = PickTrackBar(TracksShown, x, y);
     if (pick < 0) return;
     ShowTrain(pick, false);
     BringRowIntoView();
 }
 
-void TForm1::Zapiszdopliku1Click() {
-    if (!Form2) return;
+void MainWindow::SaveChartToFile() {
+    if (!Chart) return;
     // No folder, name or default extension: the dialog starts where the platform chooses.
     const FileDialogRequest request{QString(), QString(), QStringLiteral("*.bmp|*.bmp|*.*|*.*"), 1};
     const auto answer = Dialog.SaveFile(request);
     if (!answer || answer->FileName.isEmpty()) return;
-    SaveChartBitmap(Form2->Picture(), answer->FileName);
+    SaveChartBitmap(Chart->Picture(), answer->FileName);
 }
 
 namespace {
 
 // The picture of a view as it was last drawn; refers to the window's layouts.
-ExportPicture PictureOf(TForm2::View view, const ChartLayout& chart, const TrackLayout& tracks) {
+ExportPicture PictureOf(ChartWindow::View view, const ChartLayout& chart, const TrackLayout& tracks) {
     const ChartFont& font = ChartFont::Shared();
-    return view == TForm2::View::Chart ? ChartExportPicture(chart, font) : TracksExportPicture(tracks, font);
+    return view == ChartWindow::View::Chart ? ChartExportPicture(chart, font)
+                                            : TracksExportPicture(tracks, font);
 }
 
 } // namespace
 
-void TForm1::ExportChartView(TForm2::View view, ExportFormat format) {
-    if (!Form2) return;
-    if (view == TForm2::View::Tracks) DrawTracksIfStale();
-    const QImage& raster = Form2->ImageOf(view)->Picture();
+void MainWindow::ExportChartView(ChartWindow::View view, ExportFormat format) {
+    if (!Chart) return;
+    if (view == ChartWindow::View::Tracks) DrawTracksIfStale();
+    const QImage& raster = Chart->ImageOf(view)->Picture();
     if (raster.isNull()) return;
     const QString title =
-        view == TForm2::View::Chart ? QStringLiteral("Wykres ruchu") : QStringLiteral("Zajętość torów");
+        view == ChartWindow::View::Chart ? QStringLiteral("Wykres ruchu") : QStringLiteral("Zajętość torów");
     FileDialogRequest request;
     switch (format) {
     case ExportFormat::Png:
@@ -209,7 +211,7 @@ void TForm1::ExportChartView(TForm2::View view, ExportFormat format) {
         return;
     // The layouts are empty after a failed chart command, while the picture stays: the export
     // then draws what the window shows, from the raster picture.
-    const bool haveLayout = view == TForm2::View::Chart ? !ChartShown.Primitives.empty() : true;
+    const bool haveLayout = view == ChartWindow::View::Chart ? !ChartShown.Primitives.empty() : true;
     const ExportPicture picture = PictureOf(view, ChartShown, TracksShown);
     QByteArray bytes;
     if (format == ExportFormat::Png) {
@@ -227,9 +229,9 @@ void TForm1::ExportChartView(TForm2::View view, ExportFormat format) {
     SaveExport(bytes, answer->FileName, format);
 }
 
-void TForm1::PrintChartView(TForm2::View view) {
-    if (view == TForm2::View::Tracks) DrawTracksIfStale();
-    if (!Form2 || (view == TForm2::View::Chart && ChartShown.Primitives.empty())) return;
+void MainWindow::PrintChartView(ChartWindow::View view) {
+    if (view == ChartWindow::View::Tracks) DrawTracksIfStale();
+    if (!Chart || (view == ChartWindow::View::Chart && ChartShown.Primitives.empty())) return;
     const ExportPicture picture = PictureOf(view, ChartShown, TracksShown);
     Dialog.Print([&picture](QPrinter& printer) {
         QPainter painter(&printer);

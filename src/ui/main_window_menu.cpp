@@ -14,7 +14,7 @@
 #include "model/list_operations.h"
 #include "qtcore/cp1250.h"
 #include "qtcore/file_names.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 #include "ui/train_list_model.h"
 
 namespace roz {
@@ -38,8 +38,8 @@ QString WindowTitleFor(const QString& fileName) {
     return QFileInfo(fileName).fileName() + QStringLiteral("[*] – ") + program;
 }
 
-QAction* TForm1::AddAction(QMenu* menu, const char* name, const QString& text,
-                           const QList<QKeySequence>& keys, void (TForm1::*handler)()) {
+QAction* MainWindow::AddAction(QMenu* menu, const char* name, const QString& text,
+                               const QList<QKeySequence>& keys, void (MainWindow::*handler)()) {
     auto* action = new QAction(text, this);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcuts(keys);
@@ -49,22 +49,22 @@ QAction* TForm1::AddAction(QMenu* menu, const char* name, const QString& text,
     return action;
 }
 
-void TForm1::BuildMenu() {
+void MainWindow::BuildMenu() {
     MenuBar = new QMenuBar(this);
     MenuBar->setObjectName(QStringLiteral("MenuBar"));
 
     QMenu* file = MenuBar->addMenu(QStringLiteral("&Plik"));
     AddAction(file, "Wczytaj1", QStringLiteral("&Wczytaj..."), {QKeySequence(Qt::CTRL | Qt::Key_O)},
-              &TForm1::Button5Click);
+              &MainWindow::Open);
     RecentMenu = file->addMenu(QStringLiteral("&Ostatnio otwierane"));
     RecentMenu->setObjectName(QStringLiteral("Ostatniootwierane1"));
     // Read when it is opened: the settings cost nothing at start-up.
     connect(RecentMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     file->addSeparator();
     AddAction(file, "Zapisz1", QStringLiteral("&Zapisz"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
-              &TForm1::Button4Click);
+              &MainWindow::Save);
     AddAction(file, "Zapiszjako1", QStringLiteral("Zapisz &jako..."),
-              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &TForm1::Button11Click);
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &MainWindow::SaveAs);
     file->addSeparator();
     AddCompareAction(file);
     file->addSeparator();
@@ -83,32 +83,33 @@ void TForm1::BuildMenu() {
     redo->setObjectName(QStringLiteral("Ponow1"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(redo);
-    AddAction(edit, "Historiazmian1", QStringLiteral("&Historia zmian"), {}, &TForm1::ShowHistory);
+    AddAction(edit, "Historiazmian1", QStringLiteral("&Historia zmian"), {}, &MainWindow::ShowHistory);
     edit->addSeparator();
     // These three act on the list's current train; their keys work while the list has the focus,
     // where Delete and Alt+arrows do not mean typing.
     for (QAction* action : {AddAction(edit, "Usun1", QStringLiteral("&Usuń pociąg"),
-                                      {QKeySequence(Qt::Key_Delete)}, &TForm1::Button3Click),
+                                      {QKeySequence(Qt::Key_Delete)}, &MainWindow::DeleteTrain),
                             AddAction(edit, "Dogory1", QStringLiteral("Do &góry"),
-                                      {QKeySequence(Qt::ALT | Qt::Key_Up)}, &TForm1::Button7Click),
+                                      {QKeySequence(Qt::ALT | Qt::Key_Up)}, &MainWindow::MoveTrainUp),
                             AddAction(edit, "Nadol1", QStringLiteral("Na &dół"),
-                                      {QKeySequence(Qt::ALT | Qt::Key_Down)}, &TForm1::Button8Click)}) {
+                                      {QKeySequence(Qt::ALT | Qt::Key_Down)}, &MainWindow::MoveTrainDown)}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        StringGrid1->addAction(action);
+        TrainGrid->addAction(action);
     }
     edit->addSeparator();
     AddAction(edit, "Szukaj1", QStringLiteral("&Szukaj"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
-              &TForm1::FocusSearch);
+              &MainWindow::FocusSearch);
     AddAction(edit, "Szukajdalej1", QStringLiteral("Szukaj &dalej"), {QKeySequence(Qt::Key_F3)},
-              &TForm1::SearchNext);
+              &MainWindow::SearchNext);
 
     QMenu* view = ViewMenu = MenuBar->addMenu(QStringLiteral("&Widok"));
-    AddAction(view, "Wykresruchu1", QStringLiteral("&Wykres ruchu"), {}, &TForm1::Button6Click);
-    AddAction(view, "Zajetosctorow1", QStringLiteral("&Zajętość torów"), {}, &TForm1::ShowTrackDiagram);
+    AddAction(view, "Wykresruchu1", QStringLiteral("&Wykres ruchu"), {}, &MainWindow::ShowChart);
+    AddAction(view, "Zajetosctorow1", QStringLiteral("&Zajętość torów"), {}, &MainWindow::ShowTrackDiagram);
 
     QMenu* help = MenuBar->addMenu(QStringLiteral("P&omoc"));
-    AddAction(help, "Skrotyklawiszowe1", QStringLiteral("&Skróty klawiszowe"), {}, &TForm1::ShowShortcuts);
-    AddAction(help, "Oprogramie1", QStringLiteral("&O programie"), {}, &TForm1::ShowAbout);
+    AddAction(help, "Skrotyklawiszowe1", QStringLiteral("&Skróty klawiszowe"), {},
+              &MainWindow::ShowShortcuts);
+    AddAction(help, "Oprogramie1", QStringLiteral("&O programie"), {}, &MainWindow::ShowAbout);
 
     // Without a file the title is the program's alone, with no place for the mark.
     connect(Doc, &Document::ModifiedChanged, this, [this](bool modified) {
@@ -120,7 +121,7 @@ void TForm1::BuildMenu() {
     });
 }
 
-void TForm1::ShowHistory() {
+void MainWindow::ShowHistory() {
     if (!HistoryWindow) {
         // Built on first use: nothing of it costs the start-up.
         HistoryWindow = new QWidget(this, Qt::Tool);
@@ -138,16 +139,16 @@ void TForm1::ShowHistory() {
     HistoryWindow->raise();
 }
 
-void TForm1::FocusSearch() {
-    Edit24->setFocus(Qt::ShortcutFocusReason);
-    Edit24->selectAll();
+void MainWindow::FocusSearch() {
+    SearchEdit->setFocus(Qt::ShortcutFocusReason);
+    SearchEdit->selectAll();
 }
 
-void TForm1::SearchNext() {
+void MainWindow::SearchNext() {
     Search(true);
 }
 
-void TForm1::ShowShortcuts() {
+void MainWindow::ShowShortcuts() {
     Dialog.Message(QStringLiteral("Ctrl+O – Wczytaj...\n"
                                   "Ctrl+S – Zapisz\n"
                                   "Ctrl+Shift+S – Zapisz jako...\n"
@@ -160,16 +161,16 @@ void TForm1::ShowShortcuts() {
                                   "Alt+↑, Alt+↓ (na liście) – Do góry, Na dół"));
 }
 
-void TForm1::ShowAbout() {
+void MainWindow::ShowAbout() {
     Dialog.Message(
         QStringLiteral("%1\n\nQt %2").arg(QString::fromUtf8(kProgramTitle), QString::fromLatin1(qVersion())));
 }
 
-QStringList TForm1::RecentFiles() const {
+QStringList MainWindow::RecentFiles() const {
     return Settings().value(QString::fromLatin1(kRecentKey)).toStringList();
 }
 
-void TForm1::RememberRecentFile(const QString& fileName) {
+void MainWindow::RememberRecentFile(const QString& fileName) {
     QStringList files = RecentFiles();
     const QString path = QFileInfo(fileName).absoluteFilePath();
     files.removeAll(path);
@@ -179,7 +180,7 @@ void TForm1::RememberRecentFile(const QString& fileName) {
     Settings().setValue(QString::fromLatin1(kRecentKey), files);
 }
 
-void TForm1::FillRecentMenu() {
+void MainWindow::FillRecentMenu() {
     RecentMenu->clear();
     const QStringList files = RecentFiles();
     if (files.isEmpty()) {
@@ -196,7 +197,7 @@ void TForm1::FillRecentMenu() {
     }
 }
 
-void TForm1::OpenRecentFile(const QString& fileName) {
+void MainWindow::OpenRecentFile(const QString& fileName) {
     if (!AskToSaveBeforeOpening()) return;
     if (!FileNameExists(fileName)) {
         QStringList files = RecentFiles();
@@ -206,7 +207,7 @@ void TForm1::OpenRecentFile(const QString& fileName) {
                            .arg(fileName));
         return;
     }
-    OpenTimetable(fileName, OpenDialog1.FilterIndex);
+    OpenTimetable(fileName, OpenDialog.FilterIndex);
 }
 
 } // namespace roz

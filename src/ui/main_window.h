@@ -1,4 +1,4 @@
-// TForm1, the main window: the document it owns, the train list, the train editor, the
+// MainWindow, the main window: the document it owns, the train list, the train editor, the
 // bottom row of header fields and commands, and the one guard around every handler.
 #pragma once
 
@@ -22,7 +22,7 @@
 #include "recovery/file_watch.h"
 #include "recovery/recovery_store.h"
 #include "recovery/recovery_writer.h"
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
 #include "ui/dialogs.h"
 
 class QAction;
@@ -43,17 +43,17 @@ namespace roz {
 class ColorSwatch;
 class LiveChecks;
 class LiveWarningsWindow;
-class TForm2;
+class ChartWindow;
 class TrainGridView;
 class TrainListModel;
 class DiffWindow;
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
   public:
     // `routeFile` is szlaki.tmp; empty means the program's own (RouteFileLocation).
-    explicit TForm1(Dialogs& dialogs, const QString& routeFile = {}, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(Dialogs& dialogs, const QString& routeFile = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The client area: every control at the place it had before the window had a menu bar,
     // which is above it and adds to the window's height.
@@ -65,8 +65,8 @@ class TForm1 : public QWidget {
     RouteDefinitions Routes;
     QString RouteFile;   // szlaki.tmp, beside the executable or in the user's data folder
     QString StartFolder; // working folder at start-up, where the file dialogs open
-    FileDialogRequest OpenDialog1;
-    FileDialogRequest SaveDialog1;
+    FileDialogRequest OpenDialog;
+    FileDialogRequest SaveDialog;
     // The file as it was loaded or last saved, and its name: a save over it asks first when
     // another program has changed it since.
     FileIdentity DocumentFile;
@@ -86,7 +86,7 @@ class TForm1 : public QWidget {
     FileWatch* Watch = nullptr;
     // While another editor holds the lock of the open file: tries every few seconds to take it.
     QTimer* DocumentLockRetry = nullptr;
-    DiffWindow* Form4 = nullptr;
+    DiffWindow* Differences = nullptr;
 
     // The document's header shown in the five edit boxes of the bottom row.
     void SetHeader(const TimetableHeader& header);
@@ -97,7 +97,7 @@ class TForm1 : public QWidget {
     // Train list.
     void RefreshTrainGrid();
     void BringRowIntoView();
-    bool StringGrid1SelectCell(int column, int row);
+    bool SelectListRow(int column, int row);
 
     // Train editor.
     void ShowTrain(int32_t index, bool force);
@@ -126,21 +126,21 @@ class TForm1 : public QWidget {
     // Event handlers.
     void FormCreate();
     void FormResize();
-    void Edit42Change();
-    void Image1Click();
-    void ComboBox1Change();
+    void StationChanged();
+    void ChooseSwatchColor();
+    void CategoryChosen();
     // Typing into the category list: completes inline to the first item that starts with the
     // typed text; deleting completes nothing.
-    void ComboBox1Edited(const QString& text);
+    void CategoryEdited(const QString& text);
     // Where the typed text of the category list counts (leaving it, "Dodaj", "Aktualizuj"): an
     // item's text selects that item, any other text selects "osobowy".
     void SettleCategory();
-    void Button1Click(); // Dodaj
-    void Button2Click(); // Aktualizuj
+    void AddTrain();    // Dodaj
+    void UpdateTrain(); // Aktualizuj
     // File commands.
-    void Button4Click();  // Zapisz
-    void Button5Click();  // Wczytaj...
-    void Button11Click(); // Zapisz jako...
+    void Save();   // Zapisz
+    void Open();   // Wczytaj...
+    void SaveAs(); // Zapisz jako...
     // What "Wczytaj..." does once a file is chosen: the missing file's error, the load, then the
     // file dialogs and the recent files take the name and the filter entry (1: "*.roz", 2: all).
     void OpenTimetable(const QString& fileName, int filterIndex);
@@ -158,15 +158,15 @@ class TForm1 : public QWidget {
     void FormClose(bool& allowClose);
 
     // List commands.
-    void Button3Click();  // Usuń
-    void Button7Click();  // Do góry
-    void Button8Click();  // Na dół
-    void Button9Click();  // Sortuj (R)
-    void Button10Click(); // Sortuj (T)
-    void Button12Click(); // Szukaj
+    void DeleteTrain();    // Usuń
+    void MoveTrainUp();    // Do góry
+    void MoveTrainDown();  // Na dół
+    void SortByRelation(); // Sortuj (R)
+    void SortByTime();     // Sortuj (T)
+    void SearchFirst();    // Szukaj
 
     // The chart: drawing it into the chart window, a click in it, saving its picture.
-    void Button6Click();     // Wykres ruchu
+    void ShowChart();        // Wykres ruchu
     void ShowTrackDiagram(); // "Zajętość torów": the chart window drawn, its track diagram in front
     // The chart's part of the follow-up of a change: drawn afresh only while its window is shown.
     void RedrawShownChart();
@@ -175,16 +175,16 @@ class TForm1 : public QWidget {
     void UpdateShownChart(const DocumentChange& change);
     // Connects the chart window's click and menu to this window; its showing state decides
     // whether the follow-up of a change redraws the chart.
-    void AttachChartWindow(TForm2* form2);
+    void AttachChartWindow(ChartWindow* chart);
     void ChartClicked(int x, int y);
     void TracksClicked(int x, int y);
-    void Zapiszdopliku1Click();
+    void SaveChartToFile();
     // "Zapisz jako PNG/SVG/PDF..." and "Drukuj..." of the chart window, for the view shown.
-    void ExportChartView(TForm2::View view, ExportFormat format);
-    void PrintChartView(TForm2::View view);
+    void ExportChartView(ChartWindow::View view, ExportFormat format);
+    void PrintChartView(ChartWindow::View view);
     // The current train drawn again on top in both views of the chart window.
     void MarkCurrentTrainInChart();
-    TForm2* Form2 = nullptr;
+    ChartWindow* Chart = nullptr;
     // What the chart window shows, for the tooltip, the marking and the vector exports; its
     // Segments are the train lines, for finding a train by a click.
     ChartLayout ChartShown;
@@ -224,38 +224,38 @@ class TForm1 : public QWidget {
     void LiveWarningChosen(int32_t position);
     LiveChecks* Live = nullptr;
     LiveWarningsWindow* LiveWarnings = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
+    QStatusBar* StatusBar = nullptr;
     QLabel* TrainsLabel = nullptr;
     QToolButton* WarningsButton = nullptr; // the counts; a click opens the window
     QLabel* ModifiedLabel = nullptr;
 
     // Controls used beyond the editor's table.
-    TrainGridView* StringGrid1 = nullptr;
+    TrainGridView* TrainGrid = nullptr;
     TrainListModel* TrainList = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    ColorSwatch* Image1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QLineEdit* Edit23 = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QLineEdit* Edit42 = nullptr;
-    QLineEdit* Edit39 = nullptr;
-    QLineEdit* Edit43 = nullptr;
-    QLineEdit* Edit40 = nullptr;
-    QLineEdit* Edit41 = nullptr;
-    QLineEdit* Edit24 = nullptr;
-    QLineEdit* Edit22 = nullptr;
-    QPushButton* Button12 = nullptr;
-    QPushButton* Button6 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button11 = nullptr;
+    QGroupBox* EditorGroup = nullptr;
+    ColorSwatch* Swatch = nullptr;
+    QComboBox* CategoryList = nullptr;
+    QLineEdit* NumberChangeEdit = nullptr;
+    QCheckBox* NumberChangeAuto = nullptr;
+    QLineEdit* StationEdit = nullptr;
+    QLineEdit* YearEdit = nullptr;
+    QLineEdit* WeekStartDateEdit = nullptr;
+    QLineEdit* AuthorEdit = nullptr;
+    QLineEdit* DescriptionEdit = nullptr;
+    QLineEdit* SearchEdit = nullptr;
+    QLineEdit* RouteDefinitionEdit = nullptr;
+    QPushButton* SearchButton = nullptr;
+    QPushButton* ChartButton = nullptr;
+    QPushButton* OpenButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QPushButton* SaveAsButton = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // The safety side's steps (unit1_safety.cpp).
+    // The safety side's steps (main_window_safety.cpp).
     void TakeRecoveredDocument(Timetable document, const QString& fileName, const FileIdentity& fileState);
     void FollowDocumentFile();
     bool MayOpenFileOpenElsewhere(const QString& file);
@@ -271,7 +271,7 @@ class TForm1 : public QWidget {
     bool LiveWarningsPlaced = false;
     void FillRecentMenu();
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& keys,
-                       void (TForm1::*handler)() = nullptr);
+                       void (MainWindow::*handler)() = nullptr);
     QMenu* RecentMenu = nullptr;
     void BuildEditor();
     void ConnectHandlers();

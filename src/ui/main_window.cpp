@@ -1,6 +1,6 @@
-// TForm1: creation, the resize rule, the follow-up of every change, the error guard and the
+// MainWindow: creation, the resize rule, the follow-up of every change, the error guard and the
 // wiring of the handlers.
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,7 +22,7 @@
 #include "qtcore/cp1250.h"
 #include "qtcore/file_names.h"
 #include "qtcore/route_file_location.h"
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
 #include "ui/color_swatch.h"
 #include "ui/live_checks.h"
 #include "ui/live_warnings_window.h"
@@ -47,9 +47,9 @@ QFont WindowFont() {
 
 } // namespace
 
-TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
     : QWidget(parent), Dialog(dialogs) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(WindowTitleFor(QString()));
     setFont(WindowFont());
     RouteFile = routeFile.isEmpty() ? RouteFileLocation() : routeFile;
@@ -64,10 +64,10 @@ TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
     layout->setSpacing(0);
     layout->setMenuBar(MenuBar);
     layout->addWidget(Client);
-    layout->addWidget(StatusBar1); // under the client area, adding to the window's height
+    layout->addWidget(StatusBar); // under the client area, adding to the window's height
     Client->setMinimumSize(kStartClientWidth, kMinClientHeight);
     Client->installEventFilter(this);
-    const int barsHeight = MenuBar->sizeHint().height() + StatusBar1->height();
+    const int barsHeight = MenuBar->sizeHint().height() + StatusBar->height();
     resize(kStartClientWidth, kStartClientHeight + barsHeight);
     Guarded([this] { FormCreate(); });
     ConnectHandlers();
@@ -76,60 +76,60 @@ TForm1::TForm1(Dialogs& dialogs, const QString& routeFile, QWidget* parent)
         const QSize outer(kStartClientWidth + 8, kStartClientHeight + barsHeight + 27);
         move(display->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
-    Edit42->setFocus();
+    StationEdit->setFocus();
 }
 
 // The list's model and view read the document, which is gone before QWidget deletes the
 // children; no view may hear of the document's last changes.
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     Doc->disconnect(this);
     delete LiveWarnings;
     delete Live;
-    delete StringGrid1;
+    delete TrainGrid;
     delete TrainList;
     delete Doc;
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
     // The date settings (separator ".", day, month, year) are fixed in the core's date
     // reading, so there is nothing to apply here.
-    LoadRouteDefinitions(Routes, FileNamePath(RouteFile), ToCp1250(Edit42->text()).value_or(""),
-                         ToCp1250(Edit22->text()).value_or(""));
-    Image1->SetColor(0);
+    LoadRouteDefinitions(Routes, FileNamePath(RouteFile), ToCp1250(StationEdit->text()).value_or(""),
+                         ToCp1250(RouteDefinitionEdit->text()).value_or(""));
+    Swatch->SetColor(0);
     const auto& widths = TrainListColumnWidths();
     for (int column = 0; column < kTrainListColumns; ++column)
-        StringGrid1->SetColumnWidth(column, widths[std::size_t(column)]);
+        TrainGrid->SetColumnWidth(column, widths[std::size_t(column)]);
     StartFolder = QDir::currentPath();
-    OpenDialog1 = {StartFolder, QStringLiteral("rozklad.roz"), QString::fromUtf8(kTimetableFilter), 1};
-    SaveDialog1 = {StartFolder, QString(), QString::fromUtf8(kTimetableFilter), 1};
+    OpenDialog = {StartFolder, QStringLiteral("rozklad.roz"), QString::fromUtf8(kTimetableFilter), 1};
+    SaveDialog = {StartFolder, QString(), QString::fromUtf8(kTimetableFilter), 1};
 }
 
-void TForm1::FormResize() {
+void MainWindow::FormResize() {
     const int listHeight = Client->height() - 416;
-    StringGrid1->setGeometry(8, 8, Client->width() - 16, listHeight);
+    TrainGrid->setGeometry(8, 8, Client->width() - 16, listHeight);
     // The last column follows the list's client width through the header's stretch.
     for (const auto& [widget, startTop] : FollowList)
         widget->move(widget->x(), listHeight + startTop - kStartListHeight);
 }
 
 // The resize rule follows the client area, which the layout sizes below the menu bar.
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Client && event->type() == QEvent::Resize) Guarded([this] { FormResize(); });
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     bool allowClose = true;
     if (!Guarded([&] { FormClose(allowClose); })) allowClose = false;
     if (allowClose) FinishRecoveryOnClose();
     event->setAccepted(allowClose);
 }
 
-void TForm1::ShowError(const std::exception& error) {
+void MainWindow::ShowError(const std::exception& error) {
     Dialog.Error(FromCp1250(WithFullStop(error.what())));
 }
 
-void TForm1::DocumentChanged(const DocumentChange& change) {
+void MainWindow::DocumentChanged(const DocumentChange& change) {
     // Runs inside the history's push, undo and redo, which an exception must never cross: an
     // error (a route definition the chart refuses) is shown here and the change stands.
     Guarded([&] {
@@ -160,50 +160,50 @@ void TForm1::DocumentChanged(const DocumentChange& change) {
     });
 }
 
-QLineEdit* TForm1::HeaderBox(HeaderField field) const {
+QLineEdit* MainWindow::HeaderBox(HeaderField field) const {
     switch (field) {
     case HeaderField::Station:
-        return Edit42;
+        return StationEdit;
     case HeaderField::Year:
-        return Edit39;
+        return YearEdit;
     case HeaderField::WeekStartDate:
-        return Edit43;
+        return WeekStartDateEdit;
     case HeaderField::Author:
-        return Edit40;
+        return AuthorEdit;
     case HeaderField::Description:
         break;
     }
-    return Edit41;
+    return DescriptionEdit;
 }
 
-void TForm1::Edit42Change() {
-    const auto station = ToCp1250(Edit42->text());
+void MainWindow::StationChanged() {
+    const auto station = ToCp1250(StationEdit->text());
     if (!station) return; // a character no station of the list can hold matches none
     if (const auto found = LookupRouteDefinition(*station, Routes.Entries)) {
-        Edit22->setText(FromCp1250(*found));
-        Edit22->setCursorPosition(0); // a long definition is seen from its start
+        RouteDefinitionEdit->setText(FromCp1250(*found));
+        RouteDefinitionEdit->setCursorPosition(0); // a long definition is seen from its start
     }
 }
 
-void TForm1::SetHeader(const TimetableHeader& header) {
+void MainWindow::SetHeader(const TimetableHeader& header) {
     ShowingHeader = true;
-    Edit42->setText(FromCp1250(header.Station));
-    Edit39->setText(FromCp1250(header.Year));
-    Edit43->setText(FromCp1250(header.WeekStartDate));
-    Edit40->setText(FromCp1250(header.Author));
-    Edit41->setText(FromCp1250(header.Description));
+    StationEdit->setText(FromCp1250(header.Station));
+    YearEdit->setText(FromCp1250(header.Year));
+    WeekStartDateEdit->setText(FromCp1250(header.WeekStartDate));
+    AuthorEdit->setText(FromCp1250(header.Author));
+    DescriptionEdit->setText(FromCp1250(header.Description));
     // Seen from their start, as the editor's boxes are when a train is shown.
-    for (QLineEdit* box : {Edit42, Edit39, Edit43, Edit40, Edit41})
+    for (QLineEdit* box : {StationEdit, YearEdit, WeekStartDateEdit, AuthorEdit, DescriptionEdit})
         box->setCursorPosition(0);
     ShowingHeader = false;
 }
 
-bool TForm1::HeaderStorable() {
-    const std::pair<QLineEdit*, const char*> boxes[] = {{Edit42, "post.:"},
-                                                        {Edit39, "rok:"},
-                                                        {Edit43, "dom. data pocz. tyg.:"},
-                                                        {Edit40, "autor:"},
-                                                        {Edit41, "opis:"}};
+bool MainWindow::HeaderStorable() {
+    const std::pair<QLineEdit*, const char*> boxes[] = {{StationEdit, "post.:"},
+                                                        {YearEdit, "rok:"},
+                                                        {WeekStartDateEdit, "dom. data pocz. tyg.:"},
+                                                        {AuthorEdit, "autor:"},
+                                                        {DescriptionEdit, "opis:"}};
     for (const auto& [box, label] : boxes) {
         const auto bytes = ToCp1250(box->text());
         if (!bytes) {
@@ -219,42 +219,42 @@ bool TForm1::HeaderStorable() {
     return true;
 }
 
-void TForm1::ConnectHandlers() {
-    auto onClick = [this](QPushButton* button, void (TForm1::*handler)()) {
+void MainWindow::ConnectHandlers() {
+    auto onClick = [this](QPushButton* button, void (MainWindow::*handler)()) {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { Guarded([&] { (this->*handler)(); }); });
     };
     auto editorButton = [this](const char* name) {
-        return GroupBox1->findChild<QPushButton*>(QString::fromLatin1(name));
+        return EditorGroup->findChild<QPushButton*>(QString::fromLatin1(name));
     };
-    onClick(editorButton("Button1"), &TForm1::Button1Click);
-    onClick(editorButton("Button2"), &TForm1::Button2Click);
-    onClick(editorButton("Button3"), &TForm1::Button3Click);
-    onClick(editorButton("Button7"), &TForm1::Button7Click);
-    onClick(editorButton("Button8"), &TForm1::Button8Click);
-    onClick(editorButton("Button9"), &TForm1::Button9Click);
-    onClick(editorButton("Button10"), &TForm1::Button10Click);
-    onClick(Button4, &TForm1::Button4Click);
-    onClick(Button5, &TForm1::Button5Click);
-    onClick(Button6, &TForm1::Button6Click);
-    onClick(Button11, &TForm1::Button11Click);
-    onClick(Button12, &TForm1::Button12Click);
+    onClick(editorButton("AddButton"), &MainWindow::AddTrain);
+    onClick(editorButton("UpdateButton"), &MainWindow::UpdateTrain);
+    onClick(editorButton("DeleteButton"), &MainWindow::DeleteTrain);
+    onClick(editorButton("MoveUpButton"), &MainWindow::MoveTrainUp);
+    onClick(editorButton("MoveDownButton"), &MainWindow::MoveTrainDown);
+    onClick(editorButton("SortByRelationButton"), &MainWindow::SortByRelation);
+    onClick(editorButton("SortByTimeButton"), &MainWindow::SortByTime);
+    onClick(SaveButton, &MainWindow::Save);
+    onClick(OpenButton, &MainWindow::Open);
+    onClick(ChartButton, &MainWindow::ShowChart);
+    onClick(SaveAsButton, &MainWindow::SaveAs);
+    onClick(SearchButton, &MainWindow::SearchFirst);
     ConnectHeaderEdits();
-    connect(Doc, &Document::Changed, this, &TForm1::DocumentChanged);
+    connect(Doc, &Document::Changed, this, &MainWindow::DocumentChanged);
     // Enter in the search box is the natural end of typing a number; it searches as the button.
-    connect(Edit24, &QLineEdit::returnPressed, this, [this] { Guarded([this] { Button12Click(); }); });
+    connect(SearchEdit, &QLineEdit::returnPressed, this, [this] { Guarded([this] { SearchFirst(); }); });
 
-    connect(Edit42, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit42Change(); }); });
-    connect(Image1, &ColorSwatch::clicked, this, [this] { Guarded([this] { Image1Click(); }); });
+    connect(StationEdit, &QLineEdit::textChanged, this, [this] { Guarded([this] { StationChanged(); }); });
+    connect(Swatch, &ColorSwatch::clicked, this, [this] { Guarded([this] { ChooseSwatchColor(); }); });
     // Only the user's changes reach the category handler; ShowTrain's do not.
-    connect(ComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox1Change(); }); });
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { Guarded([&] { ComboBox1Edited(text); }); });
-    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this,
+    connect(CategoryList, &QComboBox::activated, this, [this] { Guarded([this] { CategoryChosen(); }); });
+    connect(CategoryList->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { Guarded([&] { CategoryEdited(text); }); });
+    connect(CategoryList->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { Guarded([this] { SettleCategory(); }); });
-    StringGrid1->SelectCell = [this](int row) {
+    TrainGrid->SelectCell = [this](int row) {
         bool allow = false;
-        Guarded([&] { allow = StringGrid1SelectCell(0, row); });
+        Guarded([&] { allow = SelectListRow(0, row); });
         return allow;
     };
 }

@@ -19,8 +19,8 @@
 #include "recovery/file_watch.h"
 #include "recovery/recovery_store.h"
 #include "recovery/recovery_writer.h"
-#include "ui/Unit1.h"
 #include "ui/diff_window.h"
+#include "ui/main_window.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +37,7 @@ QString ShortName(const QString& file) {
 
 } // namespace
 
-void TForm1::EnableRecovery(RecoveryStore& store, int delayMs) {
+void MainWindow::EnableRecovery(RecoveryStore& store, int delayMs) {
     Recovery = &store;
     RecoveryWriter::Source source{[this]() -> const TrainVector& { return Doc->Trains(); },
                                   [this] { return Doc->Header(); }, [this] { return Doc->FileName(); },
@@ -59,7 +59,7 @@ void TForm1::EnableRecovery(RecoveryStore& store, int delayMs) {
     if (!Doc->FileName().isEmpty()) Recovery->LockDocument(Doc->FileName());
 }
 
-void TForm1::OfferRecoveries() {
+void MainWindow::OfferRecoveries() {
     if (!Recovery) return;
     bool recovered = false;
     for (const QString& file : Recovery->TakeOrphans()) {
@@ -96,24 +96,24 @@ void TForm1::OfferRecoveries() {
     }
 }
 
-void TForm1::TakeRecoveredDocument(Timetable document, const QString& fileName,
-                                   const FileIdentity& fileState) {
-    const std::string stationBefore = ToCp1250(Edit42->text()).value_or(std::string());
+void MainWindow::TakeRecoveredDocument(Timetable document, const QString& fileName,
+                                       const FileIdentity& fileState) {
+    const std::string stationBefore = ToCp1250(StationEdit->text()).value_or(std::string());
     if (const auto route =
             RouteDefinitionAfterLoad(stationBefore, {document.Header.Station}, Routes.Entries)) {
-        Edit22->setText(FromCp1250(*route));
-        Edit22->setCursorPosition(0);
+        RouteDefinitionEdit->setText(FromCp1250(*route));
+        RouteDefinitionEdit->setCursorPosition(0);
     }
     TakingRecovered = true;
     {
-        const QSignalBlocker quiet(Edit42);
+        const QSignalBlocker quiet(StationEdit);
         Doc->Load(std::move(document), fileName);
     }
     // Unsaved, as it was when the editor stopped; "Zapisz" writes the file it came from.
     Doc->History().resetClean();
     TakingRecovered = false;
-    SaveDialog1.FileName = fileName;
-    OpenDialog1.FileName = fileName;
+    SaveDialog.FileName = fileName;
+    OpenDialog.FileName = fileName;
     // The file as the stopped editor knew it: "Zapisz" asks before it overwrites what another
     // program wrote there meanwhile.
     DocumentFile = fileName.isEmpty() ? FileIdentity{} : fileState;
@@ -123,7 +123,7 @@ void TForm1::TakeRecoveredDocument(Timetable document, const QString& fileName,
     if (!fileName.isEmpty()) Watch->Acknowledge(CurrentIdentity(FileNamePath(fileName)));
 }
 
-void TForm1::FollowDocumentFile() {
+void MainWindow::FollowDocumentFile() {
     const QString file = Doc->FileName();
     if (Recovery) {
         if (file.isEmpty())
@@ -151,19 +151,19 @@ void TForm1::FollowDocumentFile() {
     Watch->Watch(file, DocumentFile);
 }
 
-bool TForm1::MayOpenFileOpenElsewhere(const QString& file) {
+bool MainWindow::MayOpenFileOpenElsewhere(const QString& file) {
     if (!Recovery || !Recovery->OpenElsewhere(file)) return true;
     return Dialog.Question(u"Plik %1 jest otwarty w innym oknie edytora. Zmiany zapisane w jednym oknie "
                            "zastąpią zmiany zapisane w drugim. Otworzyć go mimo to?"_s.arg(ShortName(file)),
                            u"Potwierdzenie"_s);
 }
 
-void TForm1::AskAboutChangedFile() {
+void MainWindow::AskAboutChangedFile() {
     // One question at a time; a change that comes while another window asks is looked at again
     // once that is answered.
     if (AskingAboutFile) return;
     AskingAboutFile = true;
-    if (Form4) Form4->MarkOutdated(); // it compared with the former content
+    if (Differences) Differences->MarkOutdated(); // it compared with the former content
     const QString file = Doc->FileName();
     QString question =
         u"Plik %1 został zmieniony na dysku przez inny program. Wczytać nową wersję?"_s.arg(ShortName(file));
@@ -176,7 +176,7 @@ void TForm1::AskAboutChangedFile() {
     if (load) LoadTimetable(file);
 }
 
-void TForm1::TellRemovedFile() {
+void MainWindow::TellRemovedFile() {
     const QString file = Doc->FileName();
     // The document is in no file any more: closing must not lose it without a question.
     Doc->History().resetClean();
@@ -185,7 +185,7 @@ void TForm1::TellRemovedFile() {
         "„Zapisz” utworzy plik na nowo."_s.arg(ShortName(file)));
 }
 
-void TForm1::FinishRecoveryOnClose() {
+void MainWindow::FinishRecoveryOnClose() {
     if (!Writer) return;
     // Closed without unsaved changes: nothing to recover. Closed with changes the user chose
     // not to save: the file stays, up to date, and the next start offers it.
@@ -193,16 +193,16 @@ void TForm1::FinishRecoveryOnClose() {
     Writer->Flush();
 }
 
-void TForm1::AddCompareAction(QMenu* menu) {
+void MainWindow::AddCompareAction(QMenu* menu) {
     QAction* compare = AddAction(menu, "Porownajzplikiemnadysku1", u"Po&równaj z plikiem na dysku"_s, {},
-                                 &TForm1::CompareWithFileOnDisk);
+                                 &MainWindow::CompareWithFileOnDisk);
     // A document that has no file yet has nothing to be compared with.
     compare->setEnabled(!Doc->FileName().isEmpty());
     connect(Doc, &Document::FileNameChanged, compare,
             [compare](const QString& name) { compare->setEnabled(!name.isEmpty()); });
 }
 
-void TForm1::CompareWithFileOnDisk() {
+void MainWindow::CompareWithFileOnDisk() {
     const QString file = Doc->FileName();
     if (file.isEmpty()) {
         Dialog.Message(u"Rozkład nie ma jeszcze pliku na dysku."_s);
@@ -216,23 +216,23 @@ void TForm1::CompareWithFileOnDisk() {
     } catch (const std::exception&) {
         // A value the file cannot carry: shown as it is held.
     }
-    if (!Form4) {
-        Form4 = new DiffWindow(this);
-        connect(Form4, &DiffWindow::TrainChosen, this, [this](int32_t position) {
+    if (!Differences) {
+        Differences = new DiffWindow(this);
+        connect(Differences, &DiffWindow::TrainChosen, this, [this](int32_t position) {
             Guarded([&] {
                 ShowTrain(position, false);
                 BringRowIntoView();
             });
         });
-        connect(Form4, &DiffWindow::CompareAgain, this,
+        connect(Differences, &DiffWindow::CompareAgain, this,
                 [this] { Guarded([&] { CompareWithFileOnDisk(); }); });
-        connect(Doc, &Document::Changed, Form4, [this](const DocumentChange& change) {
-            if (change.What != DocumentChange::Scope::CurrentTrain) Form4->MarkOutdated();
+        connect(Doc, &Document::Changed, Differences, [this](const DocumentChange& change) {
+            if (change.What != DocumentChange::Scope::CurrentTrain) Differences->MarkOutdated();
         });
     }
-    Form4->ShowChanges(file, DiffTimetables(onDisk, current));
-    Form4->show();
-    Form4->raise();
+    Differences->ShowChanges(file, DiffTimetables(onDisk, current));
+    Differences->show();
+    Differences->raise();
 }
 
 } // namespace roz

@@ -15,8 +15,8 @@
 #include "qtcore/cp1250.h"
 #include "qtcore/file_names.h"
 #include "qtcore/warnings_sort.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/chart_window.h"
+#include "ui/main_window.h"
 
 namespace roz {
 
@@ -35,14 +35,14 @@ bool EndsWithRozExtension(const QString& name) {
 
 } // namespace
 
-bool TForm1::IsDocumentFile(const QString& fileName) const {
+bool MainWindow::IsDocumentFile(const QString& fileName) const {
     if (DocumentFileName.isEmpty()) return false;
     if (fileName == DocumentFileName) return true;
     const QString canonical = QFileInfo(fileName).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(DocumentFileName).canonicalFilePath();
 }
 
-void TForm1::ConnectHeaderEdits() {
+void MainWindow::ConnectHeaderEdits() {
     for (const HeaderField field : {HeaderField::Station, HeaderField::Year, HeaderField::WeekStartDate,
                                     HeaderField::Author, HeaderField::Description}) {
         QLineEdit* box = HeaderBox(field);
@@ -59,7 +59,7 @@ void TForm1::ConnectHeaderEdits() {
     }
 }
 
-void TForm1::LoadTimetable(const QString& fileName) {
+void MainWindow::LoadTimetable(const QString& fileName) {
     // Read whole before anything changes: a file that cannot be read or a malformed line
     // leaves the document, the header boxes and the history as they were.
     std::vector<std::string> stations;
@@ -68,73 +68,73 @@ void TForm1::LoadTimetable(const QString& fileName) {
     DocumentFile = identity;
     DocumentFileName = fileName;
     // The route box takes what the station's passing through the file's header lines found.
-    const std::string stationBefore = ToCp1250(Edit42->text()).value_or(std::string());
+    const std::string stationBefore = ToCp1250(StationEdit->text()).value_or(std::string());
     if (const auto route = RouteDefinitionAfterLoad(stationBefore, stations, Routes.Entries)) {
-        Edit22->setText(FromCp1250(*route));
-        Edit22->setCursorPosition(0);
+        RouteDefinitionEdit->setText(FromCp1250(*route));
+        RouteDefinitionEdit->setCursorPosition(0);
     }
     {
-        const QSignalBlocker quiet(Edit42); // the lookups are done
+        const QSignalBlocker quiet(StationEdit); // the lookups are done
         Doc->Load(std::move(loaded), fileName);
     }
     FollowDocumentFile();
 }
 
-bool TForm1::AskToSaveBeforeOpening() {
+bool MainWindow::AskToSaveBeforeOpening() {
     if (!Doc->Modified()) return true;
     if (Dialog.Question(QStringLiteral("Dokonano zmian, czy zapisać rozkład przed wczytaniem innego pliku?"),
                         QStringLiteral("Potwierdzenie"))) {
-        Button4Click();
+        Save();
         if (Doc->Modified()) return false; // the save did not complete; the changes stay
     }
     return true;
 }
 
-void TForm1::OpenTimetable(const QString& fileName, int filterIndex) {
+void MainWindow::OpenTimetable(const QString& fileName, int filterIndex) {
     if (!FileNameExists(fileName)) throw std::runtime_error("Nie znaleziono wybranego pliku.");
     if (!MayOpenFileOpenElsewhere(fileName)) return;
     // A shown chart is drawn again by the load; a route definition it refuses is reported, but
     // the load stands.
     LoadTimetable(fileName);
-    OpenDialog1.FileName = fileName;
-    OpenDialog1.FilterIndex = filterIndex;
-    SaveDialog1.FilterIndex = filterIndex;
-    SaveDialog1.FileName = fileName;
+    OpenDialog.FileName = fileName;
+    OpenDialog.FilterIndex = filterIndex;
+    SaveDialog.FilterIndex = filterIndex;
+    SaveDialog.FileName = fileName;
     RememberRecentFile(fileName);
 }
 
-void TForm1::Button5Click() {
+void MainWindow::Open() {
     if (!AskToSaveBeforeOpening()) return;
-    const auto answer = Dialog.OpenFile(OpenDialog1);
+    const auto answer = Dialog.OpenFile(OpenDialog);
     if (!answer || answer->FileName.isEmpty()) return;
     OpenTimetable(answer->FileName, answer->FilterIndex);
 }
 
-void TForm1::Button4Click() {
-    if (!SaveDialog1.FileName.isEmpty())
-        SaveTimetable(SaveDialog1.FileName);
+void MainWindow::Save() {
+    if (!SaveDialog.FileName.isEmpty())
+        SaveTimetable(SaveDialog.FileName);
     else
-        Button11Click();
+        SaveAs();
 }
 
-void TForm1::Button11Click() {
-    const auto answer = Dialog.SaveFile(SaveDialog1);
+void MainWindow::SaveAs() {
+    const auto answer = Dialog.SaveFile(SaveDialog);
     if (!answer || answer->FileName.isEmpty()) return;
-    SaveDialog1.FileName = answer->FileName;
-    SaveDialog1.FilterIndex = answer->FilterIndex;
-    if (SaveDialog1.FilterIndex == 1 && !EndsWithRozExtension(SaveDialog1.FileName))
-        SaveDialog1.FileName += QStringLiteral(".roz");
-    SaveTimetable(SaveDialog1.FileName);
+    SaveDialog.FileName = answer->FileName;
+    SaveDialog.FilterIndex = answer->FilterIndex;
+    if (SaveDialog.FilterIndex == 1 && !EndsWithRozExtension(SaveDialog.FileName))
+        SaveDialog.FileName += QStringLiteral(".roz");
+    SaveTimetable(SaveDialog.FileName);
 }
 
-void TForm1::SaveTimetable(const QString& fileName) {
+void MainWindow::SaveTimetable(const QString& fileName) {
     // Every text must be storable before the checks read it: nothing may be written with a
     // character replaced.
     if (!HeaderStorable()) return;
-    const auto route = ToCp1250(Edit22->text());
+    const auto route = ToCp1250(RouteDefinitionEdit->text());
     if (!route) {
         Dialog.Message(OutsideCp1250Message(QStringLiteral("definicja szlaku"),
-                                            FirstCharacterOutsideCp1250(Edit22->text())));
+                                            FirstCharacterOutsideCp1250(RouteDefinitionEdit->text())));
         return;
     }
     // A copy: the list keeps reading the document while the modal windows below are open.
@@ -170,7 +170,7 @@ void TForm1::SaveTimetable(const QString& fileName) {
     SaveRouteDefinitions(Routes, FileNamePath(RouteFile), document.Header.Station, *route);
 }
 
-void TForm1::FormClose(bool& allowClose) {
+void MainWindow::FormClose(bool& allowClose) {
     allowClose = true;
     if (!Doc->Modified()) return;
     if (!Dialog.Question(QStringLiteral("Dokonano zmian, czy zapisać rozkład przed zamknięciem programu?"),
@@ -180,7 +180,7 @@ void TForm1::FormClose(bool& allowClose) {
     // Kept open until the save has completed: a cancelled dialog, "Anuluj" in the warnings, No
     // to overwriting or a failed write all leave the changes in the window.
     allowClose = false;
-    Button4Click();
+    Save();
     allowClose = !Doc->Modified();
 }
 

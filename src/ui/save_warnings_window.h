@@ -1,4 +1,4 @@
-// TForm3, the warnings window: the sorted warnings of the pre-save checks, from which the
+// SaveWarningsWindow, the warnings window: the sorted warnings of the pre-save checks, from which the
 // user continues the save or cancels it. Created hidden at start-up, shown modally.
 #pragma once
 
@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace roz {
 
-class TForm3 : public QDialog {
+class SaveWarningsWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit SaveWarningsWindow(QWidget* parent = nullptr);
 
     // Puts the warnings into the memo, one a line, and waits until the window is closed.
     // Returns ContinueSave: true only when the user chose "Kontynuuj".
@@ -24,12 +24,12 @@ class TForm3 : public QDialog {
 
     bool ContinueSave = false;
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button1 = nullptr; // Kontynuuj
-    QPushButton* Button2 = nullptr; // Anuluj
+    QPlainTextEdit* WarningsText = nullptr;
+    QPushButton* ContinueButton = nullptr; // Kontynuuj
+    QPushButton* CancelButton = nullptr;   // Anuluj
 
-    void Button1Click();
-    void Button2Click();
+    void ContinueClick();
+    void CancelClick();
 
   private:
     void CentreOnScreen();

@@ -11,9 +11,9 @@
 #include "app/start.h"
 #include "app/window_size.h"
 #include "file/atomic_file.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/chart_window.h"
+#include "ui/main_window.h"
+#include "ui/save_warnings_window.h"
 
 namespace {
 
@@ -61,33 +61,33 @@ int main(int argc, char* argv[]) {
     // Outlives the window, whose recovery writer writes into it until the window is gone.
     roz::RecoveryStore recovery;
     roz::QtDialogs dialogs;
-    roz::TForm1 form1(dialogs);
-    dialogs.SetParent(&form1);
+    roz::MainWindow window(dialogs);
+    dialogs.SetParent(&window);
 
     // Hidden until the chart is first drawn; owned by the main window, so it stays above it.
-    roz::TForm2 form2(&form1);
-    form2.setAttribute(Qt::WA_QuitOnClose, false);
-    form2.RememberZoom = true;
-    form2.RestoreZoom();
-    form1.AttachChartWindow(&form2);
+    roz::ChartWindow chart(&window);
+    chart.setAttribute(Qt::WA_QuitOnClose, false);
+    chart.RememberZoom = true;
+    chart.RestoreZoom();
+    window.AttachChartWindow(&chart);
 
-    roz::TForm3 form3;
-    form3.setAttribute(Qt::WA_QuitOnClose, false);
-    dialogs.SetWarningsWindow(&form3);
+    roz::SaveWarningsWindow saveWarnings;
+    saveWarnings.setAttribute(Qt::WA_QuitOnClose, false);
+    dialogs.SetWarningsWindow(&saveWarnings);
 
     // Settings live in the user's configuration folder (~/.config/zevo-rozklad/).
     QSettings settings;
-    roz::RestoreWindowSize(form1, settings);
-    form1.EnableRecovery(recovery);
-    form1.show();
+    roz::RestoreWindowSize(window, settings);
+    window.EnableRecovery(recovery);
+    window.show();
     // Once the loop runs, so that the questions stand over the shown window: first the work of
     // editors that stopped, then the file of the command line, unless a recovered document,
     // which has no other copy, is in the window now.
-    QTimer::singleShot(0, &form1, [&] {
-        form1.OfferRecoveries();
-        if (!start.File.isEmpty() && !form1.Doc->Modified()) roz::OpenAtStart(form1, start.File);
+    QTimer::singleShot(0, &window, [&] {
+        window.OfferRecoveries();
+        if (!start.File.isEmpty() && !window.Doc->Modified()) roz::OpenAtStart(window, start.File);
     });
     const int status = QApplication::exec();
-    roz::RememberWindowSize(form1, settings);
+    roz::RememberWindowSize(window, settings);
     return status;
 }
