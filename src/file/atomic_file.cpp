@@ -13,13 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -159,36 +162,91 @@ struct TemporaryFile {
     int slot = -1;
 };
 
+constexpr char kSuffixDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr size_t kSuffixLength = 8;
+// What a temporary name adds to the target's: "." before it, "." and the suffix after it.
+constexpr size_t kTemporaryExtra = kSuffixLength + 2;
+
 std::string TempSuffix() {
     thread_local std::mt19937_64 generator{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix(8, '0');
+    std::string suffix(kSuffixLength, '0');
     for (char& c : suffix)
-        c = digits[generator() % 36];
+        c = kSuffixDigits[generator() % (sizeof kSuffixDigits - 1)];
     return suffix;
 }
 
-// ".NAME.XXXXXXXX" beside the target. The short form is never longer than the target's own
-// name, so it fits wherever the target's name does: it keeps only the start of NAME.
-std::string TemporaryName(const fs::path& folder, const std::string& fileName, bool shortForm) {
+// The target's name as a temporary name holds it: whole, or in the short form only its start,
+// so that the temporary name is never longer than the target's own and fits wherever the
+// target's name does.
+std::string TemporaryBase(const std::string& fileName, bool shortForm, size_t extra = kTemporaryExtra) {
     std::string base = fileName;
-    if (shortForm && base.size() > 10) {
-        size_t keep = base.size() - 10;
+    if (shortForm && base.size() > extra) {
+        size_t keep = base.size() - extra;
         while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
             --keep; // never cuts a UTF-8 letter in two
         base.resize(keep);
     }
-    return (folder / ("." + base + "." + TempSuffix())).string();
+    return base;
+}
+
+// ".NAME.XXXXXXXX" beside the target, and the tail after it.
+std::string TemporaryName(const fs::path& folder, const std::string& fileName, bool shortForm,
+                          std::string_view tail) {
+    const std::string base = TemporaryBase(fileName, shortForm, kTemporaryExtra + tail.size());
+    return (folder / ("." + base + "." + TempSuffix() + std::string(tail))).string();
+}
+
+// What the copy of a file written in place is named once the in-place write begins: no save
+// takes a name with this tail for a left-over temporary file.
+constexpr std::string_view kKeptCopyTail = ".kopia";
+
+// The target's part of a temporary name (".NAME.XXXXXXXX" gives NAME), or nothing when the name
+// is not of that form.
+std::optional<std::string_view> TargetOfTemporaryName(std::string_view name) {
+    if (name.size() < kTemporaryExtra + 1 || name.front() != '.' ||
+        name[name.size() - kSuffixLength - 1] != '.')
+        return std::nullopt;
+    const std::string_view digits(kSuffixDigits, sizeof kSuffixDigits - 1);
+    for (const char c : name.substr(name.size() - kSuffixLength))
+        if (digits.find(c) == std::string_view::npos) return std::nullopt;
+    return name.substr(1, name.size() - kTemporaryExtra);
+}
+
+// Takes the lock that a save holds on its temporary file for as long as the file has a name.
+// Returns 0, EWOULDBLOCK when another save holds it, or the errno of a file system without
+// such locks (where no temporary file is ever taken for a left-over one).
+int LockTemporaryFile(int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
+// The temporary name of a killed save, if nobody holds its lock, is removed. Whatever else the
+// name may be stays: a link, a file of several names, a file of another kind, or one whose save
+// still runs (a save that named its file a moment ago and has not locked it yet finds its name
+// gone, and names the file anew).
+void RemoveIfLeftOver(int folderFd, const char* name) {
+    struct stat seen {};
+    if (::fstatat(folderFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) ||
+        seen.st_nlink != 1)
+        return;
+    Descriptor file{::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    struct stat held {};
+    if (file.fd < 0 || LockTemporaryFile(file.fd) != 0 || ::fstat(file.fd, &held) != 0) return;
+    if (::fstatat(folderFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_dev != held.st_dev ||
+        seen.st_ino != held.st_ino || held.st_nlink != 1)
+        return;
+    ::unlinkat(folderFd, name, 0);
 }
 
 // Gives the temporary file a fresh name beside the target: `make` creates the name (a new
 // file, or a link to the unnamed one) and returns false with errno set when it cannot.
 // Returns 0, or the errno of the failure.
 int NameTemporaryFile(TemporaryFile& temp, const fs::path& folder, const std::string& fileName,
-                      const std::function<bool(const char* name)>& make) {
+                      const std::function<bool(const char* name)>& make, std::string_view tail = {}) {
     bool shortForm = false;
     for (int attempt = 0;; ++attempt) {
-        std::string name = TemporaryName(folder, fileName, shortForm);
+        std::string name = TemporaryName(folder, fileName, shortForm, tail);
         Recording recording;
         if (make(name.c_str())) {
             temp.name = std::move(name);
@@ -202,6 +260,26 @@ int NameTemporaryFile(TemporaryFile& temp, const fs::path& folder, const std::st
             return error;
         }
     }
+}
+
+// Creates the temporary file under a fresh name, open for writing and locked. Returns 0, or the
+// errno of the failure.
+int CreateNamedTemporaryFile(TemporaryFile& temp, const fs::path& folder, const std::string& fileName,
+                             mode_t mode) {
+    return NameTemporaryFile(temp, folder, fileName, [&](const char* name) {
+        temp.fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (temp.fd < 0) return false;
+        // Between the creation and the lock, a save cleaning up may have taken the file for a
+        // left-over one: then its name is gone (or going), and another name is tried.
+        struct stat held {
+        }, seen{};
+        if (LockTemporaryFile(temp.fd) != EWOULDBLOCK && ::fstat(temp.fd, &held) == 0 &&
+            ::lstat(name, &seen) == 0 && seen.st_dev == held.st_dev && seen.st_ino == held.st_ino)
+            return true;
+        ::close(std::exchange(temp.fd, -1));
+        errno = EEXIST;
+        return false;
+    });
 }
 
 // Writes every byte through the step; 0, or the errno of the failure.
@@ -615,37 +693,43 @@ struct SaveTarget {
 // beside it first, then into the file itself, and the temporary file goes once that is synced.
 void WriteInPlace(const SaveTarget& target, std::string_view bytes, const detail::WriteSeams& seams) {
     TemporaryFile temp;
-    const int created = NameTemporaryFile(temp, target.Folder, target.FileName, [&](const char* name) {
-        temp.fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        return temp.fd >= 0;
-    });
+    const int created = CreateNamedTemporaryFile(temp, target.Folder, target.FileName, 0600);
     if (created != 0) ThrowCannotCreateTemporary(target, created);
     if (int error = WriteAll(temp.fd, bytes, seams.Write)) ThrowWriteError(target.Path, error);
     if (::fsync(temp.fd) != 0) ThrowWriteError(target.Path, errno);
-    const int fd = std::exchange(temp.fd, -1);
-    if (::close(fd) != 0) ThrowWriteError(target.Path, errno);
     if (seams.BeforeInPlace) seams.BeforeInPlace();
 
     gInPlace.fetch_add(1);
-    int error = 0;
-    {
+    // From here on the copy may be all that holds the new content whole: it takes a name that
+    // no later save removes as left over, kept when the in-place write fails or is killed.
+    TemporaryFile copy;
+    int error = NameTemporaryFile(
+        copy, target.Folder, target.FileName,
+        [&](const char* name) { return ::link(temp.name.c_str(), name) == 0; }, kKeptCopyTail);
+    temp.Remove();
+    if (error == 0 && ::close(std::exchange(temp.fd, -1)) != 0) error = errno;
+    bool touched = false; // whether the target may have changed
+    if (error == 0) {
         Descriptor file{::open(target.File.c_str(), O_WRONLY | O_CLOEXEC)};
         if (file.fd < 0) {
             error = errno;
-        } else if ((error = WriteAll(file.fd, bytes, seams.Write)) == 0) {
-            if (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.fd) != 0)
+        } else {
+            touched = true;
+            if ((error = WriteAll(file.fd, bytes, seams.Write)) == 0 &&
+                (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.fd) != 0))
                 error = errno;
         }
     }
     std::string kept;
-    if (error == 0) {
-        temp.Remove();
+    if (error == 0 || !touched) {
+        copy.Remove();
     } else {
-        kept = temp.name;
-        temp.Forget();
+        kept = copy.name;
+        copy.Forget();
     }
     gInPlace.fetch_sub(1);
     if (const int signal = gPendingSignal.exchange(0)) EndBySignal(signal);
+    if (error != 0 && !touched) ThrowWriteError(target.Path, error);
     if (error != 0)
         throw std::runtime_error(std::string(kCannotWrite) + " " + Quoted(target.Path) + ": " +
                                  SystemErrorText(error) + kPartlyWritten + " " + Quoted(kept));
@@ -692,6 +776,7 @@ void WriteAtomically(const fs::path& path, const std::string_view* bytes, const 
     }
     target.Folder = target.File.has_parent_path() ? target.File.parent_path() : fs::path(".");
     target.FileName = target.File.filename().string();
+    RemoveLeftTemporaryFiles(target.Folder, target.FileName);
 
     if (target.Exists && target.Info.st_nlink > 1) {
         if (bytes) {
@@ -717,12 +802,11 @@ void WriteAtomically(const fs::path& path, const std::string_view* bytes, const 
     if (!seams.WithoutUnnamedFiles && ProcIsMounted()) {
         temp.fd = ::open(target.Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
         unnamed = temp.fd >= 0;
+        // Locked before it has a name, as every temporary file is while it has one.
+        if (unnamed) LockTemporaryFile(temp.fd);
     }
     if (!unnamed) {
-        const int error = NameTemporaryFile(temp, target.Folder, target.FileName, [&](const char* name) {
-            temp.fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-            return temp.fd >= 0;
-        });
+        const int error = CreateNamedTemporaryFile(temp, target.Folder, target.FileName, createMode);
         if (error != 0) ThrowCannotCreateTemporary(target, error);
     }
     if (target.Exists) KeepAttributes(temp.fd, target.File, target.Info);
@@ -742,8 +826,11 @@ void WriteAtomically(const fs::path& path, const std::string_view* bytes, const 
         });
         if (error != 0) ThrowCannotCreateTemporary(target, error);
     }
-    const int fd = std::exchange(temp.fd, -1);
-    if (::close(fd) != 0) ThrowWriteError(path, errno);
+    // A second descriptor keeps the lock until the rename; closing the first reports what the
+    // file system could not write.
+    const Descriptor locked{::fcntl(temp.fd, F_DUPFD_CLOEXEC, 0)};
+    if (locked.fd < 0) ThrowWriteError(path, errno);
+    if (::close(std::exchange(temp.fd, -1)) != 0) ThrowWriteError(path, errno);
     if (seams.BeforeRename) seams.BeforeRename();
     {
         Recording recording;
@@ -754,6 +841,26 @@ void WriteAtomically(const fs::path& path, const std::string_view* bytes, const 
 }
 
 } // namespace
+
+void RemoveLeftTemporaryFiles(const fs::path& folder,
+                              const std::function<bool(std::string_view target)>& ofTarget) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::optional<std::string_view> target = TargetOfTemporaryName(entry->d_name);
+        if (target && ofTarget(*target)) RemoveIfLeftOver(::dirfd(listing), entry->d_name);
+    }
+    ::closedir(listing);
+}
+
+void RemoveLeftTemporaryFiles(const fs::path& folder, const std::string& fileName) {
+    // The short form is taken only where the whole name is too long for the file system.
+    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) limit = NAME_MAX;
+    const std::string base =
+        TemporaryBase(fileName, fileName.size() + kTemporaryExtra > static_cast<size_t>(limit));
+    RemoveLeftTemporaryFiles(folder, [&](std::string_view target) { return target == base; });
+}
 
 void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, const WriteSeams& seams) {
     WriteAtomically(path, &bytes, {}, seams);

@@ -45,6 +45,16 @@ using ContentProducer = std::function<void(const ContentSink& sink)>;
 // and no temporary file, and goes on to the caller.
 void WriteFileAtomically(const std::filesystem::path& path, const ContentProducer& produce);
 
+// A save named ".NAME.XXXXXXXX" beside its target holds a lock on that temporary file for as
+// long as the file has the name. A save killed before its rename leaves the file behind; the
+// next save of the same target removes it. These remove such left-over files in `folder`: of
+// the target `fileName`, or of every target whose name `ofTarget` accepts (the name, or its
+// start where the temporary name had to be shortened). A temporary file whose save still runs
+// is never touched, nor any link, file of several names or file of another form of name.
+void RemoveLeftTemporaryFiles(const std::filesystem::path& folder, const std::string& fileName);
+void RemoveLeftTemporaryFiles(const std::filesystem::path& folder,
+                              const std::function<bool(std::string_view target)>& ofTarget);
+
 // Makes SIGINT, SIGTERM and SIGHUP remove a temporary file of a save in progress before the
 // process ends as the signal asks (an in-place write is finished first), and makes a write
 // over the file-size limit fail with EFBIG instead of ending the process by SIGXFSZ. Only

@@ -12,9 +12,12 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
+#include <future>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -334,13 +337,105 @@ TEST_F(AtomicFile, HardLinksFailingMidwayNameTheTemporaryCopy) {
     const std::vector<std::string> names = FolderNames();
     ASSERT_EQ(names.size(), 3u);
     const auto copy = dir_ / names[0];
-    EXPECT_TRUE(names[0].starts_with(".a.roz.")) << names[0];
+    EXPECT_TRUE(names[0].starts_with(".a.roz.") && names[0].ends_with(".kopia")) << names[0];
     EXPECT_EQ(error, Cp("Nie można zapisać pliku \"" + a.string() +
                         "\": błąd wejścia/wyjścia. Plik mógł zostać zapisany tylko w części; cała nowa treść "
                         "jest w pliku \"" +
                         copy.string() + "\""));
     EXPECT_EQ(test::ReadBytes(copy), bytes);
     EXPECT_EQ(test::ReadBytes(b), test::ReadBytes(a));
+}
+
+// A save removes the temporary files that killed saves of the same file left (no save holds
+// their lock), and nothing else: not a temporary file whose save still runs, nor a name of
+// another form, of another file, a link, a file of several names, a folder or a kept copy.
+TEST_F(AtomicFile, LeftTemporaryFilesOfTheTargetAloneAreRemoved) {
+    const std::string longName = std::string(246, 'n') + ".roz"; // its temporary name is shortened
+    const std::string left[] = {".a.roz.0123wxyz", ".a.roz.abcdefgh",
+                                "." + std::string(240, 'n') + ".0123wxyz"};
+    const std::string kept[] = {
+        ".a.roz.heldbyme", // its save still runs
+        ".a.roz.twonames",
+        "two.roz",
+        ".a.roz.alinkxyz",
+        "victim",
+        ".a.roz.afolderx",
+        ".a.roz.ABCDEFGH",
+        ".a.roz.0123wxy",
+        ".a.roz.0123wxyz.kopia",
+        "a.roz.0123wxyz",
+        ".b.roz.0123wxyz",
+        ".a.roz.0123wxyz0",
+        ".a.roz.0123_xyz",
+        "." + std::string(241, 'n') + ".0123wxyz",
+    };
+    for (bool withoutUnnamedFiles : {false, true}) {
+        SCOPED_TRACE(withoutUnnamedFiles ? "named temporary file" : "unnamed temporary file");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+        for (const std::string& name : left)
+            test::WriteBytes(dir_ / name, "left by a killed save");
+        for (const std::string& name : kept)
+            test::WriteBytes(dir_ / name, "kept");
+        std::filesystem::remove(dir_ / ".a.roz.twonames");
+        std::filesystem::create_hard_link(dir_ / "two.roz", dir_ / ".a.roz.twonames");
+        std::filesystem::remove(dir_ / ".a.roz.alinkxyz");
+        std::filesystem::create_symlink("victim", dir_ / ".a.roz.alinkxyz");
+        std::filesystem::remove(dir_ / ".a.roz.afolderx");
+        std::filesystem::create_directory(dir_ / ".a.roz.afolderx");
+        const int held = ::open((dir_ / ".a.roz.heldbyme").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+        detail::WriteSeams seams = PlainWrites();
+        seams.WithoutUnnamedFiles = withoutUnnamedFiles;
+        detail::WriteFileAtomically(dir_ / "a.roz", "new", seams);
+        detail::WriteFileAtomically(dir_ / longName, "new", seams);
+        ::close(held);
+        std::vector<std::string> expected(std::begin(kept), std::end(kept));
+        expected.insert(expected.end(), {"a.roz", longName});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderNames(), expected);
+        EXPECT_EQ(test::ReadBytes(dir_ / "victim"), "kept");
+    }
+}
+
+// A save running beside another save of the same file keeps its temporary file, named from the
+// start or only before its rename, and completes.
+TEST_F(AtomicFile, TemporaryFileOfASaveInProgressIsKept) {
+    const auto file = dir_ / "a.roz";
+    for (bool withoutUnnamedFiles : {false, true}) {
+        SCOPED_TRACE(withoutUnnamedFiles ? "paused while it writes its named file"
+                                         : "paused before its rename");
+        test::WriteBytes(file, "former");
+        std::promise<void> paused, resume;
+        std::string firstError;
+        std::thread first([&] {
+            detail::WriteSeams seams = PlainWrites();
+            seams.WithoutUnnamedFiles = withoutUnnamedFiles;
+            auto pause = [&] {
+                paused.set_value();
+                resume.get_future().wait();
+            };
+            if (withoutUnnamedFiles) {
+                seams.Write = [&, done = false](int fd, const char* data, size_t size) mutable {
+                    if (!std::exchange(done, true)) pause();
+                    return ::write(fd, data, size);
+                };
+            } else {
+                seams.BeforeRename = pause;
+            }
+            firstError = ErrorOf([&] { detail::WriteFileAtomically(file, "first", seams); });
+        });
+        paused.get_future().wait();
+        WriteFileAtomically(file, "second");
+        EXPECT_EQ(test::ReadBytes(file), "second");
+        EXPECT_EQ(FolderNames().size(), 2u); // the first save's temporary file is still there
+        resume.set_value();
+        first.join();
+        EXPECT_EQ(firstError, "(no error)");
+        EXPECT_EQ(test::ReadBytes(file), "first");
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
+    }
 }
 
 // Content handed over piece by piece is written as the pieces one after another, into a file

@@ -4,14 +4,12 @@
 
 #include <QImage>
 #include <QString>
-#include <chrono>
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sched.h>
 #include <sys/mount.h>
-#include <thread>
 
 #include "chart/chart_bitmap.h"
 #include "file/route_file.h"
@@ -186,85 +184,118 @@ INSTANTIATE_TEST_SUITE_P(Writers, EveryWriter, ::testing::Range(size_t{0}, Write
                              return Writers()[info.param].Name;
                          });
 
-// roz resave killed at random moments while it writes a large file: the target is always
-// either the former file or the complete new one, and no temporary file survives.
-TEST(KilledWhileWriting, TargetIsWholeAndFolderClean) {
-    ScratchFolder scratch;
-    const fs::path in = scratch / "in.roz", out = scratch / "out.roz";
-    std::string bytes = BuildTimetableText(LargeTimetable(60000)); // about 9 MB
-    WriteBytes(in, bytes);
-    WriteBytes(out, kFormer);
-
-    std::vector<std::string> arguments = {ROZ_EXECUTABLE, "resave", in.string(), out.string()};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    auto start = [&] {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return child;
-    };
-
-    // One undisturbed run sets the span in which the kills fall.
-    const auto began = std::chrono::steady_clock::now();
-    int status = 0;
-    ::waitpid(start(), &status, 0);
-    const auto span = std::chrono::steady_clock::now() - began;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(ReadBytes(out) == bytes);
-
-    // Whether the child holds a file of the folder open for writing other than in.roz and out.roz:
-    // its temporary file, unnamed ("#inode (deleted)") or hidden. That is the write in progress.
-    const fs::path folder = fs::canonical(scratch.Path());
-    auto writing = [&](pid_t child) {
-        std::error_code error;
-        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", error)) {
-            const fs::path target = fs::read_symlink(fd.path(), error);
-            if (error) continue;
-            const std::string name = target.filename().string();
-            if (target.parent_path() == folder && name != "in.roz" && name != "out.roz") return true;
-        }
-        return false;
-    };
-
-    // Even runs kill at a random moment of the span; odd runs as soon as the temporary file is
-    // open, so that kills certainly land during the write and not only before or after it.
-    std::mt19937 random(20261217);
-    std::uniform_int_distribution<int64_t> moment(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(span).count());
-    int killedMidway = 0;
-    const int runs = 24;
-    for (int run = 0; run < runs; ++run) {
-        SCOPED_TRACE("run " + std::to_string(run));
-        WriteBytes(out, kFormer);
-        const pid_t child = start();
-        bool duringWrite = false;
-        if (run % 2 == 0) {
-            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-            duringWrite = writing(child);
-        } else {
-            // Polled without a pause: writing and syncing megabytes takes far longer than a look.
-            const auto deadline = std::chrono::steady_clock::now() + 10 * span + std::chrono::seconds(5);
-            while (!(duringWrite = writing(child)) && ::waitpid(child, &status, WNOHANG) == 0 &&
-                   std::chrono::steady_clock::now() < deadline) {
-            }
-        }
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        const std::string now = ReadBytes(out);
-        if (now == kFormer) {
-            if (duringWrite) ++killedMidway;
-        } else {
-            EXPECT_TRUE(now == bytes) << "the target is neither the former file nor the new one";
-        }
-        EXPECT_EQ(FolderNames(scratch.Path()), (std::vector<std::string>{"in.roz", "out.roz"}));
+// Runs roz resave from `in` to `out` with the preloaded library and these variables; its
+// status as waitpid gives it.
+int RunResave(const fs::path& in, const fs::path& out, std::vector<std::string> environment) {
+    environment.push_back("LD_PRELOAD=" ROZ_SIGNAL_PRELOAD);
+    // A sanitized roz would refuse a library loaded before the sanitizer's own.
+    environment.push_back(std::string("ASAN_OPTIONS=") +
+                          (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                          ":verify_asan_link_order=0");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> variables;
+        for (std::string& variable : environment)
+            variables.push_back(variable.data());
+        variables.push_back(nullptr);
+        std::string arguments[] = {ROZ_EXECUTABLE, "resave", in.string(), out.string()};
+        char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(),
+                        nullptr};
+        ::execve(argv[0], argv, variables.data());
+        ::_exit(127);
     }
-    // A test whose kills all fell before or after the write would prove nothing.
-    EXPECT_GT(killedMidway, 0) << "no kill landed while the new file was being written";
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// Whether the folder's names fit the patterns one to one, in order; "?" stands for one letter
+// or digit of a temporary name.
+bool NamesFit(const std::vector<std::string>& names, const std::vector<std::string>& patterns) {
+    if (names.size() != patterns.size()) return false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].size() != patterns[i].size()) return false;
+        for (size_t c = 0; c < names[i].size(); ++c) {
+            const char n = names[i][c], p = patterns[i][c];
+            if (p == '?' ? !std::isdigit(static_cast<unsigned char>(n)) &&
+                               !std::islower(static_cast<unsigned char>(n))
+                         : n != p)
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += " " + name;
+    return text;
+}
+
+// roz resave killed (SIGKILL, which nothing can catch) at each step of a save: the target stays
+// the former file, or with a file written in place its whole new content stays in a copy; what
+// the kill leaves is named below. The next save of the same file removes the temporary file of
+// the killed one, writes the target whole, and never touches the kept copy.
+TEST(KilledWhileWriting, NextSaveRemovesWhatTheKilledOneLeft) {
+    ScratchFolder scratch;
+    const fs::path in = scratch / "in.roz", out = scratch / "out.roz", link = scratch / "two.roz";
+    const std::string bytes = BuildTimetableText(LargeTimetable(2000));
+    WriteBytes(in, bytes);
+    const std::string hidden = ".out.roz.????????", kept = ".out.roz.????????.kopia";
+    const struct Row {
+        const char* Name;
+        const char* At;
+        bool WithoutUnnamedFiles;
+        bool Linked;
+        std::vector<std::string> Left; // besides in.roz, out.roz and two.roz, sorted
+    } rows[] = {
+        {"halfway through the write of the unnamed file", "write", false, false, {}},
+        {"after the unnamed file is synced", "sync", false, false, {}},
+        {"after the unnamed file is named", "link", false, false, {hidden}},
+        {"right before the rename of the named unnamed file", "rename", false, false, {hidden}},
+        {"halfway through the write of the named file", "write", true, false, {hidden}},
+        {"after the named file is synced", "sync", true, false, {hidden}},
+        {"right before the rename of the named file", "rename", true, false, {hidden}},
+        {"halfway through the write of the copy of a linked file", "write", false, true, {hidden}},
+        {"halfway through the in-place write of a linked file", "write-linked", false, true, {kept}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        for (const std::string& name : FolderNames(scratch.Path()))
+            if (name != "in.roz") fs::remove(scratch / name);
+        WriteBytes(out, kFormer);
+        if (row.Linked) fs::create_hard_link(out, link);
+        std::vector<std::string> names = row.Left;
+        names.insert(names.end(), {"in.roz", "out.roz"});
+        if (row.Linked) names.push_back("two.roz");
+        std::sort(names.begin(), names.end());
+
+        std::vector<std::string> environment = {"ROZ_TEST_SIGNAL=" + std::to_string(SIGKILL),
+                                                std::string("ROZ_TEST_SIGNAL_AT=") + row.At};
+        if (row.WithoutUnnamedFiles) environment.push_back("ROZ_TEST_NO_TMPFILE=1");
+        const int status = RunResave(in, out, environment);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const std::vector<std::string> afterKill = FolderNames(scratch.Path());
+        EXPECT_TRUE(NamesFit(afterKill, names)) << Listed(afterKill);
+        if (row.Left.empty() || row.Left.front() != kept) {
+            EXPECT_TRUE(ReadBytes(out) == kFormer) << "the target changed";
+        } else {
+            EXPECT_TRUE(ReadBytes(scratch / afterKill.front()) == bytes) << "the copy is not whole";
+        }
+
+        ASSERT_EQ(RunResave(in, out, {}), 0);
+        EXPECT_TRUE(ReadBytes(out) == bytes) << "the next save did not write the target whole";
+        if (row.Linked) {
+            EXPECT_TRUE(ReadBytes(link) == bytes);
+        }
+        std::erase(names, hidden);
+        const std::vector<std::string> afterSave = FolderNames(scratch.Path());
+        EXPECT_TRUE(NamesFit(afterSave, names)) << Listed(afterSave);
+    }
 }
 
 // roz ended by SIGINT, SIGTERM or SIGHUP while its temporary file has a name (the whole write
@@ -287,31 +318,10 @@ TEST(SignalWhileSaving, RozLeavesNothingBehind) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(strsignal(signal)) + ", " + row.Name);
             WriteBytes(out, kFormer);
-            std::vector<std::string> environment = {
-                "LD_PRELOAD=" ROZ_SIGNAL_PRELOAD, "ROZ_TEST_SIGNAL=" + std::to_string(signal),
-                std::string("ROZ_TEST_SIGNAL_AT=") + row.At,
-                // A sanitized roz would refuse a library loaded before the sanitizer's own.
-                std::string("ASAN_OPTIONS=") +
-                    (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                    ":verify_asan_link_order=0"};
+            std::vector<std::string> environment = {"ROZ_TEST_SIGNAL=" + std::to_string(signal),
+                                                    std::string("ROZ_TEST_SIGNAL_AT=") + row.At};
             if (row.WithoutUnnamedFiles) environment.push_back("ROZ_TEST_NO_TMPFILE=1");
-            const pid_t child = ::fork();
-            if (child == 0) {
-                const int null = ::open("/dev/null", O_RDWR);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-                std::vector<char*> variables;
-                for (std::string& variable : environment)
-                    variables.push_back(variable.data());
-                variables.push_back(nullptr);
-                std::string arguments[] = {ROZ_EXECUTABLE, "resave", in.string(), out.string()};
-                char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
-                                arguments[3].data(), nullptr};
-                ::execve(argv[0], argv, variables.data());
-                ::_exit(127);
-            }
-            int status = 0;
-            ::waitpid(child, &status, 0);
+            const int status = RunResave(in, out, environment);
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
             EXPECT_TRUE(ReadBytes(out) == kFormer) << "the target changed";
             EXPECT_EQ(FolderNames(scratch.Path()), (std::vector<std::string>{"in.roz", "out.roz"}));
