@@ -23,39 +23,39 @@ QString HeaderFieldLabel(HeaderField field) {
 }
 
 Document::Document(QObject* parent) : QObject(parent) {
-    connect(&Stack, &QUndoStack::cleanChanged, this, [this](bool clean) { emit ModifiedChanged(!clean); });
+    connect(&history_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit ModifiedChanged(!clean); });
 }
 
 // The commands refer to the document; they go before its data does.
 Document::~Document() {
-    Stack.blockSignals(true);
-    Stack.clear();
+    history_.blockSignals(true);
+    history_.clear();
 }
 
 const std::string& Document::HeaderValue(HeaderField field) const {
     switch (field) {
     case HeaderField::Station:
-        return HeaderValues.Station;
+        return header_.Station;
     case HeaderField::Year:
-        return HeaderValues.Year;
+        return header_.Year;
     case HeaderField::WeekStartDate:
-        return HeaderValues.WeekStartDate;
+        return header_.WeekStartDate;
     case HeaderField::Author:
-        return HeaderValues.Author;
+        return header_.Author;
     case HeaderField::Description:
         break;
     }
-    return HeaderValues.Description;
+    return header_.Description;
 }
 
 void Document::Announce(const DocumentChange& change) {
-    if (change.Show && IsTrainPosition(TrainRecords, *change.Show)) Current = *change.Show;
+    if (change.Show && IsTrainPosition(trains_, *change.Show)) current_ = *change.Show;
     emit Changed(change);
 }
 
 void Document::SetCurrentTrain(int32_t position) {
-    if (!IsTrainPosition(TrainRecords, position) || position == Current) return;
-    Current = position;
+    if (!IsTrainPosition(trains_, position) || position == current_) return;
+    current_ = position;
     DocumentChange change;
     change.What = DocumentChange::Scope::CurrentTrain;
     change.First = change.Last = position;
@@ -64,79 +64,79 @@ void Document::SetCurrentTrain(int32_t position) {
 
 void Document::Load(Timetable timetable, const QString& fileName) {
     // The history refers to the old trains: it goes first, and it starts clean.
-    Stack.clear();
-    Stack.setClean(); // clear() leaves an empty history as it was
-    TrainRecords = std::move(timetable.Trains);
-    HeaderValues = std::move(timetable.Header);
-    ++HeaderEditSerial;
+    history_.clear();
+    history_.setClean(); // clear() leaves an empty history as it was
+    trains_ = std::move(timetable.Trains);
+    header_ = std::move(timetable.Header);
+    ++headerEditSerial_;
     DocumentChange change;
     change.What = DocumentChange::Scope::Everything;
-    change.Last = int32_t(TrainRecords.size()) - 1;
+    change.Last = int32_t(trains_.size()) - 1;
     emit Changed(change);
-    if (File != fileName) {
-        File = fileName;
-        emit FileNameChanged(File);
+    if (fileName_ != fileName) {
+        fileName_ = fileName;
+        emit FileNameChanged(fileName_);
     }
 }
 
 void Document::MarkSaved(const QString& fileName) {
-    Stack.setClean();
-    ++HeaderEditSerial; // typing on after a save is a step of its own
-    if (File != fileName) {
-        File = fileName;
-        emit FileNameChanged(File);
+    history_.setClean();
+    ++headerEditSerial_; // typing on after a save is a step of its own
+    if (fileName_ != fileName) {
+        fileName_ = fileName;
+        emit FileNameChanged(fileName_);
     }
 }
 
 void Document::AddTrain(TTrain train) {
-    Stack.push(MakeAddCommand(*this, AddPosition(TrainRecords, Current), std::move(train)).release());
+    history_.push(MakeAddCommand(*this, AddPosition(trains_, current_), std::move(train)).release());
 }
 
 bool Document::UpdateTrain(TTrain train) {
-    if (!IsTrainPosition(TrainRecords, Current)) return false;
-    Stack.push(MakeUpdateCommand(*this, Current, std::move(train)).release());
+    if (!IsTrainPosition(trains_, current_)) return false;
+    history_.push(MakeUpdateCommand(*this, current_, std::move(train)).release());
     return true;
 }
 
 bool Document::DeleteTrain() {
-    if (!IsTrainPosition(TrainRecords, Current)) return false;
-    Stack.push(MakeDeleteCommand(*this, Current).release());
+    if (!IsTrainPosition(trains_, current_)) return false;
+    history_.push(MakeDeleteCommand(*this, current_).release());
     return true;
 }
 
 bool Document::MoveTrainUp() {
-    if (Current <= 0 || !IsTrainPosition(TrainRecords, Current)) return false;
-    Stack.push(MakeMoveCommand(*this, Current, Current - 1).release());
+    if (current_ <= 0 || !IsTrainPosition(trains_, current_)) return false;
+    history_.push(MakeMoveCommand(*this, current_, current_ - 1).release());
     return true;
 }
 
 bool Document::MoveTrainDown() {
-    if (!IsTrainPosition(TrainRecords, Current) || !IsTrainPosition(TrainRecords, Current + 1)) return false;
-    Stack.push(MakeMoveCommand(*this, Current, Current + 1).release());
+    if (!IsTrainPosition(trains_, current_) || !IsTrainPosition(trains_, current_ + 1)) return false;
+    history_.push(MakeMoveCommand(*this, current_, current_ + 1).release());
     return true;
 }
 
 void Document::SortByRelation() {
-    Stack.push(MakeSortCommand(*this, false).release());
+    history_.push(MakeSortCommand(*this, false).release());
 }
 
 void Document::SortByTime() {
-    Stack.push(MakeSortCommand(*this, true).release());
+    history_.push(MakeSortCommand(*this, true).release());
 }
 
 void Document::SetHeaderValue(HeaderField field, std::string value) {
     if (HeaderValue(field) == value) return;
-    Stack.push(MakeHeaderCommand(*this, field, std::move(value)).release());
+    history_.push(MakeHeaderCommand(*this, field, std::move(value)).release());
 }
 
 void Document::EndHeaderEdit() {
-    ++HeaderEditSerial;
+    ++headerEditSerial_;
 }
 
 std::size_t Document::HistoryBytes() const {
     std::size_t bytes = 0;
-    for (int i = 0; i < Stack.count(); ++i)
-        bytes += static_cast<const DocumentCommand*>(Stack.command(i))->Bytes();
+    for (int i = 0; i < history_.count(); ++i)
+        bytes += static_cast<const DocumentCommand*>(history_.command(i))->Bytes();
     return bytes;
 }
 

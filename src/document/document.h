@@ -51,15 +51,15 @@ class Document : public QObject {
     explicit Document(QObject* parent = nullptr);
     ~Document() override;
 
-    const TrainVector& Trains() const { return TrainRecords; }
-    const TimetableHeader& Header() const { return HeaderValues; }
+    const TrainVector& Trains() const { return trains_; }
+    const TimetableHeader& Header() const { return header_; }
     const std::string& HeaderValue(HeaderField field) const;
     // May be at or past the end of the list (after a load or after deleting the last train).
-    int32_t CurrentTrain() const { return Current; }
-    const QString& FileName() const { return File; }
+    int32_t CurrentTrain() const { return current_; }
+    const QString& FileName() const { return fileName_; }
     // Unsaved changes: the history is away from the state last loaded or saved.
-    bool Modified() const { return !Stack.isClean(); }
-    QUndoStack& History() { return Stack; }
+    bool Modified() const { return !history_.isClean(); }
+    QUndoStack& History() { return history_; }
 
     // Selecting a train is no change of the document: only an existing position is taken.
     void SetCurrentTrain(int32_t position);
@@ -95,12 +95,12 @@ class Document : public QObject {
     friend class DocumentEditor;
     void Announce(const DocumentChange& change);
 
-    TrainVector TrainRecords;
-    TimetableHeader HeaderValues;
-    int32_t Current = 0;
-    QString File;
-    QUndoStack Stack;
-    int HeaderEditSerial = 0;
+    TrainVector trains_;
+    TimetableHeader header_;
+    int32_t current_ = 0;
+    QString fileName_;
+    QUndoStack history_;
+    int headerEditSerial_ = 0;
 };
 
 // The caption naming a header value for the user: "post.:", "rok:", ...

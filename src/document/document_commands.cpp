@@ -47,184 +47,186 @@ QString Shown(const std::string& value) {
 class AddCommand : public DocumentCommand {
   public:
     AddCommand(Document& document, int32_t position, TTrain train)
-        : DocumentCommand(document), Position(position), Before(document.CurrentTrain()),
-          Train(std::move(train)) {
-        setText(Step("Dodaj", Train.Number));
+        : DocumentCommand(document), position_(position), before_(document.CurrentTrain()),
+          train_(std::move(train)) {
+        setText(Step("Dodaj", train_.Number));
     }
     void redo() override {
-        InsertTrain(DocumentEditor::Trains(Doc), Position, Train);
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Inserted, Position, Position, Position));
+        InsertTrain(DocumentEditor::Trains(doc_), position_, train_);
+        DocumentEditor::Announce(doc_, TrainsChange(Edit::Inserted, position_, position_, position_));
     }
     void undo() override {
-        auto& trains = DocumentEditor::Trains(Doc);
-        trains.erase(trains.begin() + Position);
-        const bool shown = IsTrainPosition(trains, Before);
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Removed, Position, Position,
-                                                   shown ? std::optional(Before) : std::nullopt, &Train));
+        auto& trains = DocumentEditor::Trains(doc_);
+        trains.erase(trains.begin() + position_);
+        const bool shown = IsTrainPosition(trains, before_);
+        DocumentEditor::Announce(doc_, TrainsChange(Edit::Removed, position_, position_,
+                                                    shown ? std::optional(before_) : std::nullopt, &train_));
     }
-    std::size_t Bytes() const override { return sizeof(*this) + TrainHeapBytes(Train); }
+    std::size_t Bytes() const override { return sizeof(*this) + TrainHeapBytes(train_); }
 
   private:
-    int32_t Position;
-    int32_t Before; // the train current before, shown again by undo
-    TTrain Train;
+    int32_t position_;
+    int32_t before_; // the train current before, shown again by undo
+    TTrain train_;
 };
 
 class UpdateCommand : public DocumentCommand {
   public:
     UpdateCommand(Document& document, int32_t position, TTrain train)
-        : DocumentCommand(document), Position(position), Before(document.Trains()[std::size_t(position)]),
-          After(std::move(train)) {
-        setText(Step("Aktualizuj", After.Number));
+        : DocumentCommand(document), position_(position), before_(document.Trains()[std::size_t(position)]),
+          after_(std::move(train)) {
+        setText(Step("Aktualizuj", after_.Number));
     }
     void redo() override {
-        DocumentEditor::Trains(Doc)[std::size_t(Position)] = After;
+        DocumentEditor::Trains(doc_)[std::size_t(position_)] = after_;
         // The first time the editor already shows what was stored.
-        const std::optional<int32_t> show = First ? std::nullopt : std::optional(Position);
-        First = false;
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Replaced, Position, Position, show, &Before));
+        const std::optional<int32_t> show = first_ ? std::nullopt : std::optional(position_);
+        first_ = false;
+        DocumentEditor::Announce(doc_, TrainsChange(Edit::Replaced, position_, position_, show, &before_));
     }
     void undo() override {
-        DocumentEditor::Trains(Doc)[std::size_t(Position)] = Before;
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Replaced, Position, Position, Position, &After));
+        DocumentEditor::Trains(doc_)[std::size_t(position_)] = before_;
+        DocumentEditor::Announce(doc_,
+                                 TrainsChange(Edit::Replaced, position_, position_, position_, &after_));
     }
     std::size_t Bytes() const override {
-        return sizeof(*this) + TrainHeapBytes(Before) + TrainHeapBytes(After);
+        return sizeof(*this) + TrainHeapBytes(before_) + TrainHeapBytes(after_);
     }
 
   private:
-    int32_t Position;
-    TTrain Before;
-    TTrain After;
-    bool First = true;
+    int32_t position_;
+    TTrain before_;
+    TTrain after_;
+    bool first_ = true;
 };
 
 class DeleteCommand : public DocumentCommand {
   public:
     DeleteCommand(Document& document, int32_t position)
-        : DocumentCommand(document), Position(position), Train(document.Trains()[std::size_t(position)]) {
-        setText(Step("Usuń", Train.Number));
+        : DocumentCommand(document), position_(position), train_(document.Trains()[std::size_t(position)]) {
+        setText(Step("Usuń", train_.Number));
     }
     void redo() override {
-        auto& trains = DocumentEditor::Trains(Doc);
-        const DeleteResult result = roz::DeleteTrain(trains, Position);
+        auto& trains = DocumentEditor::Trains(doc_);
+        const DeleteResult result = roz::DeleteTrain(trains, position_);
         // With no train left nothing is shown: the editor keeps the deleted train's values.
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Removed, Position, Position, result.Show, &Train));
+        DocumentEditor::Announce(doc_,
+                                 TrainsChange(Edit::Removed, position_, position_, result.Show, &train_));
     }
     void undo() override {
-        InsertTrain(DocumentEditor::Trains(Doc), Position, Train);
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Inserted, Position, Position, Position));
+        InsertTrain(DocumentEditor::Trains(doc_), position_, train_);
+        DocumentEditor::Announce(doc_, TrainsChange(Edit::Inserted, position_, position_, position_));
     }
-    std::size_t Bytes() const override { return sizeof(*this) + TrainHeapBytes(Train); }
+    std::size_t Bytes() const override { return sizeof(*this) + TrainHeapBytes(train_); }
 
   private:
-    int32_t Position;
-    TTrain Train;
+    int32_t position_;
+    TTrain train_;
 };
 
 class MoveCommand : public DocumentCommand {
   public:
     MoveCommand(Document& document, int32_t from, int32_t to)
-        : DocumentCommand(document), From(from), To(to) {
+        : DocumentCommand(document), from_(from), to_(to) {
         setText(Step(to < from ? "Do góry" : "Na dół", document.Trains()[std::size_t(from)].Number));
     }
-    void redo() override { Exchange(To); }
-    void undo() override { Exchange(From); }
+    void redo() override { Exchange(to_); }
+    void undo() override { Exchange(from_); }
     std::size_t Bytes() const override { return sizeof(*this) + 0; }
 
   private:
     void Exchange(int32_t show) {
-        auto& trains = DocumentEditor::Trains(Doc);
-        std::swap(trains[std::size_t(From)], trains[std::size_t(To)]);
-        DocumentEditor::Announce(Doc,
-                                 TrainsChange(Edit::Replaced, std::min(From, To), std::max(From, To), show));
+        auto& trains = DocumentEditor::Trains(doc_);
+        std::swap(trains[std::size_t(from_)], trains[std::size_t(to_)]);
+        DocumentEditor::Announce(
+            doc_, TrainsChange(Edit::Replaced, std::min(from_, to_), std::max(from_, to_), show));
     }
-    int32_t From;
-    int32_t To;
+    int32_t from_;
+    int32_t to_;
 };
 
 class SortCommand : public DocumentCommand {
   public:
     SortCommand(Document& document, bool byTime)
-        : DocumentCommand(document), ByTime(byTime), Current(document.CurrentTrain()) {
+        : DocumentCommand(document), byTime_(byTime), current_(document.CurrentTrain()) {
         setText(QString::fromUtf8(byTime ? "Sortuj (T)" : "Sortuj (R)"));
     }
     void redo() override {
-        auto& trains = DocumentEditor::Trains(Doc);
-        if (!Sorted) {
-            const std::vector<std::size_t> order = ByTime ? SortByTime(trains) : SortByRelation(trains);
-            Sorted = true;
+        auto& trains = DocumentEditor::Trains(doc_);
+        if (!sorted_) {
+            const std::vector<std::size_t> order = byTime_ ? SortByTime(trains) : SortByRelation(trains);
+            sorted_ = true;
             bool identity = true;
             for (std::size_t i = 0; i < order.size() && identity; ++i)
                 identity = order[i] == i;
             // A sort that moved nothing keeps no order: its undo and redo have nothing to move.
-            if (!identity) Order = PackedOrder(order);
-        } else if (Order.Size() > 0) {
-            std::vector<std::size_t> order = Order.Unpack();
+            if (!identity) order_ = PackedOrder(order);
+        } else if (order_.Size() > 0) {
+            std::vector<std::size_t> order = order_.Unpack();
             PermuteTrains(trains, order);
         }
         Announce();
     }
     void undo() override {
-        if (Order.Size() > 0) {
-            std::vector<std::size_t> inverse = InverseOrder(Order.Unpack());
-            PermuteTrains(DocumentEditor::Trains(Doc), inverse);
+        if (order_.Size() > 0) {
+            std::vector<std::size_t> inverse = InverseOrder(order_.Unpack());
+            PermuteTrains(DocumentEditor::Trains(doc_), inverse);
         }
         Announce();
     }
-    std::size_t Bytes() const override { return sizeof(*this) + Order.Bytes(); }
+    std::size_t Bytes() const override { return sizeof(*this) + order_.Bytes(); }
 
   private:
     // The position shown stays, so the editor shows whichever train the sort put there.
     void Announce() {
-        const auto& trains = Doc.Trains();
-        const bool shown = IsTrainPosition(trains, Current);
-        DocumentEditor::Announce(Doc, TrainsChange(Edit::Reordered, 0, int32_t(trains.size()) - 1,
-                                                   shown ? std::optional(Current) : std::nullopt));
+        const auto& trains = doc_.Trains();
+        const bool shown = IsTrainPosition(trains, current_);
+        DocumentEditor::Announce(doc_, TrainsChange(Edit::Reordered, 0, int32_t(trains.size()) - 1,
+                                                    shown ? std::optional(current_) : std::nullopt));
     }
-    bool ByTime;
-    int32_t Current;
-    bool Sorted = false;
-    PackedOrder Order;
+    bool byTime_;
+    int32_t current_;
+    bool sorted_ = false;
+    PackedOrder order_;
 };
 
 class HeaderCommand : public DocumentCommand {
   public:
     HeaderCommand(Document& document, HeaderField field, std::string value)
-        : DocumentCommand(document), Field(field), Serial(DocumentEditor::HeaderEditSerial(document)),
-          Before(document.HeaderValue(field)), After(std::move(value)) {
+        : DocumentCommand(document), field_(field), serial_(DocumentEditor::HeaderEditSerial(document)),
+          before_(document.HeaderValue(field)), after_(std::move(value)) {
         Name();
     }
     int id() const override { return 1; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* next = static_cast<const HeaderCommand*>(other);
-        if (next->Field != Field || next->Serial != Serial) return false;
-        After = next->After;
+        if (next->field_ != field_ || next->serial_ != serial_) return false;
+        after_ = next->after_;
         // Typed back to where it started: the step disappears.
-        setObsolete(After == Before);
+        setObsolete(after_ == before_);
         Name();
         return true;
     }
-    void redo() override { Set(After); }
-    void undo() override { Set(Before); }
-    std::size_t Bytes() const override { return sizeof(*this) + TextBytes(Before) + TextBytes(After); }
+    void redo() override { Set(after_); }
+    void undo() override { Set(before_); }
+    std::size_t Bytes() const override { return sizeof(*this) + TextBytes(before_) + TextBytes(after_); }
 
   private:
     void Name() {
-        setText(HeaderFieldLabel(Field) + QLatin1Char(' ') + Shown(Before) + QStringLiteral(" → ") +
-                Shown(After));
+        setText(HeaderFieldLabel(field_) + QLatin1Char(' ') + Shown(before_) + QStringLiteral(" → ") +
+                Shown(after_));
     }
     void Set(const std::string& value) {
-        DocumentEditor::HeaderValue(Doc, Field) = value;
+        DocumentEditor::HeaderValue(doc_, field_) = value;
         DocumentChange change;
         change.What = Scope::Header;
-        change.Field = Field;
-        DocumentEditor::Announce(Doc, change);
+        change.Field = field_;
+        DocumentEditor::Announce(doc_, change);
     }
-    HeaderField Field;
-    int Serial;
-    std::string Before;
-    std::string After;
+    HeaderField field_;
+    int serial_;
+    std::string before_;
+    std::string after_;
 };
 
 } // namespace

@@ -16,21 +16,21 @@ namespace roz {
 // What the commands may touch in the document.
 class DocumentEditor {
   public:
-    static TrainVector& Trains(Document& document) { return document.TrainRecords; }
+    static TrainVector& Trains(Document& document) { return document.trains_; }
     static std::string& HeaderValue(Document& document, HeaderField field);
-    static int HeaderEditSerial(const Document& document) { return document.HeaderEditSerial; }
+    static int HeaderEditSerial(const Document& document) { return document.headerEditSerial_; }
     // Makes the change's train current (when it names one) and tells the observers.
     static void Announce(Document& document, const DocumentChange& change) { document.Announce(change); }
 };
 
 class DocumentCommand : public QUndoCommand {
   public:
-    explicit DocumentCommand(Document& document) : Doc(document) {}
+    explicit DocumentCommand(Document& document) : doc_(document) {}
     // Bytes the command holds, its own object included.
     virtual std::size_t Bytes() const = 0;
 
   protected:
-    Document& Doc;
+    Document& doc_;
 };
 
 std::unique_ptr<DocumentCommand> MakeAddCommand(Document& document, int32_t position, TTrain train);

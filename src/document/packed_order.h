@@ -14,13 +14,13 @@ class PackedOrder {
     explicit PackedOrder(const std::vector<std::size_t>& order);
 
     std::vector<std::size_t> Unpack() const;
-    std::size_t Size() const { return Count; }
-    std::size_t Bytes() const { return Words.capacity() * sizeof(uint64_t); }
+    std::size_t Size() const { return count_; }
+    std::size_t Bytes() const { return words_.capacity() * sizeof(uint64_t); }
 
   private:
-    std::vector<uint64_t> Words;
-    std::size_t Count = 0;
-    unsigned Bits = 1;
+    std::vector<uint64_t> words_;
+    std::size_t count_ = 0;
+    unsigned bits_ = 1;
 };
 
 } // namespace roz

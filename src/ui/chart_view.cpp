@@ -154,11 +154,11 @@ bool TChartImage::UnderFrozenColumns(QPointF position) const {
 void TChartImage::mousePressEvent(QMouseEvent* event) {
     // The names drawn over the scrolled picture hide what lies there: nothing to pick.
     if (UnderFrozenColumns(event->position())) return;
-    emit mouseDown(event->button(), event->modifiers(), PixelAt(event->position()));
+    emit MouseDown(event->button(), event->modifiers(), PixelAt(event->position()));
 }
 
 void TChartImage::mouseReleaseEvent(QMouseEvent* event) {
-    emit mouseUp(event->button(), event->modifiers(), PixelAt(event->position()));
+    emit MouseUp(event->button(), event->modifiers(), PixelAt(event->position()));
 }
 
 } // namespace roz

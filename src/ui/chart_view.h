@@ -51,8 +51,8 @@ class TChartImage : public QWidget {
     std::function<QString(QPoint pixel)> HoverText;
 
   signals:
-    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
-    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel);
 
   protected:
     bool event(QEvent* event) override;

@@ -100,7 +100,7 @@ ChartWindow::ChartWindow(QWidget* parent)
         views->setCurrentIndex(index);
         setWindowTitle(index == 0 ? QStringLiteral("Wykres ruchu") : QStringLiteral("Zajętość torów"));
         ShowZoom();
-        emit viewShown(CurrentView());
+        emit ViewShown(CurrentView());
     });
 
     PopupMenu = new QMenu(this);
@@ -137,14 +137,14 @@ ChartWindow::ChartWindow(QWidget* parent)
     addAction(zoomInEquals);
 
     for (TChartImage* image : {ChartImage, TracksImage}) {
-        connect(image, &TChartImage::mouseDown, this,
+        connect(image, &TChartImage::MouseDown, this,
                 [this, image](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel) {
                     if (image == ChartImage)
                         ChartMouseDown(button, shift, pixel.x(), pixel.y());
                     else
-                        emit trackPickRequested(pixel.x(), pixel.y());
+                        emit TrackPickRequested(pixel.x(), pixel.y());
                 });
-        connect(image, &TChartImage::mouseUp, this,
+        connect(image, &TChartImage::MouseUp, this,
                 [this, image](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pixel) {
                     if (image == ChartImage)
                         ChartMouseUp(button, shift, pixel.x(), pixel.y());
@@ -157,12 +157,12 @@ ChartWindow::ChartWindow(QWidget* parent)
 
     connect(ZapiszDoPliku, &QAction::triggered, this, &ChartWindow::SaveChartToFile);
     connect(ZapiszPng, &QAction::triggered, this,
-            [this] { emit exportRequested(CurrentView(), ExportFormat::Png); });
+            [this] { emit ExportRequested(CurrentView(), ExportFormat::Png); });
     connect(ZapiszSvg, &QAction::triggered, this,
-            [this] { emit exportRequested(CurrentView(), ExportFormat::Svg); });
+            [this] { emit ExportRequested(CurrentView(), ExportFormat::Svg); });
     connect(ZapiszPdf, &QAction::triggered, this,
-            [this] { emit exportRequested(CurrentView(), ExportFormat::Pdf); });
-    connect(Drukuj, &QAction::triggered, this, [this] { emit printRequested(CurrentView()); });
+            [this] { emit ExportRequested(CurrentView(), ExportFormat::Pdf); });
+    connect(Drukuj, &QAction::triggered, this, [this] { emit PrintRequested(CurrentView()); });
     connect(Powieksz, &QAction::triggered, this, [this] { ZoomBy(1); });
     connect(zoomInEquals, &QAction::triggered, this, [this] { ZoomBy(1); });
     connect(Pomniejsz, &QAction::triggered, this, [this] { ZoomBy(-1); });
@@ -277,7 +277,7 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChartWindow::ChartMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    emit trainPickRequested(x, y);
+    emit TrainPickRequested(x, y);
 }
 
 void ChartWindow::ChartMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
@@ -292,13 +292,13 @@ void ChartWindow::OpenMenu(TChartImage* image, QPoint pixel) {
 void ChartWindow::OpenMenuAt(QPoint screenPos) {
     // The bitmap of old is the chart's alone.
     ZapiszDoPliku->setEnabled(CurrentView() == View::Chart);
-    emit popupMenuOpening(screenPos);
+    emit PopupMenuOpening(screenPos);
     // Not exec(): the menu must not hold a modal loop inside the mouse handler.
     PopupMenu->popup(screenPos);
 }
 
 void ChartWindow::SaveChartToFile() {
-    emit saveBitmapRequested();
+    emit SaveBitmapRequested();
 }
 
 void ChartWindow::showEvent(QShowEvent* event) {

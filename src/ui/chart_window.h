@@ -77,18 +77,18 @@ class ChartWindow : public QWidget {
   signals:
     // A button went down over the picture at this chart pixel: the owner of the recorded
     // chart lines picks the nearest train.
-    void trainPickRequested(int x, int y);
+    void TrainPickRequested(int x, int y);
     // The same over the track diagram.
-    void trackPickRequested(int x, int y);
+    void TrackPickRequested(int x, int y);
     // "Zapisz do pliku..." was chosen: the owner asks for a file and writes Picture() there.
-    void saveBitmapRequested();
+    void SaveBitmapRequested();
     // "Zapisz jako PNG/SVG/PDF..." or "Drukuj..." for the shown view.
-    void exportRequested(View view, ExportFormat format);
-    void printRequested(View view);
+    void ExportRequested(View view, ExportFormat format);
+    void PrintRequested(View view);
     // The view was brought to the front (its tab chosen or ShowView).
-    void viewShown(View view);
+    void ViewShown(View view);
     // Emitted just before PopupMenu opens at this screen point.
-    void popupMenuOpening(QPoint screenPos);
+    void PopupMenuOpening(QPoint screenPos);
 
   public slots:
     void ChartMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -13,14 +13,14 @@ ColorSwatch::ColorSwatch(QWidget* parent) : QWidget(parent) {
 }
 
 void ColorSwatch::SetColor(int32_t value) {
-    Value = value;
+    value_ = value;
     update();
 }
 
 void ColorSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
-    painter.fillRect(area, ColorFromValue(Value));
+    painter.fillRect(area, ColorFromValue(value_));
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(area.left(), area.top(), area.right(), area.top());
     painter.drawLine(area.left(), area.bottom(), area.right(), area.bottom());
@@ -29,15 +29,15 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
 }
 
 void ColorSwatch::mousePressEvent(QMouseEvent* event) {
-    Pressed = event->button() == Qt::LeftButton;
+    pressed_ = event->button() == Qt::LeftButton;
 }
 
 // A click is a press and a release inside the swatch, as with a button.
 void ColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
     const bool click =
-        Pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    Pressed = false;
-    if (click) emit clicked();
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) emit Clicked();
 }
 
 } // namespace roz

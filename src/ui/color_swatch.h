@@ -11,11 +11,11 @@ class ColorSwatch : public QWidget {
   public:
     explicit ColorSwatch(QWidget* parent = nullptr);
 
-    int32_t Color() const { return Value; }
+    int32_t Color() const { return value_; }
     void SetColor(int32_t value);
 
   signals:
-    void clicked();
+    void Clicked();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,8 +23,8 @@ class ColorSwatch : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    int32_t Value = 0;
-    bool Pressed = false;
+    int32_t value_ = 0;
+    bool pressed_ = false;
 };
 
 } // namespace roz

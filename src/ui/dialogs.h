@@ -73,10 +73,10 @@ class Dialogs {
 // The dialogs of Qt, in Polish once the application has loaded Qt's Polish translation.
 class QtDialogs : public Dialogs {
   public:
-    explicit QtDialogs(QWidget* parent = nullptr) : Parent(parent) {}
-    void SetParent(QWidget* parent) { Parent = parent; }
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
     // The warnings window created at start-up; without one a window is made for each showing.
-    void SetWarningsWindow(SaveWarningsWindow* form) { WarningsWindow = form; }
+    void SetWarningsWindow(SaveWarningsWindow* form) { warningsWindow_ = form; }
 
     void Message(const QString& text) override;
     bool Question(const QString& text, const QString& caption) override;
@@ -89,8 +89,8 @@ class QtDialogs : public Dialogs {
     bool Print(const std::function<void(QPrinter&)>& print) override;
 
   private:
-    QWidget* Parent;
-    SaveWarningsWindow* WarningsWindow = nullptr;
+    QWidget* parent_;
+    SaveWarningsWindow* warningsWindow_ = nullptr;
 };
 
 } // namespace roz

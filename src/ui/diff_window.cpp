@@ -41,7 +41,7 @@ DiffWindow::DiffWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // A double click, or Enter on the line.
     auto choose = [this](QListWidgetItem* item) {
         const QVariant position = item->data(kPositionRole);
-        if (position.isValid() && !Outdated) emit TrainChosen(position.toInt());
+        if (position.isValid() && !outdated_) emit TrainChosen(position.toInt());
     };
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, choose);
     connect(ListBox1, &QListWidget::itemActivated, this, choose);
@@ -49,7 +49,7 @@ DiffWindow::DiffWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void DiffWindow::ShowChanges(const QString& fileName, const std::vector<TimetableChange>& changes) {
     const QString name = QFileInfo(fileName).fileName();
-    Outdated = false;
+    outdated_ = false;
     SummaryLabel->setText(
         changes.empty() ? u"Rozkład nie różni się od pliku %1 na dysku."_s.arg(name)
                         : u"Zmiany od pliku %1 na dysku do rozkładu w edytorze (%2). Dwukrotne kliknięcie "
@@ -64,8 +64,8 @@ void DiffWindow::ShowChanges(const QString& fileName, const std::vector<Timetabl
 }
 
 void DiffWindow::MarkOutdated() {
-    if (Outdated) return;
-    Outdated = true;
+    if (outdated_) return;
+    outdated_ = true;
     SummaryLabel->setText(
         u"Rozkład zmienił się od tego porównania. „Porównaj ponownie” pokaże zmiany na nowo."_s);
 }

@@ -35,7 +35,7 @@ class DiffWindow : public QWidget {
     void CompareAgain();
 
   private:
-    bool Outdated = false;
+    bool outdated_ = false;
 };
 
 } // namespace roz

@@ -108,7 +108,7 @@ void MainWindow::FormResize() {
     const int listHeight = Client->height() - 416;
     TrainGrid->setGeometry(8, 8, Client->width() - 16, listHeight);
     // The last column follows the list's client width through the header's stretch.
-    for (const auto& [widget, startTop] : FollowList)
+    for (const auto& [widget, startTop] : followList_)
         widget->move(widget->x(), listHeight + startTop - kStartListHeight);
 }
 
@@ -140,10 +140,10 @@ void MainWindow::DocumentChanged(const DocumentChange& change) {
             QLineEdit* box = HeaderBox(change.Field);
             const QString text = FromCp1250(Doc->HeaderValue(change.Field));
             if (box->text() == text) return; // the user's own typing
-            ShowingHeader = true;
+            showingHeader_ = true;
             box->setText(text); // the station box looks its route definition up again
             box->setCursorPosition(0);
-            ShowingHeader = false;
+            showingHeader_ = false;
             return;
         }
         case DocumentChange::Scope::Everything:
@@ -186,7 +186,7 @@ void MainWindow::StationChanged() {
 }
 
 void MainWindow::SetHeader(const TimetableHeader& header) {
-    ShowingHeader = true;
+    showingHeader_ = true;
     StationEdit->setText(FromCp1250(header.Station));
     YearEdit->setText(FromCp1250(header.Year));
     WeekStartDateEdit->setText(FromCp1250(header.WeekStartDate));
@@ -195,7 +195,7 @@ void MainWindow::SetHeader(const TimetableHeader& header) {
     // Seen from their start, as the editor's boxes are when a train is shown.
     for (QLineEdit* box : {StationEdit, YearEdit, WeekStartDateEdit, AuthorEdit, DescriptionEdit})
         box->setCursorPosition(0);
-    ShowingHeader = false;
+    showingHeader_ = false;
 }
 
 bool MainWindow::HeaderStorable() {
@@ -245,7 +245,7 @@ void MainWindow::ConnectHandlers() {
     connect(SearchEdit, &QLineEdit::returnPressed, this, [this] { Guarded([this] { SearchFirst(); }); });
 
     connect(StationEdit, &QLineEdit::textChanged, this, [this] { Guarded([this] { StationChanged(); }); });
-    connect(Swatch, &ColorSwatch::clicked, this, [this] { Guarded([this] { ChooseSwatchColor(); }); });
+    connect(Swatch, &ColorSwatch::Clicked, this, [this] { Guarded([this] { ChooseSwatchColor(); }); });
     // Only the user's changes reach the category handler; ShowTrain's do not.
     connect(CategoryList, &QComboBox::activated, this, [this] { Guarded([this] { CategoryChosen(); }); });
     connect(CategoryList->lineEdit(), &QLineEdit::textEdited, this,

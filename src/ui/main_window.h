@@ -263,16 +263,16 @@ class MainWindow : public QWidget {
     void TellRemovedFile();
     void FinishRecoveryOnClose();
     void AddCompareAction(QMenu* menu);
-    bool AskingAboutFile = false;
-    bool TakingRecovered = false;
+    bool askingAboutFile_ = false;
+    bool takingRecovered_ = false;
     void BuildWindow();
     void BuildMenu();
     void BuildLiveWarnings();
-    bool LiveWarningsPlaced = false;
+    bool liveWarningsPlaced_ = false;
     void FillRecentMenu();
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& keys,
                        void (MainWindow::*handler)() = nullptr);
-    QMenu* RecentMenu = nullptr;
+    QMenu* recentMenu_ = nullptr;
     void BuildEditor();
     void ConnectHandlers();
     void ConnectHeaderEdits();
@@ -280,14 +280,14 @@ class MainWindow : public QWidget {
     void ShowError(const std::exception& error);
 
     // Bottom-row widgets with their start-up tops; FormResize moves them with the list.
-    std::vector<std::pair<QWidget*, int>> FollowList;
+    std::vector<std::pair<QWidget*, int>> followList_;
     // The list's selected row kept across a rebuild of its model; 1 until a train is chosen.
-    int LastSelectedRow = 1;
+    int lastSelectedRow_ = 1;
     // Set while the header boxes show the document, whose own changes are no edits.
-    bool ShowingHeader = false;
+    bool showingHeader_ = false;
     // What the user typed into the category list since it last settled, completion excluded;
     // nothing when it was not typed into.
-    std::optional<QString> CategoryTyped;
+    std::optional<QString> categoryTyped_;
 };
 
 // The client size at start-up and the smallest one.

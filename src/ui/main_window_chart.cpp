@@ -23,19 +23,19 @@ namespace roz {
 void MainWindow::AttachChartWindow(ChartWindow* chart) {
     Chart = chart;
     if (!Chart) return;
-    connect(Chart, &ChartWindow::trainPickRequested, this,
+    connect(Chart, &ChartWindow::TrainPickRequested, this,
             [this](int x, int y) { Guarded([&] { ChartClicked(x, y); }); });
-    connect(Chart, &ChartWindow::trackPickRequested, this,
+    connect(Chart, &ChartWindow::TrackPickRequested, this,
             [this](int x, int y) { Guarded([&] { TracksClicked(x, y); }); });
-    connect(Chart, &ChartWindow::saveBitmapRequested, this,
+    connect(Chart, &ChartWindow::SaveBitmapRequested, this,
             [this] { Guarded([this] { SaveChartToFile(); }); });
-    connect(Chart, &ChartWindow::exportRequested, this, [this](ChartWindow::View view, ExportFormat format) {
+    connect(Chart, &ChartWindow::ExportRequested, this, [this](ChartWindow::View view, ExportFormat format) {
         Guarded([&] { ExportChartView(view, format); });
     });
-    connect(Chart, &ChartWindow::viewShown, this, [this](ChartWindow::View view) {
+    connect(Chart, &ChartWindow::ViewShown, this, [this](ChartWindow::View view) {
         if (view == ChartWindow::View::Tracks) Guarded([this] { DrawTracksIfStale(); });
     });
-    connect(Chart, &ChartWindow::printRequested, this,
+    connect(Chart, &ChartWindow::PrintRequested, this,
             [this](ChartWindow::View view) { Guarded([&] { PrintChartView(view); }); });
     Chart->ChartImage->HoverText = [this](QPoint pixel) {
         const auto station = ToCp1250(StationEdit->text()).value_or(std::string());

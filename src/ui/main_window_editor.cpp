@@ -69,7 +69,7 @@ void MainWindow::FillEditor(const TTrain& train) {
             Find<QCheckBox>(EditorGroup, control.Name)->setChecked(train.*control.Flag);
             break;
         case EditorKind::CategoryList: {
-            CategoryTyped.reset();
+            categoryTyped_.reset();
             const int32_t item = train.*control.Index;
             CategoryList->setCurrentIndex(item >= 0 && item < CategoryList->count() ? item : -1);
             break;
@@ -160,15 +160,15 @@ void MainWindow::ChooseSwatchColor() {
 }
 
 void MainWindow::CategoryChosen() {
-    CategoryTyped.reset();
+    categoryTyped_.reset();
     if (CategoryList->currentIndex() == -1) CategoryList->setCurrentIndex(kStartCategoryIndex);
 }
 
 void MainWindow::CategoryEdited(const QString& text) {
     // A shorter text than typed before is a deletion: completing it would put back what the
     // user has just taken away.
-    const bool deleting = CategoryTyped && text.size() <= CategoryTyped->size();
-    CategoryTyped = text;
+    const bool deleting = categoryTyped_ && text.size() <= categoryTyped_->size();
+    categoryTyped_ = text;
     QLineEdit* edit = CategoryList->lineEdit();
     int match = -1;
     for (int i = 0; i < CategoryList->count() && !text.isEmpty(); ++i) {
@@ -194,8 +194,8 @@ void MainWindow::CategoryEdited(const QString& text) {
 }
 
 void MainWindow::SettleCategory() {
-    if (!CategoryTyped) return;
-    CategoryTyped.reset();
+    if (!categoryTyped_) return;
+    categoryTyped_.reset();
     const QString text = CategoryList->currentText();
     const int item = CategoryList->findText(text, Qt::MatchFixedString); // letters of any case
     const QSignalBlocker quiet(CategoryList);

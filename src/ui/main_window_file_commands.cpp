@@ -49,7 +49,7 @@ void MainWindow::ConnectHeaderEdits() {
         // Every change of a box that the document did not make is the user's edit. A character
         // that code page 1250 lacks is not taken; the save names it.
         connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
-            if (ShowingHeader) return;
+            if (showingHeader_) return;
             Guarded([&] {
                 if (const auto bytes = ToCp1250(text)) Doc->SetHeaderValue(field, *bytes);
             });

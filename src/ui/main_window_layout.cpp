@@ -146,12 +146,12 @@ void MainWindow::BuildWindow() {
     int labelNumber = 1;
     for (const LabelPlace& place : kWindowLabels) {
         QLabel* label = MakeLabel(Client, place, labelNumber++);
-        FollowList.emplace_back(label, label->y());
+        followList_.emplace_back(label, label->y());
     }
     for (QWidget* widget : std::initializer_list<QWidget*>{
              StationEdit, YearEdit, WeekStartDateEdit, AuthorEdit, DescriptionEdit, SearchEdit, SearchButton,
              RouteDefinitionEdit, ChartButton, OpenButton, SaveButton, SaveAsButton, EditorGroup})
-        FollowList.emplace_back(widget, widget->y());
+        followList_.emplace_back(widget, widget->y());
 
     BuildEditor();
     for (const LabelPlace& place : kEditorLabels)

@@ -82,10 +82,10 @@ void MainWindow::BuildLiveWarnings() {
 }
 
 void MainWindow::ShowLiveWarnings() {
-    if (!LiveWarnings->isVisible() && !LiveWarningsPlaced) {
+    if (!LiveWarnings->isVisible() && !liveWarningsPlaced_) {
         // The first time beside the main window, where it hides nothing of it, as far as the
         // screen has room; then wherever the user left it.
-        LiveWarningsPlaced = true;
+        liveWarningsPlaced_ = true;
         const QRect outer = frameGeometry();
         // Not shown yet, it has no frame of its own to measure: the main window's is alike.
         QRect place(outer.topRight() + QPoint(1, 0), LiveWarnings->size() + outer.size() - size());
@@ -108,7 +108,7 @@ void MainWindow::LiveWarningChosen(int32_t position) {
     if (position < 0 || std::size_t(position) >= Doc->Trains().size()) return;
     // Shown also when it is current already: after a load the editor may show another record.
     ShowTrain(position, true);
-    LastSelectedRow = position + 1;
+    lastSelectedRow_ = position + 1;
     BringRowIntoView();
 }
 

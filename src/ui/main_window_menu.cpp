@@ -56,10 +56,10 @@ void MainWindow::BuildMenu() {
     QMenu* file = MenuBar->addMenu(QStringLiteral("&Plik"));
     AddAction(file, "Wczytaj1", QStringLiteral("&Wczytaj..."), {QKeySequence(Qt::CTRL | Qt::Key_O)},
               &MainWindow::Open);
-    RecentMenu = file->addMenu(QStringLiteral("&Ostatnio otwierane"));
-    RecentMenu->setObjectName(QStringLiteral("Ostatniootwierane1"));
+    recentMenu_ = file->addMenu(QStringLiteral("&Ostatnio otwierane"));
+    recentMenu_->setObjectName(QStringLiteral("Ostatniootwierane1"));
     // Read when it is opened: the settings cost nothing at start-up.
-    connect(RecentMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+    connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     file->addSeparator();
     AddAction(file, "Zapisz1", QStringLiteral("&Zapisz"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
               &MainWindow::Save);
@@ -181,17 +181,17 @@ void MainWindow::RememberRecentFile(const QString& fileName) {
 }
 
 void MainWindow::FillRecentMenu() {
-    RecentMenu->clear();
+    recentMenu_->clear();
     const QStringList files = RecentFiles();
     if (files.isEmpty()) {
-        RecentMenu->addAction(QStringLiteral("(brak)"))->setEnabled(false);
+        recentMenu_->addAction(QStringLiteral("(brak)"))->setEnabled(false);
         return;
     }
     for (int i = 0; i < files.size(); ++i) {
         // "&" in a name would be taken for a mnemonic.
         QString shown = files[i];
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* action = RecentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
         const QString file = files[i];
         connect(action, &QAction::triggered, this, [this, file] { Guarded([&] { OpenRecentFile(file); }); });
     }

@@ -45,7 +45,7 @@ void MainWindow::EnableRecovery(RecoveryStore& store, int delayMs) {
     Writer = new RecoveryWriter(store, std::move(source), delayMs, this);
     // Nothing unsaved (a load, a save, an undo back to the saved state): no recovery file.
     auto follow = [this] {
-        if (TakingRecovered) return; // its file is on disk already, and must stay there
+        if (takingRecovered_) return; // its file is on disk already, and must stay there
         if (Doc->Modified())
             Writer->DocumentChanged();
         else
@@ -104,14 +104,14 @@ void MainWindow::TakeRecoveredDocument(Timetable document, const QString& fileNa
         RouteDefinitionEdit->setText(FromCp1250(*route));
         RouteDefinitionEdit->setCursorPosition(0);
     }
-    TakingRecovered = true;
+    takingRecovered_ = true;
     {
         const QSignalBlocker quiet(StationEdit);
         Doc->Load(std::move(document), fileName);
     }
     // Unsaved, as it was when the editor stopped; "Zapisz" writes the file it came from.
     Doc->History().resetClean();
-    TakingRecovered = false;
+    takingRecovered_ = false;
     SaveDialog.FileName = fileName;
     OpenDialog.FileName = fileName;
     // The file as the stopped editor knew it: "Zapisz" asks before it overwrites what another
@@ -161,8 +161,8 @@ bool MainWindow::MayOpenFileOpenElsewhere(const QString& file) {
 void MainWindow::AskAboutChangedFile() {
     // One question at a time; a change that comes while another window asks is looked at again
     // once that is answered.
-    if (AskingAboutFile) return;
-    AskingAboutFile = true;
+    if (askingAboutFile_) return;
+    askingAboutFile_ = true;
     if (Differences) Differences->MarkOutdated(); // it compared with the former content
     const QString file = Doc->FileName();
     QString question =
@@ -172,7 +172,7 @@ void MainWindow::AskAboutChangedFile() {
             u" Niezapisane zmiany w edytorze zostaną utracone; aby je zachować, odpowiedz „Nie” i zapisz "
             "rozkład pod inną nazwą („Zapisz jako...”)."_s;
     const bool load = Dialog.Question(question, u"Potwierdzenie"_s);
-    AskingAboutFile = false;
+    askingAboutFile_ = false;
     if (load) LoadTimetable(file);
 }
 

@@ -9,12 +9,12 @@ namespace roz {
 
 void MainWindow::RefreshTrainGrid() {
     const int selected = TrainGrid->SelectedRow();
-    const int remembered = selected > 0 ? selected : LastSelectedRow;
+    const int remembered = selected > 0 ? selected : lastSelectedRow_;
     TrainList->Reset();
     const int rowCount = int(Doc->Trains().size()) + 1;
     if (remembered < rowCount) {
         TrainGrid->SelectRowQuietly(remembered);
-        LastSelectedRow = remembered;
+        lastSelectedRow_ = remembered;
         return;
     }
     // The selected row fell off the end: the selection moves to the new last row as a move
@@ -22,10 +22,10 @@ void MainWindow::RefreshTrainGrid() {
     const int last = rowCount - 1;
     if (SelectListRow(0, last)) {
         TrainGrid->SelectRowQuietly(last);
-        LastSelectedRow = last;
+        lastSelectedRow_ = last;
     } else {
         TrainGrid->SelectRowQuietly(0);
-        LastSelectedRow = 0;
+        lastSelectedRow_ = 0;
     }
 }
 
@@ -33,7 +33,7 @@ bool MainWindow::SelectListRow(int column, int row) {
     (void)column;
     if (row == 0) return false;
     ShowTrain(row - 1, false);
-    LastSelectedRow = row;
+    lastSelectedRow_ = row;
     return true;
 }
 

@@ -60,18 +60,18 @@ std::optional<FileDialogAnswer> RunFileDialog(QWidget* parent, const FileDialogR
 } // namespace
 
 void QtDialogs::Message(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, Parent);
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent_);
     box.exec();
 }
 
 bool QtDialogs::Question(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, Parent);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
 int QtDialogs::Choose(const QString& text, const QString& caption, const QStringList& buttons) {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, Parent);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent_);
     std::vector<QAbstractButton*> added;
     for (const QString& label : buttons)
         added.push_back(
@@ -85,34 +85,34 @@ int QtDialogs::Choose(const QString& text, const QString& caption, const QString
 }
 
 void QtDialogs::Error(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, Parent);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent_);
     box.exec();
 }
 
 std::optional<int32_t> QtDialogs::ChooseColor(int32_t initial) {
-    QColorDialog dialog(ColorFromValue(initial), Parent);
+    QColorDialog dialog(ColorFromValue(initial), parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return ValueFromColor(dialog.selectedColor());
 }
 
 std::optional<FileDialogAnswer> QtDialogs::OpenFile(const FileDialogRequest& request) {
-    return RunFileDialog(Parent, request, QFileDialog::AcceptOpen);
+    return RunFileDialog(parent_, request, QFileDialog::AcceptOpen);
 }
 
 std::optional<FileDialogAnswer> QtDialogs::SaveFile(const FileDialogRequest& request) {
-    return RunFileDialog(Parent, request, QFileDialog::AcceptSave);
+    return RunFileDialog(parent_, request, QFileDialog::AcceptSave);
 }
 
 bool QtDialogs::Print(const std::function<void(QPrinter&)>& print) {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, Parent);
+    QPrintDialog dialog(&printer, parent_);
     if (dialog.exec() != QDialog::Accepted) return false;
     print(printer);
     return true;
 }
 
 bool QtDialogs::ShowWarnings(const QStringList& warnings) {
-    if (WarningsWindow) return WarningsWindow->ShowWarnings(warnings);
+    if (warningsWindow_) return warningsWindow_->ShowWarnings(warnings);
     SaveWarningsWindow window;
     return window.ShowWarnings(warnings);
 }

@@ -21,10 +21,10 @@ const QColor kNotShownText(128, 128, 128);
 } // namespace
 
 TrainListModel::TrainListModel(const Document& document, QObject* parent)
-    : QAbstractTableModel(parent), Doc(document) {}
+    : QAbstractTableModel(parent), doc_(document) {}
 
 int TrainListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(Doc.Trains().size());
+    return parent.isValid() ? 0 : int(doc_.Trains().size());
 }
 
 int TrainListModel::columnCount(const QModelIndex& parent) const {
@@ -32,8 +32,8 @@ int TrainListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TrainListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(Doc.Trains().size())) return {};
-    return FromCp1250(TrainCellText(Doc.Trains()[std::size_t(index.row())], index.column()));
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(doc_.Trains().size())) return {};
+    return FromCp1250(TrainCellText(doc_.Trains()[std::size_t(index.row())], index.column()));
 }
 
 QVariant TrainListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -53,10 +53,10 @@ void TrainListModel::Reset() {
 }
 
 TrainListModel::CellColors TrainListModel::ColorsOfRow(int row) const {
-    const TTrain* train = row >= 1 && std::size_t(row - 1) < Doc.Trains().size()
-                              ? &Doc.Trains()[std::size_t(row - 1)]
+    const TTrain* train = row >= 1 && std::size_t(row - 1) < doc_.Trains().size()
+                              ? &doc_.Trains()[std::size_t(row - 1)]
                               : nullptr;
-    const bool current = row - 1 == Doc.CurrentTrain();
+    const bool current = row - 1 == doc_.CurrentTrain();
     if (!train || train->ShowInExtract)
         return {train ? ColorFromValue(train->Color) : QColor(Qt::black), current ? kHighlight : kWhite};
     return {kNotShownText, current ? kHighlight : kNotShownBackground};

@@ -42,7 +42,7 @@ class TrainListModel : public QAbstractTableModel {
     CellColors ColorsOfRow(int row) const;
 
   private:
-    const Document& Doc;
+    const Document& doc_;
 };
 
 // Draws one cell whose rectangle (right and bottom exclusive) is `cell`, with its frame

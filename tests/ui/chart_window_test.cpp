@@ -59,7 +59,7 @@ class ChartWindowTest : public QObject {
 void ChartWindowTest::aClickPicksAtTheChartPixelAtEveryZoom() {
     ChartWindow form;
     form.ShowChart(Picture(310));
-    QSignalSpy picks(&form, &ChartWindow::trainPickRequested);
+    QSignalSpy picks(&form, &ChartWindow::TrainPickRequested);
     for (const double zoom : {0.25, 0.5, 1.0, 1.5, 2.0, 4.0}) {
         form.SetZoom(zoom);
         QCOMPARE(form.ChartImage->size(), QSize(qRound(310 * zoom), qRound(7260 * zoom)));
@@ -163,8 +163,8 @@ void ChartWindowTest::theTrackDiagramIsTheSecondView() {
     QCOMPARE(form.ViewTabs->tabText(1), QStringLiteral("Zajętość torów"));
     form.ShowView(ChartWindow::View::Tracks);
     QCOMPARE(form.windowTitle(), QStringLiteral("Zajętość torów"));
-    QSignalSpy picks(&form, &ChartWindow::trackPickRequested);
-    QSignalSpy chartPicks(&form, &ChartWindow::trainPickRequested);
+    QSignalSpy picks(&form, &ChartWindow::TrackPickRequested);
+    QSignalSpy chartPicks(&form, &ChartWindow::TrainPickRequested);
     form.SetZoom(2.0);
     QCOMPARE(form.TracksImage->size(), QSize(800, 240));
     QCOMPARE(form.ChartImage->Zoom(), 1.0);             // each view keeps its own zoom
@@ -172,7 +172,7 @@ void ChartWindowTest::theTrackDiagramIsTheSecondView() {
     QTest::mouseClick(form.TracksImage, Qt::LeftButton, {}, QPoint(201, 61));
     QCOMPARE(picks.takeFirst(), (QList<QVariant>{100, 30}));
     QCOMPARE(chartPicks.count(), 0);
-    QSignalSpy exports(&form, &ChartWindow::exportRequested);
+    QSignalSpy exports(&form, &ChartWindow::ExportRequested);
     form.ZapiszSvg->trigger();
     QCOMPARE(exports.takeFirst().at(0).value<ChartWindow::View>(), ChartWindow::View::Tracks);
     form.ShowView(ChartWindow::View::Chart);
@@ -197,7 +197,7 @@ void ChartWindowTest::theTrackNamesStayInViewWhenScrolledSideways() {
         QCOMPARE(shown.pixel(static_cast<int>(kTrackAxisWidth * zoom) + 5, 50), qRgb(255, 255, 255));
         // The names hide the bars under them: a click there picks nothing, one beside them the
         // picture pixel under the mouse; the tooltip likewise.
-        QSignalSpy picks(&form, &ChartWindow::trackPickRequested);
+        QSignalSpy picks(&form, &ChartWindow::TrackPickRequested);
         QList<int> hovered;
         form.TracksImage->HoverText = [&hovered](QPoint pixel) {
             hovered << pixel.x();
@@ -285,7 +285,7 @@ void ChartWindowTest::isFirstShownCentred() {
 void ChartWindowTest::everyButtonGoingDownAsksForATrainAtTheImagePixel() {
     ChartWindow form;
     form.ShowChart(Picture(310));
-    QSignalSpy picks(&form, &ChartWindow::trainPickRequested);
+    QSignalSpy picks(&form, &ChartWindow::TrainPickRequested);
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         QTest::mousePress(form.ChartImage, button, {}, QPoint(70, 140));
         QTest::mouseRelease(form.ChartImage, button, {}, QPoint(70, 140));
@@ -305,7 +305,7 @@ void ChartWindowTest::aClickOnTheScrolledPictureGivesChartPixels() {
     form.ChartBox->verticalScrollBar()->setValue(3600);
     const int scrolled = form.ChartBox->verticalScrollBar()->value();
     QVERIFY(scrolled > 3000);
-    QSignalSpy picks(&form, &ChartWindow::trainPickRequested);
+    QSignalSpy picks(&form, &ChartWindow::TrainPickRequested);
     const QPoint inWindow = form.ChartBox->viewport()->mapTo(&form, QPoint(40, 25));
     QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, inWindow);
     QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, inWindow);
@@ -317,7 +317,7 @@ void ChartWindowTest::onlyTheRightButtonGoingUpOpensTheMenuAtTheMouse() {
     ChartWindow form;
     form.ShowChart(Picture(310));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy opening(&form, &ChartWindow::popupMenuOpening);
+    QSignalSpy opening(&form, &ChartWindow::PopupMenuOpening);
     QTest::mouseRelease(form.ChartImage, Qt::LeftButton, {}, QPoint(50, 60));
     QTest::mouseRelease(form.ChartImage, Qt::MiddleButton, {}, QPoint(50, 60));
     QCOMPARE(opening.count(), 0);
@@ -344,7 +344,7 @@ void ChartWindowTest::onlyTheRightButtonGoingUpOpensTheMenuAtTheMouse() {
 
 void ChartWindowTest::theMenuItemAsksForTheBitmapToBeSaved() {
     ChartWindow form;
-    QSignalSpy saves(&form, &ChartWindow::saveBitmapRequested);
+    QSignalSpy saves(&form, &ChartWindow::SaveBitmapRequested);
     form.ZapiszDoPliku->trigger();
     QCOMPARE(saves.count(), 1);
 }
