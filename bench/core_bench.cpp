@@ -3,6 +3,7 @@
 // same task must do on this machine.
 #include "bench/bench_files.h"
 #include "bench/generator.h"
+#include "bench/processes.h"
 #include "file/atomic_file.h"
 #include "file/checks.h"
 #include "file/timetable_diff.h"
@@ -18,9 +19,9 @@
 #include <fcntl.h>
 #include <map>
 #include <numeric>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
+#include <string_view>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace roz::bench {
@@ -36,43 +37,65 @@ void SetTrains(benchmark::State& state) {
 
 // --- reading -------------------------------------------------------------------------------
 
-void Read(benchmark::State& state) {
-    const auto& file = SharedTimetableFile(Count(state));
+// Every reading runs in a fresh process (bench/open_child.cpp) that opens the file and reports
+// the time it took: in this process, a second reading would find the memory the first one let go
+// ready for it, which a user opening a file never does. The floor reads the file's bytes into new
+// memory the same way and makes one memchr pass over its line ends.
+template <bool Floor> void ReadInFreshProcess(benchmark::State& state) {
+    const std::string file = SharedTimetableFile(Count(state)).string();
+    std::vector<std::string> arguments{file};
+    if (Floor) arguments.insert(arguments.begin(), "--floor");
     for (auto _ : state) {
-        Timetable timetable = LoadTimetableFile(file);
-        benchmark::DoNotOptimize(timetable.Trains.data());
-        state.PauseTiming();
-        timetable = {}; // letting the document go is no part of reading it
-        state.ResumeTiming();
+        const ProcessRun run = RunProgram(ROZ_OPEN_CHILD, arguments, {}, true);
+        state.SetIterationTime(std::stod(run.Output) / 1e9);
     }
     SetTrains(state);
 }
 
-// The file's bytes into memory and one memchr pass over its line ends.
+void Read(benchmark::State& state) {
+    ReadInFreshProcess<false>(state);
+}
 void Read_Floor(benchmark::State& state) {
-    const auto& file = SharedTimetableFile(Count(state));
-    for (auto _ : state) {
-        std::string bytes = ReadWholeFile(file);
-        size_t lines = 0;
-        for (const char* p = bytes.data();
-             const void* end = std::memchr(p, '\n', bytes.data() + bytes.size() - p); ++lines)
-            p = static_cast<const char*>(end) + 1;
-        benchmark::DoNotOptimize(lines);
-        state.PauseTiming();
-        bytes = {};
-        state.ResumeTiming();
-    }
-    SetTrains(state);
+    ReadInFreshProcess<true>(state);
 }
 
 // --- writing -------------------------------------------------------------------------------
 
+// While set, fsync returns at once: the save's own work without the wait for the disk. Every
+// fsync of this program (the writer's and the floors') passes through the definition below.
+bool skipSync = false;
+
+} // namespace
+} // namespace roz::bench
+
+extern "C" int fsync(int fd) {
+    return roz::bench::skipSync ? 0 : static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace roz::bench {
+namespace {
+
+// Writes with the syncs skipped for as long as it lives.
+struct WithoutSync {
+    WithoutSync() { skipSync = true; }
+    ~WithoutSync() { skipSync = false; }
+    WithoutSync(const WithoutSync&) = delete;
+    WithoutSync& operator=(const WithoutSync&) = delete;
+};
+
+// "Zapisz": the document's text made and written atomically, synced to the disk.
 void Write(benchmark::State& state) {
     const Timetable& timetable = SharedTimetable(Count(state));
     const auto path = BenchFolder() / "written.roz";
     for (auto _ : state)
         WriteTimetableFile(path, timetable);
     SetTrains(state);
+}
+
+// The same save with the disk's fsync aside: what the program itself spends on it.
+void WriteWithoutSync(benchmark::State& state) {
+    const WithoutSync noSync;
+    Write(state);
 }
 
 // Of writing, the atomic write alone: the text made beforehand.
@@ -84,7 +107,7 @@ void AtomicWrite(benchmark::State& state) {
     SetTrains(state);
 }
 
-// The same number of bytes written to a file in the same folder and flushed to the disk.
+// The same number of bytes written to a file in the same folder and synced to the disk.
 void Write_Floor(benchmark::State& state) {
     const std::string& bytes = SharedTimetableText(Count(state));
     const auto path = BenchFolder() / "floor.roz";
@@ -102,6 +125,10 @@ void Write_Floor(benchmark::State& state) {
     SetTrains(state);
 }
 void AtomicWrite_Floor(benchmark::State& state) {
+    Write_Floor(state);
+}
+void WriteWithoutSync_Floor(benchmark::State& state) {
+    const WithoutSync noSync;
     Write_Floor(state);
 }
 
@@ -173,42 +200,15 @@ void CheckLongRoute_Floor(benchmark::State& state) {
 
 // --- roz's start --------------------------------------------------------------------------
 
-// A program as a script runs it, a new process per file, its output thrown away, with the
-// environment of this process and the variables given on top of it.
-void RunProgram(const char* program, std::vector<std::string> arguments,
-                const std::vector<std::string>& variables = {}) {
-    std::vector<char*> argv;
-    arguments.insert(arguments.begin(), program);
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment(variables);
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string_view entry(*variable);
-        const auto named = [&](const std::string& given) {
-            return entry.substr(0, entry.find('=')) == std::string_view(given).substr(0, given.find('='));
-        };
-        if (std::none_of(variables.begin(), variables.end(), named)) environment.emplace_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) throw std::runtime_error("cannot start " + std::string(program));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        throw std::runtime_error(std::string(program) + " failed");
-}
-
-void RunRoz(std::vector<std::string> arguments, const std::vector<std::string>& variables = {}) {
-    RunProgram(ROZ_EXECUTABLE, std::move(arguments), variables);
+// Each run is a new process, as a script starts it, its output thrown away. Besides the wall
+// clock, the counter process_cpu_ms is the processor time the process used (user and system):
+// on a busy machine the wall clock also counts the waits for a free core.
+template <typename Run> void EveryRun(benchmark::State& state, Run run) {
+    double cpu = 0;
+    for (auto _ : state)
+        cpu += run().CpuSeconds;
+    state.counters["process_cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
+    if (state.range(0) > 0) SetTrains(state);
 }
 
 // The C locale: roz needs no Qt for the separator and the order of the warnings.
@@ -216,73 +216,72 @@ const std::vector<std::string> kCLocale = {"LC_ALL=C.UTF-8"};
 // A Polish user: the file's warnings make roz load roz-locale.so (Qt Core) to write and sort them.
 const std::vector<std::string> kPolishLocale = {"LC_ALL=pl_PL.UTF-8"};
 
+void RunRoz(benchmark::State& state, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& locale = kCLocale) {
+    EveryRun(state, [&] { return RunProgram(ROZ_EXECUTABLE, arguments, locale); });
+}
+
+std::string FileOf(benchmark::State& state) {
+    return SharedTimetableFile(Count(state)).string();
+}
+
 void RozCheck(benchmark::State& state) {
-    const std::string file = SharedTimetableFile(Count(state)).string();
-    for (auto _ : state)
-        RunRoz({"check", file}, kCLocale);
-    SetTrains(state);
+    RunRoz(state, {"check", FileOf(state)});
 }
-
 void RozCheckPolish(benchmark::State& state) {
-    const std::string file = SharedTimetableFile(Count(state)).string();
-    for (auto _ : state)
-        RunRoz({"check", file}, kPolishLocale);
-    SetTrains(state);
+    RunRoz(state, {"check", FileOf(state)}, kPolishLocale);
 }
-
 void RozConflicts(benchmark::State& state) {
-    const std::string file = SharedTimetableFile(Count(state)).string();
-    for (auto _ : state)
-        RunRoz({"conflicts", file}, kCLocale);
-    SetTrains(state);
+    RunRoz(state, {"conflicts", FileOf(state)});
 }
-
 void RozList(benchmark::State& state) {
-    const std::string file = SharedTimetableFile(Count(state)).string();
-    for (auto _ : state)
-        RunRoz({"list", file}, kCLocale);
-    SetTrains(state);
+    RunRoz(state, {"list", FileOf(state)});
 }
-
 void RozResave(benchmark::State& state) {
-    const std::string file = SharedTimetableFile(Count(state)).string();
-    const std::string output = (BenchFolder() / "roz-resave.roz").string();
-    for (auto _ : state)
-        RunRoz({"resave", file, output}, kCLocale);
-    SetTrains(state);
+    RunRoz(state, {"resave", FileOf(state), (BenchFolder() / "roz-resave.roz").string()});
 }
 
-// Two equal files: both read, nothing to print.
+const std::filesystem::path& EditedTimetableFile(int count);
+
+// A file and the same timetable after a day's edits: both read, their differences printed.
 void RozDiff(benchmark::State& state) {
-    const std::string file = SharedTimetableFile(Count(state)).string();
-    for (auto _ : state)
-        RunRoz({"diff", file, file}, kCLocale);
-    SetTrains(state);
+    RunRoz(state, {"diff", FileOf(state), EditedTimetableFile(Count(state)).string()});
 }
 
-// The floor of the commands above: a new process of the standard library that reads the file
-// and makes one memchr pass, started the same way.
+// The floors: a new process built as roz is, started the same way, that reads the file (both
+// files for diff) and makes one memchr pass; and cat, which copies the file to /dev/null.
 void RozCheck_Floor(benchmark::State& state) {
-    const std::string file = SharedTimetableFile(Count(state)).string();
-    for (auto _ : state)
-        RunProgram(ROZ_PROCESS_FLOOR, {file}, kCLocale);
-    SetTrains(state);
+    EveryRun(state, [&] { return RunProgram(ROZ_PROCESS_FLOOR, {FileOf(state)}, kCLocale); });
+}
+void RozCheck_Cat(benchmark::State& state) {
+    EveryRun(state, [&] { return RunProgram("/bin/cat", {FileOf(state)}, kCLocale); });
+}
+void RozDiff_Floor(benchmark::State& state) {
+    const std::string edited = EditedTimetableFile(Count(state)).string();
+    EveryRun(state, [&] { return RunProgram(ROZ_PROCESS_FLOOR, {FileOf(state), edited}, kCLocale); });
+}
+void RozDiff_Cat(benchmark::State& state) {
+    const std::string edited = EditedTimetableFile(Count(state)).string();
+    EveryRun(state, [&] { return RunProgram("/bin/cat", {FileOf(state), edited}, kCLocale); });
+}
+// What a rewrite must do besides reading: the bytes written beside the target, synced, renamed
+// over it and the folder synced.
+void RozResave_SameIo(benchmark::State& state) {
+    const std::string output = (BenchFolder() / "roz-resave-floor.roz").string();
+    EveryRun(state, [&] {
+        return RunProgram(ROZ_PROCESS_FLOOR, {"--copy", FileOf(state), output}, kCLocale);
+    });
 }
 
-// Reading the file in this process: the part of the work no start-up can spare.
-void RozCheck_InProcessRead(benchmark::State& state) {
-    Read(state);
-}
-
-// The start alone: "roz --version" reads nothing; its floor starts and ends the same process.
+// The start alone: "roz --version" reads nothing; its floor starts and ends the same way.
 void RozVersion(benchmark::State& state) {
-    for (auto _ : state)
-        RunRoz({"--version"}, kCLocale);
+    RunRoz(state, {"--version"});
 }
-
 void RozVersion_Floor(benchmark::State& state) {
-    for (auto _ : state)
-        RunProgram(ROZ_PROCESS_FLOOR, {}, kCLocale);
+    EveryRun(state, [&] { return RunProgram(ROZ_PROCESS_FLOOR, {}, kCLocale); });
+}
+void RozVersion_Cat(benchmark::State& state) {
+    EveryRun(state, [&] { return RunProgram("/bin/cat", {"/dev/null"}, kCLocale); });
 }
 
 // --- the list's row texts ------------------------------------------------------------------
@@ -504,16 +503,49 @@ void Diff(benchmark::State& state) {
     SetTrains(state);
 }
 
-// One comparison of the two documents, record by record in order: what any diff must at least do.
+// What any diff must at least do: pair each train of one document with its train of the other by
+// its identity (category and number; trains that share both in their order), and compare each pair
+// once, field by field. The pairing is one open-addressed table of the trains of `before`.
 void Diff_Floor(benchmark::State& state) {
-    const Timetable& before = SharedTimetable(Count(state));
-    const Timetable& after = EditedTimetable(Count(state), state.range(1) != 0);
+    const TrainVector& before = SharedTimetable(Count(state)).Trains;
+    const TrainVector& after = EditedTimetable(Count(state), state.range(1) != 0).Trains;
+    const auto hashOf = [](const TTrain& t) {
+        return std::hash<std::string_view>()(t.Category.view()) * 31 +
+               std::hash<std::string_view>()(t.Number.view());
+    };
+    const auto same = [](const TTrain& a, const TTrain& b) {
+        return a.Number == b.Number && a.Category == b.Category;
+    };
+    size_t slots = 1;
+    while (slots < 2 * before.size())
+        slots *= 2;
+    constexpr uint32_t kEmpty = UINT32_MAX;
     for (auto _ : state) {
-        size_t equal = 0;
-        const size_t n = std::min(before.Trains.size(), after.Trains.size());
-        for (size_t i = 0; i < n; ++i)
-            equal += before.Trains[i] == after.Trains[i];
+        // Each slot holds the first unpaired train of `before` with one identity; `next` chains
+        // the later ones with the same identity.
+        std::vector<uint32_t> table(slots, kEmpty);
+        std::vector<uint32_t> next(before.size(), kEmpty);
+        for (size_t i = before.size(); i-- > 0;) {
+            size_t slot = hashOf(before[i]) & (slots - 1);
+            while (table[slot] != kEmpty && !same(before[table[slot]], before[i]))
+                slot = (slot + 1) & (slots - 1);
+            next[i] = table[slot];
+            table[slot] = static_cast<uint32_t>(i);
+        }
+        size_t equal = 0, unpaired = 0;
+        for (const TTrain& train : after) {
+            size_t slot = hashOf(train) & (slots - 1);
+            while (table[slot] != kEmpty && !same(before[table[slot]], train))
+                slot = (slot + 1) & (slots - 1);
+            if (table[slot] == kEmpty) {
+                ++unpaired;
+                continue;
+            }
+            equal += before[table[slot]] == train;
+            table[slot] = next[table[slot]];
+        }
         benchmark::DoNotOptimize(equal);
+        benchmark::DoNotOptimize(unpaired);
     }
     SetTrains(state);
 }
@@ -560,26 +592,46 @@ void LargeIoSizes(benchmark::internal::Benchmark* b) {
     b->UseRealTime();
 }
 
-BENCHMARK(Read)->Apply(LargeIoSizes);
-BENCHMARK(Read_Floor)->Apply(LargeIoSizes);
+// Read in a fresh process each time, which reports its own time.
+void FreshProcessSizes(benchmark::internal::Benchmark* b) {
+    LargeSizes(b);
+    b->UseManualTime();
+}
+
+BENCHMARK(Read)->Apply(FreshProcessSizes);
+BENCHMARK(Read_Floor)->Apply(FreshProcessSizes);
 BENCHMARK(Write)->Apply(LargeIoSizes);
 BENCHMARK(Write_Floor)->Apply(LargeIoSizes);
+BENCHMARK(WriteWithoutSync)->Apply(LargeIoSizes);
+BENCHMARK(WriteWithoutSync_Floor)->Apply(LargeIoSizes);
 BENCHMARK(AtomicWrite)->Apply(LargeIoSizes);
 BENCHMARK(AtomicWrite_Floor)->Apply(LargeIoSizes);
 BENCHMARK(Check)->Apply(LargeSizes);
 BENCHMARK(Check_Floor)->Apply(LargeSizes);
 BENCHMARK(CheckLongRoute)->Apply(Sizes);
 BENCHMARK(CheckLongRoute_Floor)->Apply(Sizes);
-BENCHMARK(RozCheck)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RozCheckPolish)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RozConflicts)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RozList)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RozResave)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RozDiff)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RozCheck_Floor)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RozCheck_InProcessRead)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RozVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RozVersion_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+void RozSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+// No file: the process's start and end alone.
+void StartOnly(benchmark::internal::Benchmark* b) {
+    b->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(RozCheck)->Apply(RozSizes);
+BENCHMARK(RozCheckPolish)->Apply(RozSizes);
+BENCHMARK(RozConflicts)->Apply(RozSizes);
+BENCHMARK(RozList)->Apply(RozSizes);
+BENCHMARK(RozResave)->Apply(RozSizes);
+BENCHMARK(RozResave_SameIo)->Apply(RozSizes);
+BENCHMARK(RozDiff)->Apply(RozSizes);
+BENCHMARK(RozDiff_Floor)->Apply(RozSizes);
+BENCHMARK(RozDiff_Cat)->Apply(RozSizes);
+BENCHMARK(RozCheck_Floor)->Apply(RozSizes);
+BENCHMARK(RozCheck_Cat)->Apply(RozSizes);
+BENCHMARK(RozVersion)->Apply(StartOnly);
+BENCHMARK(RozVersion_Floor)->Apply(StartOnly);
+BENCHMARK(RozVersion_Cat)->Apply(StartOnly);
 BENCHMARK(RowTexts)->Apply(Sizes);
 BENCHMARK(RowTexts_Floor)->Apply(Sizes);
 BENCHMARK(SortByRelationBench)->Name("SortByRelation")->Apply(Sizes);

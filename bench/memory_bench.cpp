@@ -1,8 +1,9 @@
 // The memory a timetable of 100 000 trains takes in the document: what stays held once a file is
-// loaded, and the peak while loading it, in bytes per train; and the memory the chart of up to a
-// million trains takes beyond its picture while it is drawn.
+// loaded, and the peak while loading it, in bytes per train; the memory the chart of up to a
+// million trains takes beyond its picture while it is drawn; and what the history holds.
 #include "bench/bench_files.h"
 #include "bench/generator.h"
+#include "bench/processes.h"
 #include "chart/chart.h"
 #include "document/document.h"
 #include "file/timetable_reader.h"
@@ -15,10 +16,12 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
+#include <sstream>
 
 namespace {
 
-// Every operator new of this program passes here, so live and peak bytes are exact.
+// Every operator new of this program passes here (the chart's and the history's allocations; the
+// document is measured in a process of its own, which counts malloc too).
 std::atomic<size_t> liveBytes{0};
 std::atomic<size_t> peakBytes{0};
 
@@ -62,29 +65,24 @@ void operator delete[](void* p, size_t) noexcept {
 namespace roz::bench {
 namespace {
 
-// Bytes the C library holds for the program, small chunks and mapped blocks alike.
-size_t MallocInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
+// A file of `count` trains opened in a fresh process whose allocator counts every byte (malloc,
+// aligned_alloc, operator new...): what the document holds once loaded and the peak while loading,
+// and the growth of the process's resident memory and of its peak, in bytes per train.
 void DocumentMemory(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const auto& file = SharedTimetableFile(count);
-    double held = 0, peak = 0, heldMalloc = 0;
-    for (auto _ : state) {
-        const size_t liveBefore = liveBytes.load();
-        const size_t mallocBefore = MallocInUse();
-        peakBytes = liveBefore;
-        Timetable timetable = LoadTimetableFile(file);
-        held = static_cast<double>(liveBytes.load() - liveBefore) / count;
-        peak = static_cast<double>(peakBytes.load() - liveBefore) / count;
-        heldMalloc = static_cast<double>(MallocInUse() - mallocBefore) / count;
-        benchmark::DoNotOptimize(timetable.Trains.data());
+    const std::string file = SharedTimetableFile(count).string();
+    std::istringstream figures;
+    for (auto _ : state)
+        figures.str(RunProgram(ROZ_OPEN_COUNTED, {file}, {}, true).Output);
+    double nanoseconds = 0, held = 0, peak = 0, rss = 0, peakRss = 0, trains = 0;
+    if (!(figures >> nanoseconds >> held >> peak >> rss >> peakRss >> trains) || trains != count) {
+        state.SkipWithError("the file was not opened whole");
+        return;
     }
-    state.counters["held_bytes_per_train"] = held;
-    state.counters["malloc_bytes_per_train"] = heldMalloc;
-    state.counters["peak_bytes_per_train"] = peak;
+    state.counters["held_bytes_per_train"] = held / count;
+    state.counters["peak_bytes_per_train"] = peak / count;
+    state.counters["rss_bytes_per_train"] = rss / count;
+    state.counters["peak_rss_bytes_per_train"] = peakRss / count;
     state.counters["sizeof_TTrain"] = sizeof(TTrain);
 }
 

@@ -1,7 +1,8 @@
 // The recovery file at 1 000, 10 000 and 100 000 trains: the longest event the window's thread
 // spends on it (the goal is a frame, 16 ms), and the time until the file is on disk. The floor
-// is what taking the document at once would hold the window for: one copy of its trains.
+// takes the document at once (one copy of its trains) and writes the same bytes to the disk.
 #include "bench/bench_files.h"
+#include "file/recovery_format.h"
 #include "recovery/recovery_store.h"
 #include "recovery/recovery_writer.h"
 
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace roz::bench {
 namespace {
@@ -80,12 +84,32 @@ void RecoveryWrite(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-// Taking the document at once: a copy of every train on the window's thread.
+// Taking the document at once (a copy of every train) and putting the recovery file's bytes on
+// the disk as cheaply as the same safety allows: written beside it, synced, renamed over it and
+// the folder synced.
 void RecoveryWrite_Floor(benchmark::State& state) {
     const Timetable& timetable = SharedTimetable(static_cast<int>(state.range(0)));
+    const std::string bytes = BuildRecoveryText({timetable, "/tmp/rozklad.roz", "2026-12-17T21:00:00Z", {}});
+    const std::string folder = BenchFolder().string();
+    const std::string path = folder + "/recovery-floor";
+    const std::string temporary = path + ".tmp";
     for (auto _ : state) {
         TrainVector copy = timetable.Trains;
         benchmark::DoNotOptimize(copy.data());
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) throw std::runtime_error("cannot open " + temporary);
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) throw std::runtime_error("cannot write " + temporary);
+            done += static_cast<size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
+        if (::rename(temporary.c_str(), path.c_str()) != 0)
+            throw std::runtime_error("cannot rename " + temporary);
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(folderFd);
+        ::close(folderFd);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }

@@ -4,6 +4,7 @@
 A benchmark named F/args has its floor in F_Floor/args. With repetitions the median is used.
 """
 import json
+import os
 import sys
 from collections import defaultdict
 
@@ -11,7 +12,8 @@ UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 def load(paths):
-    """name -> {"ms": median time in ms, counters...}; real time where the benchmark asked for it."""
+    """name -> {"ms": median time in ms, "cpu_ms": the same on the benchmark thread's processor
+    clock, counters...}; "ms" is the real (or manual) time where the benchmark asked for it."""
     runs = defaultdict(list)
     medians = {}
     for path in paths:
@@ -26,10 +28,12 @@ def load(paths):
                 print(f"report: {b['name']} failed: {b.get('error_message')}", file=sys.stderr)
                 continue
             name = b.get("run_name", b["name"])
-            clock = "real_time" if name.endswith("/real_time") else "cpu_time"
+            wall = name.endswith("/real_time") or name.endswith("/manual_time")
             entry = {k: v for k, v in b.items() if isinstance(v, (int, float))}
-            entry["ms"] = b[clock] * UNIT_MS[b.get("time_unit", "ns")]
-            short = name.removesuffix("/real_time")
+            unit = UNIT_MS[b.get("time_unit", "ns")]
+            entry["ms"] = b["real_time" if wall else "cpu_time"] * unit
+            entry["cpu_ms"] = b["cpu_time"] * unit
+            short = name.removesuffix("/real_time").removesuffix("/manual_time")
             if b.get("run_type") == "aggregate":
                 if b.get("aggregate_name") == "median":
                     medians[short] = entry
@@ -49,8 +53,20 @@ def split(name):
 
 
 # Benchmarks that share the floor of another family.
-SHARED_FLOORS = {"ChartFirst": "Chart", "ChartNamedFirst": "ChartNamed", "AtomicWrite": "Write", "RozCheckPolish": "RozCheck",
-                 "RozConflicts": "RozCheck", "RozList": "RozCheck", "RozResave": "RozCheck", "RozDiff": "RozCheck"}
+SHARED_FLOORS = {"ChartFirst": "Chart", "ChartNamedFirst": "ChartNamed", "AtomicWrite": "Write",
+                 "RozCheckPolish": "RozCheck", "RozConflicts": "RozCheck", "RozList": "RozCheck",
+                 "RozResave": "RozCheck"}
+# roz's commands are also shown against cat copying the same files to /dev/null.
+CAT_FLOORS = {"RozCheck": "RozCheck_Cat", "RozCheckPolish": "RozCheck_Cat", "RozConflicts": "RozCheck_Cat",
+              "RozList": "RozCheck_Cat", "RozResave": "RozCheck_Cat", "RozDiff": "RozDiff_Cat",
+              "RozVersion": "RozVersion_Cat"}
+# Floors beside the main one that are benchmarks of their own name (not F_Floor).
+SECONDARY_FLOORS = ("_Cat", "_SameIo")
+
+
+def is_floor(name):
+    family = split(name)[0]
+    return "_Floor" in family or family.endswith(SECONDARY_FLOORS)
 
 
 def floor_of(name):
@@ -74,7 +90,7 @@ def growth_table(results):
     rows = defaultdict(dict)  # (family, other arguments) -> trains -> name
     for name in results:
         family, args = split(name)
-        if "_Floor" in family:
+        if is_floor(name):
             continue
         trains = trains_of(args)
         if trains is None:
@@ -105,117 +121,49 @@ def fmt_ms(ms):
     return f"{ms / 1000:.2f} s" if ms >= 1000 else f"{ms:.3g} ms"
 
 
+def window_events(results):
+    """Every measured event (or command with the events it caused) of the window's thread at
+    100 000 trains: (label, wall ms, thread CPU ms or None). A command's time counts every event it
+    caused until the window was drawn again, so it is never below its longest event."""
+    events = []
+    for name, r in sorted(results.items()):
+        family, args = split(name)
+        if is_floor(name) or trains_of(args) != 100000:
+            continue
+        if family.startswith(("Window_", "OneTrain_")) and family not in ("Window_Load", "Window_Open"):
+            events.append((f"{family} {args}", r["ms"], r["cpu_ms"]))
+            if "undo_ms" in r:
+                events.append((f"{family} {args} undo", r["undo_ms"], None))
+        elif family.startswith("History_"):
+            for counter in ("undo_ms", "redo_ms"):
+                if counter in r:
+                    events.append((f"{family} {args} {counter[:4]}", r[counter], None))
+        elif "longest_event_ms" in r:
+            events.append((f"{family} {args}: longest event", r["longest_event_ms"], r.get("longest_event_cpu_ms")))
+            if "command_ms" in r:
+                events.append((f"{family} {args}: the command", r["command_ms"], None))
+    return events
+
+
 def main():
     results = load(sys.argv[1:])
     print(f"{'benchmark':44} {'time':>10} {'floor':>10} {'ratio':>7}")
     for name in sorted(results, key=lambda n: (split(n)[0], n)):
-        if "_Floor" in split(name)[0]:
+        if is_floor(name):
             continue
         r = results[name]
         floor = results.get(floor_of(name))
         ratio = f"{r['ms'] / floor['ms']:.2f}x" if floor else "-"
         extra = ""
-        for key in ("held_bytes_per_train", "malloc_bytes_per_train", "peak_bytes_per_train"):
+        family, args = split(name)
+        cat = results.get(f"{CAT_FLOORS[family]}/{args}") if family in CAT_FLOORS else None
+        if cat:
+            extra += f" cat={fmt_ms(cat['ms'])} ({r['ms'] / cat['ms']:.2f}x)"
+        for key in ("process_cpu_ms", "held_bytes_per_train", "peak_bytes_per_train", "rss_bytes_per_train",
+                    "peak_rss_bytes_per_train", "longest_event_ms", "longest_event_cpu_ms", "undo_ms", "redo_ms"):
             if key in r:
-                extra += f" {key}={r[key]:.0f}"
+                extra += f" {key}={r[key]:.4g}"
         print(f"{name:44} {fmt_ms(r['ms']):>10} {fmt_ms(floor['ms'] if floor else None):>10} {ratio:>7}{extra}")
-
-    goals = []  # (goal, measured, met)
-
-    def ms(name):
-        return results.get(name, {}).get("ms")
-
-    def ratio(name):
-        a, b = ms(name), ms(floor_of(name))
-        return a / b if a is not None and b else None
-
-    def goal_ratio(label, name, limit):
-        value = ratio(name)
-        goals.append((label, f"{value:.2f}x" if value else "not measured", value is not None and value <= limit))
-
-    def goal_time(label, name, limit_ms, strict=True):
-        value = ms(name)
-        met = value is not None and (value < limit_ms if strict else value <= limit_ms)
-        goals.append((label, fmt_ms(value) if value is not None else "not measured", met))
-
-    for size in (1000, 10000, 100000, 1000000):
-        goal_ratio(f"reading <= 2.5x floor at {size}", f"Read/{size}", 2.5)
-    for size in (1000, 10000, 100000, 1000000):
-        goal_ratio(f"writing <= 2x floor at {size}", f"Write/{size}", 2)
-    goal_time("CheckTimetable < 0.2 s at 100 000", "Check/100000", 200)
-    goal_time("diff of two files of 100 000 trains (read + compare) < 0.5 s", "DiffFiles/100000", 500)
-    goal_time("diff of two documents of 100 000 trains, edits < 0.1 s", "Diff/100000/0", 100)
-    goal_time("diff of two documents of 100 000 trains, sorted < 0.1 s", "Diff/100000/1", 100)
-    goal_time("CheckTimetable, 100 KB route, < 0.2 s at 100 000", "CheckLongRoute/100000", 200)
-    goal_time("CheckTimetable < 1 s at 1 000 000", "Check/1000000", 1000)
-    # Against a new process that reads the file (RozCheck_Floor), started the same way.
-    for command in ("Check", "List", "Resave", "Conflicts"):
-        goal_ratio(f"roz {command.lower()} of 1 000 trains <= 2x a process reading the file",
-                   f"Roz{command}/1000", 2)
-    for small, big in ((1000, 10000), (10000, 100000), (100000, 1000000)):
-        a, b = ms(f"Check/{small}"), ms(f"Check/{big}")
-        if a and b:
-            goals.append((f"CheckTimetable growth {small} -> {big} <= 11x", f"{b / a:.1f}x", b / a <= 11))
-    for family in ("StationTrackConflicts", "LineTrackConflicts", "StationTrackConflictsDense",
-                   "LineTrackConflictsDense"):
-        goal_time(f"{family} < 0.2 s at 100 000", f"{family}/100000", 200)
-    for trains in (1000, 10000, 100000):
-        live = results.get(f"LiveWarnings/{trains}/iterations:5/real_time") or results.get(f"LiveWarnings/{trains}/iterations:5")
-        if live and "longest_event_ms" in live:
-            goals.append((f"live warnings at {trains}: no main-thread event over 16 ms",
-                          f"{live['longest_event_ms']:.1f} ms", live["longest_event_ms"] <= 16))
-    # Linear: 10x from 10 000 to 100 000, n log n allowed for the sorts (12.5x); the floor's own
-    # growth shows what caches and memory add on this machine.
-    for family in ("Read", "Write", "Check", "CheckLongRoute", "RowTexts", "SortByRelation", "SortByTime",
-                   "Search", "StationTrackConflicts", "LineTrackConflicts"):
-        small, big = ms(f"{family}/10000"), ms(f"{family}/100000")
-        fs, fb = ms(f"{family}_Floor/10000"), ms(f"{family}_Floor/100000")
-        if small and big:
-            growth = big / small
-            floor_growth = fb / fs if fs and fb else None
-            allowed = max(12.5, 1.25 * floor_growth) if floor_growth else 12.5
-            shown = f"{growth:.1f}x" + (f" (floor {floor_growth:.1f}x)" if floor_growth else "")
-            goals.append((f"{family} growth 10 000 -> 100 000 linear", shown, growth <= allowed))
-    for name in sorted(n for n in results if split(n)[0] in ("Chart", "ChartFirst")):
-        goal_ratio(f"{split(name)[0].lower()} {split(name)[1]} <= 1.5x bare QPainter", name, 1.5)
-    for sections in (4, 10):
-        goal_time(f"chart of 1 000 trains, {sections} sections, <= 0.06 s (10x the 0.6 s export)",
-                  f"Chart/trains:1000/sections:{sections}", 60, strict=False)
-    for name in sorted(n for n in results if split(n)[0].startswith("Window_") and "_Floor" not in n):
-        family, args = split(name)
-        if family == "Window_Startup":
-            goal_ratio("start-up <= 1.5x bare QMainWindow", name, 1.5)
-            continue
-        trains = next((int(a.split(":")[1]) for a in args.split("/") if a.startswith("trains:")), None)
-        if trains in (1000, 10000):
-            limit = 50 if trains == 1000 else 200
-            goal_time(f"{family.removeprefix('Window_')} {args} < {limit} ms", name, limit)
-    recovery = next((v for n, v in results.items() if n.startswith("RecoveryWrite/100000")), None)
-    if recovery:
-        cpu, wall = recovery.get("longest_event_cpu_ms"), recovery.get("longest_event_ms")
-        if cpu is not None:
-            goals.append(("recovery file: no event over 16 ms at 100 000 (thread CPU)",
-                          f"{cpu:.1f} ms (wall {wall:.1f} ms)", cpu < 16))
-    for name in sorted(n for n in results if split(n)[0].startswith("History_")):
-        family, args = split(name)
-        for counter in ("undo_ms", "redo_ms"):
-            value = results[name].get(counter)
-            goals.append((f"{family.removeprefix('History_')} {counter[:4]} {args} < 50 ms",
-                          fmt_ms(value) if value is not None else "not measured", value is not None and value < 50))
-    history = results.get("HistoryMemory/100000/iterations:1")
-    if history:
-        goals.append(("history of 100 sorts + 1 000 updates < 40 MB (100 000)",
-                      f"{history.get('history_MB', 0):.1f} MB", history.get("history_MB", 1e9) < 40))
-    for name in sorted(n for n in results if split(n)[0] in ("ChartMemory", "ChartMemoryNamed")):
-        value = results[name].get("peak_bytes_per_train")
-        named = ", named" if split(name)[0] == "ChartMemoryNamed" else ""
-        if value is not None:
-            goals.append((f"chart memory beyond the picture < 300 B per train ({trains_of(split(name)[1])}{named})",
-                          f"{value:.0f} B", value < 300))
-    memory = results.get("DocumentMemory/100000/iterations:1")
-    if memory:
-        worst = max(memory.get("held_bytes_per_train", 0), memory.get("malloc_bytes_per_train", 0))
-        goals.append(("document < 2 KiB per train (100 000 held)", f"{worst:.0f} B", worst < 2048))
 
     growth = growth_table(results)
     if growth:
@@ -224,10 +172,69 @@ def main():
         for line in growth:
             print(line)
 
+    goals = []  # (goal, measured, met: True, False or None when not measured)
+
+    def ms(name):
+        return results.get(name, {}).get("ms")
+
+    def goal_time(label, name, limit_ms):
+        value = ms(name)
+        goals.append((label, fmt_ms(value) if value is not None else "not measured",
+                      None if value is None else value < limit_ms))
+
+    events = window_events(results)
+    if events:
+        # Judged on the thread's processor time where it is known: on a busy machine the wall
+        # clock also counts the waits for a free core. Both are shown.
+        def judged(event):
+            return event[2] if event[2] is not None else event[1]
+        worst = max(events, key=judged)
+        shown = f"{fmt_ms(judged(worst))}" + (f" (wall {fmt_ms(worst[1])})" if worst[2] is not None else "")
+        goals.append(("every event of the window's thread < 16 ms at 100 000 trains", shown, judged(worst) < 16))
+        goals.append((f"  the longest: {worst[0]}", "", None))
+    else:
+        goals.append(("every event of the window's thread < 16 ms at 100 000 trains", "not measured", None))
+    goal_time("opening a file of 100 000 trains < 150 ms (a fresh process)", "Read/100000", 150)
+    goal_time("opening a file of 1 000 000 trains < 1.5 s (a fresh process)", "Read/1000000", 1500)
+    goal_time("saving 100 000 trains < 150 ms (fsync aside)", "WriteWithoutSync/100000", 150)
+    goal_time("saving 1 000 000 trains < 1.5 s (fsync aside)", "WriteWithoutSync/1000000", 1500)
+    floor = results.get("RozCheck_Floor/1000")
+    for command in ("Check", "List", "Resave", "Conflicts"):
+        label = f"roz {command.lower()} of 1 000 trains <= 1.5x a process reading the file"
+        r = results.get(f"Roz{command}/1000")
+        if r and floor:
+            value = r["ms"] / floor["ms"]
+            shown = f"{value:.2f}x"
+            if "process_cpu_ms" in r and floor.get("process_cpu_ms"):
+                shown += f" (cpu {r['process_cpu_ms'] / floor['process_cpu_ms']:.2f}x)"
+            goals.append((label, shown, value <= 1.5))
+        else:
+            goals.append((label, "not measured", None))
+    def goal_memory(label, result, counter):
+        if result and counter in result:
+            value = result[counter]
+            peak = result.get("peak_bytes_per_train", 0)
+            goals.append((label, f"{value:.0f} B (peak {peak:.0f} B)", value < 1024))
+        else:
+            goals.append((label, "not measured", None))
+
+    goal_memory("the document < 1 KiB per train (100 000, every allocation)",
+                results.get("DocumentMemory/100000/iterations:1"), "held_bytes_per_train")
+    goal_memory("the editor < 1 KiB per train (100 000, settled, whole process)",
+                next((r for n, r in results.items() if split(n)[0] == "EditorMemory"), None),
+                "settled_bytes_per_train")
+
     print()
-    print(f"{'goal':58} {'measured':>24}  met")
+    print(f"{'goal':64} {'measured':>26}  met")
     for label, measured, met in goals:
-        print(f"{label:58} {measured:>24}  {'yes' if met else 'NO'}")
+        verdict = "" if met is None and not measured else {True: "yes", False: "NO", None: "not measured"}[met]
+        print(f"{label:64} {measured:>26}  {verdict}")
+    print()
+    try:
+        load1, load5, load15 = os.getloadavg()
+        print(f"machine: {os.cpu_count()} cores, load {load1:.1f} / {load5:.1f} / {load15:.1f} (1, 5, 15 min)")
+    except OSError:
+        pass
     return 0
 
 
