@@ -160,7 +160,7 @@ def main():
         if cat:
             extra += f" cat={fmt_ms(cat['ms'])} ({r['ms'] / cat['ms']:.2f}x)"
         for key in ("process_cpu_ms", "held_bytes_per_train", "peak_bytes_per_train", "rss_bytes_per_train",
-                    "peak_rss_bytes_per_train", "longest_event_ms", "longest_event_cpu_ms", "undo_ms", "redo_ms"):
+                    "peak_rss_bytes_per_train", "settled_bytes_per_train", "whole_bytes_per_train", "longest_event_ms", "longest_event_cpu_ms", "undo_ms", "redo_ms"):
             if key in r:
                 extra += f" {key}={r[key]:.4g}"
         print(f"{name:44} {fmt_ms(r['ms']):>10} {fmt_ms(floor['ms'] if floor else None):>10} {ratio:>7}{extra}")
@@ -220,9 +220,11 @@ def main():
 
     goal_memory("the document < 1 KiB per train (100 000, every allocation)",
                 results.get("DocumentMemory/100000/iterations:1"), "held_bytes_per_train")
-    goal_memory("the editor < 1 KiB per train (100 000, settled, whole process)",
-                next((r for n, r in results.items() if split(n)[0] == "EditorMemory"), None),
-                "settled_bytes_per_train")
+    editor = sorted(n for n in results if split(n)[0] == "EditorMemory" and trains_of(split(n)[1]) == 100000)
+    for name in editor or [None]:
+        shown = " with the chart" if name and "chart:1" in name else ""
+        goal_memory(f"the editor{shown} < 1 KiB per train (100 000, settled, growth)", results.get(name),
+                    "settled_bytes_per_train")
 
     print()
     print(f"{'goal':64} {'measured':>26}  met")

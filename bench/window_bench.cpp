@@ -3,18 +3,24 @@
 // events it caused (list rebuild, repaint) have been processed.
 #include "bench/bench_files.h"
 #include "bench/generator.h"
+#include "bench/processes.h"
 #include "bench/silent_dialogs.h"
 #include "ui/chart_window.h"
 #include "ui/dialogs.h"
+#include "ui/live_checks.h"
 #include "ui/main_window.h"
 #include "ui/train_list_model.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -365,17 +371,17 @@ void Window_ChartSelectTrain(benchmark::State& state) {
     window.Check(state);
 }
 
+// Every command up to 100 000 trains, where each event of the window's thread must stay below a
+// frame (16 ms).
 void Commands(benchmark::internal::Benchmark* b) {
     b->ArgNames({"trains", "chart"})->Unit(benchmark::kMillisecond)->UseRealTime();
-    for (int trains : {1000, 10000})
+    for (int trains : {1000, 10000, 100000})
         b->Args({trains, 1});
 }
 
-// Aktualizuj also without the chart, to show what the chart's redraw adds.
-// The chart window's events, up to 100 000 trains.
+// The chart window's events.
 void ChartEvents(benchmark::internal::Benchmark* b) {
     Commands(b);
-    b->Args({100000, 1});
 }
 
 void CommandsWithAndWithoutChart(benchmark::internal::Benchmark* b) {
@@ -447,6 +453,7 @@ void HistorySizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"trains", "chart"})->Unit(benchmark::kMillisecond)->UseRealTime();
     b->Args({100000, 0});
     b->Args({10000, 1});
+    b->Args({100000, 1});
 }
 
 // --- one train changed with the chart shown ------------------------------------------------
@@ -523,6 +530,63 @@ void OneTrainFloorSizes(benchmark::internal::Benchmark* b) {
         b->Args({trains, 0});
 }
 
+// --- the editor's memory --------------------------------------------------------------------
+
+// A line of /proc/self/status given in kilobytes ("VmRSS:", "VmHWM:"), in bytes.
+size_t StatusBytes(std::string_view key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(key)) return std::stoull(line.substr(key.size())) * 1024;
+    return 0;
+}
+
+// The whole editor as a user has it: a new process whose main window opens the file as a file
+// named on the command line is opened, shows the chart when asked, and waits until the live
+// checks have taken the file's warnings and conflicts. Prints its resident memory before the
+// file, once settled, and its peak, then the number of trains.
+int MemoryChild(int argc, char** argv, const std::string& file, bool chart) {
+    QApplication app(argc, argv);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString((BenchFolder() / "settings").string()));
+    SilentDialogs dialogs;
+    MainWindow form(dialogs, RouteFilePath());
+    ChartWindow chartWindow(&form);
+    form.AttachChartWindow(&chartWindow);
+    ShowAndSettle(form);
+    const size_t before = StatusBytes("VmRSS:");
+    form.LoadTimetable(QString::fromStdString(file));
+    if (chart) form.ShowChart();
+    while (form.Live->Pending()) {
+        QEventLoop loop;
+        QObject::connect(form.Live, &LiveChecks::Updated, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QCoreApplication::processEvents(); // the status bar and the list drawn with the result
+    std::printf("%zu %zu %zu %zu\n", before, StatusBytes("VmRSS:"), StatusBytes("VmHWM:"),
+                form.Doc->Trains().size());
+    return dialogs.LastMessage.isEmpty() ? 0 : 2;
+}
+
+// The editor's memory for the file, in bytes per train: its growth from the empty window to the
+// file opened and settled (settled_bytes_per_train) and to its peak, and the whole process's
+// resident memory (whole_bytes_per_train).
+void EditorMemory(benchmark::State& state) {
+    const int count = Trains(state);
+    const std::string file = SharedTimetableFile(count).string();
+    const std::string mode = WithChart(state) ? "--memory-child=chart" : "--memory-child=list";
+    std::istringstream figures;
+    for (auto _ : state)
+        figures.str(RunProgram(selfPath, {mode, file}, {}, true).Output);
+    double before = 0, settled = 0, peak = 0, trains = 0;
+    if (!(figures >> before >> settled >> peak >> trains) || trains != count) {
+        state.SkipWithError("the file was not opened whole");
+        return;
+    }
+    state.counters["settled_bytes_per_train"] = (settled - before) / count;
+    state.counters["peak_bytes_per_train"] = (peak - before) / count;
+    state.counters["whole_bytes_per_train"] = settled / count;
+}
+
 BENCHMARK(Window_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_Startup_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_StartupOneLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -547,6 +611,12 @@ BENCHMARK(Window_Load)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(Window_Open)->Apply(Commands);
+BENCHMARK(EditorMemory)
+    ->ArgNames({"trains", "chart"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(History_Add)->Apply(HistorySizes);
 BENCHMARK(History_Update)->Apply(HistorySizes);
 BENCHMARK(History_Delete)->Apply(HistorySizes);
@@ -582,6 +652,8 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(roz::bench::QuietOffscreen);
     if (argc == 2 && std::string_view(argv[1]).starts_with("--startup-child="))
         return roz::bench::StartupChild(argc, argv, std::string(argv[1]).substr(16));
+    if (argc == 3 && std::string_view(argv[1]).starts_with("--memory-child="))
+        return roz::bench::MemoryChild(argc, argv, argv[2], std::string_view(argv[1]).ends_with("=chart"));
     roz::bench::selfPath = std::filesystem::canonical("/proc/self/exe").string();
     QApplication app(argc, argv);
     // Opened files go to the recent files of a settings folder of the benchmarks' own.
