@@ -7,19 +7,7 @@
 namespace roz {
 
 QString HeaderFieldLabel(HeaderField field) {
-    switch (field) {
-    case HeaderField::Station:
-        return QStringLiteral("post.:");
-    case HeaderField::Year:
-        return QStringLiteral("rok:");
-    case HeaderField::WeekStartDate:
-        return QStringLiteral("dom. data pocz. tyg.:");
-    case HeaderField::Author:
-        return QStringLiteral("autor:");
-    case HeaderField::Description:
-        return QStringLiteral("opis:");
-    }
-    return {};
+    return QString::fromLatin1(HeaderFieldOf(field).Caption);
 }
 
 Document::Document(QObject* parent) : QObject(parent) {
@@ -33,19 +21,7 @@ Document::~Document() {
 }
 
 const std::string& Document::HeaderValue(HeaderField field) const {
-    switch (field) {
-    case HeaderField::Station:
-        return header_.Station;
-    case HeaderField::Year:
-        return header_.Year;
-    case HeaderField::WeekStartDate:
-        return header_.WeekStartDate;
-    case HeaderField::Author:
-        return header_.Author;
-    case HeaderField::Description:
-        break;
-    }
-    return header_.Description;
+    return header_.*HeaderFieldOf(field).Value;
 }
 
 void Document::Announce(const DocumentChange& change) {

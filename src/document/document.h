@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "model/header_fields.h"
 #include "model/train.h"
 
 namespace roz {
-
-enum class HeaderField { Station, Year, WeekStartDate, Author, Description };
 
 // What one change of the document touched.
 struct DocumentChange {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "file/tokens.h"
+#include "model/header_fields.h"
 #include "model/list_operations.h"
 #include "model/text.h"
 
@@ -302,24 +303,13 @@ bool FieldDiffers(const TrainToken& entry, const TTrain& a, const TTrain& b, std
 }
 
 void DiffHeaders(const TimetableHeader& a, const TimetableHeader& b, std::vector<TimetableChange>& out) {
-    struct Field {
-        std::string TimetableHeader::*Member;
-        const char* Label;
-    };
-    static const Field kFields[] = {
-        {&TimetableHeader::Station, "post.:"},
-        {&TimetableHeader::Year, "rok:"},
-        {&TimetableHeader::WeekStartDate, "dom. data pocz. tyg.:"},
-        {&TimetableHeader::Author, "autor:"},
-        {&TimetableHeader::Description, "opis:"},
-    };
-    for (const Field& field : kFields) {
-        if (a.*field.Member == b.*field.Member) continue;
+    for (const HeaderFieldRow& field : kHeaderFields) {
+        if (a.*field.Value == b.*field.Value) continue;
         TimetableChange change;
         change.Kind = ChangeKind::Header;
-        change.Label = field.Label;
-        change.Before = TextValue(a.*field.Member);
-        change.After = TextValue(b.*field.Member);
+        change.Label = field.Caption;
+        change.Before = TextValue(a.*field.Value);
+        change.After = TextValue(b.*field.Value);
         out.push_back(std::move(change));
     }
 }

@@ -19,6 +19,7 @@
 #include "file/fresh_pages.h"
 #include "file/parallel_pieces.h"
 #include "file/tokens.h"
+#include "model/header_fields.h"
 #include "model/text.h"
 
 namespace roz {
@@ -163,9 +164,12 @@ std::optional<LineFault> FindFault(const std::vector<std::string>& tokens, bool 
 void CheckHeader(const TimetableHeader& header) {
     const std::vector<std::string> tokens = HeaderTokens(header);
     if (auto fault = FindFault(tokens, false)) {
-        static const char* const labels[] = {"", "post.:", "rok:", "autor:", "opis:"};
-        const char* label = labels[fault->Position];
-        if (fault->Position == 2 && UsesDateForm(header)) label = "dom. data pocz. tyg.:";
+        // The tokens after "info": the station, the year or the date, the author, the description.
+        static const HeaderField fields[] = {HeaderField::Station, HeaderField::Station, HeaderField::Year,
+                                             HeaderField::Author, HeaderField::Description};
+        HeaderField field = fields[fault->Position];
+        if (field == HeaderField::Year && UsesDateForm(header)) field = HeaderField::WeekStartDate;
+        const char* label = fault->Position == 0 ? "" : HeaderFieldOf(field).Caption;
         ThrowFault("Nag\xB3\xF3wek rozk\xB3"
                    "adu",
                    label, "", fault->Kind);

@@ -199,19 +199,15 @@ void MainWindow::SetHeader(const TimetableHeader& header) {
 }
 
 bool MainWindow::HeaderStorable() {
-    const std::pair<QLineEdit*, const char*> boxes[] = {{StationEdit, "post.:"},
-                                                        {YearEdit, "rok:"},
-                                                        {WeekStartDateEdit, "dom. data pocz. tyg.:"},
-                                                        {AuthorEdit, "autor:"},
-                                                        {DescriptionEdit, "opis:"}};
-    for (const auto& [box, label] : boxes) {
+    for (const HeaderFieldRow& field : kHeaderFields) {
+        const QLineEdit* box = HeaderBox(field.Field);
+        const QString label = QString::fromLatin1(field.Caption);
         const auto bytes = ToCp1250(box->text());
         if (!bytes) {
-            Dialog.Message(
-                OutsideCp1250Message(QString::fromUtf8(label), FirstCharacterOutsideCp1250(box->text())));
+            Dialog.Message(OutsideCp1250Message(label, FirstCharacterOutsideCp1250(box->text())));
             return false;
         }
-        if (const auto unreadable = UnreadableValueMessage(QString::fromUtf8(label), *bytes)) {
+        if (const auto unreadable = UnreadableValueMessage(label, *bytes)) {
             Dialog.Message(*unreadable);
             return false;
         }

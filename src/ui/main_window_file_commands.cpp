@@ -43,8 +43,8 @@ bool MainWindow::IsDocumentFile(const QString& fileName) const {
 }
 
 void MainWindow::ConnectHeaderEdits() {
-    for (const HeaderField field : {HeaderField::Station, HeaderField::Year, HeaderField::WeekStartDate,
-                                    HeaderField::Author, HeaderField::Description}) {
+    for (const HeaderFieldRow& row : kHeaderFields) {
+        const HeaderField field = row.Field;
         QLineEdit* box = HeaderBox(field);
         // Every change of a box that the document did not make is the user's edit. A character
         // that code page 1250 lacks is not taken; the save names it.
