@@ -38,6 +38,37 @@ QFont PickChartFont() {
     return font;
 }
 
+// Where the walk along a sloped line stands: its pixel and its error term.
+struct LineWalk {
+    int X = 0;
+    int Y = 0;
+    int Error = 0;
+
+    static LineWalk Start(int x1, int y1, int x2, int y2) {
+        return {x1, y1, std::abs(x2 - x1) - std::abs(y2 - y1)};
+    }
+
+    // The steps of the line from (x1, y1) to (x2, y2), the same from any point of its walk.
+    struct Steps {
+        Steps(int x1, int y1, int x2, int y2)
+            : Dx(std::abs(x2 - x1)), Dy(-std::abs(y2 - y1)), Sx(x1 < x2 ? 1 : -1), Sy(y1 < y2 ? 1 : -1) {}
+        int Dx;
+        int Dy;
+        int Sx;
+        int Sy;
+        void Step(LineWalk& at) const {
+            // Without branches: which way a step goes is as good as random, and mispredicted
+            // jumps cost more than the whole step.
+            const int e2 = 2 * at.Error;
+            const int stepX = e2 >= Dy ? 1 : 0;
+            const int stepY = e2 <= Dx ? 1 : 0;
+            at.Error += stepX * Dy + stepY * Dx;
+            at.X += stepX * Sx;
+            at.Y += stepY * Sy;
+        }
+    };
+};
+
 // Writes straight into the pixels: far cheaper than QPainter for 1441 grid lines per section,
 // and it paints exactly the pixels of a line without its end point.
 class PixelLines {
@@ -97,6 +128,28 @@ class PixelLines {
             std::fill(Row(y) + area.left(), Row(y) + area.right() + 1, 0xFFFFFFFFu);
     }
 
+    // Paints the pixels of a sloped line (steps) from `at` on while its rows lie within the clip, and
+    // leaves `at` at its first pixel past them in the line's direction, or at its end point.
+    void Walk(LineWalk& at, const LineWalk::Steps& steps, int x2, int y2, QRgb color) {
+        // Rows are walked one at a time in one direction: the first row past the clip ends it.
+        const int pastClip = steps.Sy > 0 ? bottom_ : top_ - 1;
+        // Walked in copies: the pixels written could alias `at` and the clip as far as the
+        // compiler knows, and storing and loading them at every step cost more than the step.
+        LineWalk walk = at;
+        const int left = left_;
+        const int right = right_;
+        const int top = top_;
+        const int bottom = bottom_;
+        uchar* const bits = bits_;
+        const qsizetype stride = stride_;
+        while ((walk.X != x2 || walk.Y != y2) && walk.Y != pastClip) {
+            if (walk.X >= left && walk.X < right && walk.Y >= top && walk.Y < bottom)
+                reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(walk.Y) * stride)[walk.X] = color;
+            steps.Step(walk);
+        }
+        at = walk;
+    }
+
     void Draw(const ChartPrimitive& p) {
         const QRgb color = 0xFF000000u | p.Color;
         if (p.Y1 == p.Y2)
@@ -131,24 +184,8 @@ class PixelLines {
     }
 
     void Sloped(int x1, int y1, int x2, int y2, QRgb color) {
-        const int dx = std::abs(x2 - x1);
-        const int dy = -std::abs(y2 - y1);
-        const int sx = x1 < x2 ? 1 : -1;
-        const int sy = y1 < y2 ? 1 : -1;
-        int error = dx + dy;
-        int x = x1;
-        int y = y1;
-        while (x != x2 || y != y2) {
-            if (x >= left_ && x < right_ && y >= top_ && y < bottom_) Row(y)[x] = color;
-            // Without branches: which way a step goes is as good as random, and mispredicted
-            // jumps cost more than the whole step.
-            const int e2 = 2 * error;
-            const int stepX = e2 >= dy ? 1 : 0;
-            const int stepY = e2 <= dx ? 1 : 0;
-            error += stepX * dy + stepY * dx;
-            x += stepX * sx;
-            y += stepY * sy;
-        }
+        LineWalk at = LineWalk::Start(x1, y1, x2, y2);
+        Walk(at, LineWalk::Steps(x1, y1, x2, y2), x2, y2, color);
     }
 
     uchar* bits_;
@@ -197,6 +234,11 @@ class ClippedPainting {
         }
         const std::string_view text = layout.Texts[p.Text];
         Write(text, p, WayOf(font_, text));
+    }
+
+    // A sloped line from where its walk stands, on through this clip (PixelLines::Walk).
+    void Walk(LineWalk& at, const ChartPrimitive& p) {
+        lines_.Walk(at, LineWalk::Steps(p.X1, p.Y1, p.X2, p.Y2), p.X2, p.Y2, 0xFF000000u | p.Color);
     }
 
     // The same with a text's way of writing (WayOf) decided beforehand.
@@ -314,6 +356,45 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
             for (uint32_t band = reach[i].First; band <= reach[i].Last; ++band)
                 members[next[static_cast<size_t>(band)]++] = static_cast<uint32_t>(i);
     }
+    // A sloped line over several bands is walked once in all, not once in each band: a band starts
+    // it where it enters the band. Going down, that is where the band above left it. Going up,
+    // against the order of the bands, where it enters each band is found first by a walk that
+    // paints nothing (a line walked from its other end may take other pixels). Long lines are
+    // what times spread at random over the day give: walked from their start in each band,
+    // 100 000 such trains took 20 s.
+    constexpr uint32_t kNoWalk = UINT32_MAX;
+    std::vector<uint32_t> walkOf(reach.size(), kNoWalk);
+    std::vector<LineWalk> walks;
+    {
+        const auto sloped = [](const ChartPrimitive& p) {
+            return p.Type == ChartPrimitive::Kind::Line && p.X1 != p.X2 && p.Y1 != p.Y2;
+        };
+        size_t count = 0;
+        for (size_t i = 0; i < reach.size(); ++i) {
+            const ChartPrimitive& p = layout.Primitives[i];
+            if (!sloped(p) || reach[i].First >= reach[i].Last) continue;
+            walkOf[i] = static_cast<uint32_t>(count);
+            count += p.Y2 > p.Y1 ? 1 : reach[i].Last - reach[i].First + 1;
+        }
+        walks.resize(count);
+        for (size_t i = 0; i < reach.size(); ++i) {
+            if (walkOf[i] == kNoWalk) continue;
+            const ChartPrimitive& p = layout.Primitives[i];
+            LineWalk at = LineWalk::Start(p.X1, p.Y1, p.X2, p.Y2);
+            LineWalk* entries = walks.data() + walkOf[i];
+            if (p.Y2 > p.Y1) {
+                *entries = at;
+                continue;
+            }
+            const LineWalk::Steps steps(p.X1, p.Y1, p.X2, p.Y2);
+            uint32_t band = reach[i].Last;
+            entries[band - reach[i].First] = at;
+            while (band > reach[i].First) {
+                steps.Step(at);
+                if (at.Y < static_cast<int>(band) * kBandRows) entries[--band - reach[i].First] = at;
+            }
+        }
+    }
     reach = {};
     ClippedPainting painting(image, font, lines);
     for (int band = 0; band < bands; ++band) {
@@ -322,6 +403,12 @@ void PaintInBands(const ChartLayout& layout, const ChartFont& font, PixelLines& 
         painting.Clip(QRect(0, bandTop, image.width(), bandRows));
         for (size_t m = start[static_cast<size_t>(band)]; m < start[static_cast<size_t>(band) + 1]; ++m) {
             const ChartPrimitive& p = layout.Primitives[members[m]];
+            if (const uint32_t walk = walkOf[members[m]]; walk != kNoWalk) {
+                // Going up, the entries start at the line's top band.
+                const size_t entry = p.Y2 > p.Y1 ? walk : walk + static_cast<size_t>(band - bandOf(p.Y2));
+                painting.Walk(walks[entry], p);
+                continue;
+            }
             painting.Draw(layout, p, p.Type == ChartPrimitive::Kind::Text ? ways[p.Text] : nullptr);
         }
     }

@@ -54,6 +54,31 @@ TEST(ChartPainter, LinesLeaveTheirEndPointUnpainted) {
     }
 }
 
+// Lines over many bands of rows, down and up, steep and flat, from and to points off the
+// picture, over each other in several colours: painted band by band, each walked on from where
+// it entered the band, they take exactly the pixels of each line walked whole in order.
+TEST(ChartPainter, LinesOverManyBandsTakeThePixelsOfWholeLines) {
+    const ChartFont font;
+    ChartLayout layout;
+    layout.Width = 300;
+    layout.Height = 1000;
+    const ChartRgb colors[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000};
+    int n = 0;
+    for (const int x1 : {-40, 0, 7, 150, 299, 330})
+        for (const int y1 : {-300, -1, 0, 127, 128, 500, 999, 1000, 1400})
+            for (const auto& [dx, dy] : {std::pair{1, 990},
+                                         {-3, 700},
+                                         {290, 129},
+                                         {-250, -129},
+                                         {5, -999},
+                                         {-1, -1300},
+                                         {299, 1},
+                                         {-77, 256}}) {
+                layout.Primitives.push_back(LinePrimitive(x1, y1, x1 + dx, y1 + dy, colors[n++ % 4]));
+            }
+    EXPECT_TRUE(PaintChart(layout, font) == PaintChart(layout, font, ChartTexts::DrawnByQPainter));
+}
+
 TEST(ChartPainter, TextIsWrittenOnAnOpaqueWhiteBoxWithoutAntialiasing) {
     const ChartFont font;
     ChartLayout layout;
