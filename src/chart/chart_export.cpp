@@ -105,7 +105,11 @@ QByteArray EncodePng(const QImage& image) {
     return bytes;
 }
 
-QByteArray EncodeSvg(const ExportPicture& picture, const QString& title) {
+void WriteSvg(const ExportPicture& picture, const QString& title, const SvgSink& sink) {
+    if (picture.WriteSvg) {
+        picture.WriteSvg(title, sink);
+        return;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -118,6 +122,12 @@ QByteArray EncodeSvg(const ExportPicture& picture, const QString& title) {
     QPainter painter(&generator);
     picture.Paint(painter, QRect(0, 0, picture.Width, picture.Height));
     painter.end();
+    sink(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+QByteArray EncodeSvg(const ExportPicture& picture, const QString& title) {
+    QByteArray bytes;
+    WriteSvg(picture, title, [&](std::string_view piece) { bytes.append(piece.data(), std::ssize(piece)); });
     return bytes;
 }
 
@@ -176,13 +186,28 @@ void PaintPages(QPainter& painter, QPagedPaintDevice& device, const ExportPictur
     }
 }
 
-QString SaveExport(const QByteArray& bytes, const QString& chosen, ExportFormat format) {
-    // "dir/" would otherwise become the hidden file "dir/.png", as for the bitmap.
+namespace {
+
+// The name the export writes: "dir/" would otherwise become the hidden file "dir/.png", as for
+// the bitmap.
+QString ExportTarget(const QString& chosen, ExportFormat format) {
     const std::filesystem::path chosenPath = FileNamePath(chosen);
     if (NamesAFolder(chosenPath)) ThrowWriteError(chosenPath, EISDIR);
-    const QString name = ExportFileName(chosen, format);
+    return ExportFileName(chosen, format);
+}
+
+} // namespace
+
+QString SaveExport(const QByteArray& bytes, const QString& chosen, ExportFormat format) {
+    const QString name = ExportTarget(chosen, format);
     WriteFileAtomically(FileNamePath(name),
                         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return name;
+}
+
+QString SaveSvgExport(const ExportPicture& picture, const QString& title, const QString& chosen) {
+    const QString name = ExportTarget(chosen, ExportFormat::Svg);
+    WriteFileAtomically(FileNamePath(name), [&](const ContentSink& sink) { WriteSvg(picture, title, sink); });
     return name;
 }
 

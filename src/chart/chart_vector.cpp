@@ -2,6 +2,8 @@
 // lines and texts as texts.
 #include "chart/chart_vector.h"
 
+#include "chart/chart_svg.h"
+
 #include "qtcore/cp1250.h"
 
 #include <QPainter>
@@ -63,6 +65,9 @@ ExportPicture ChartExportPicture(const ChartLayout& layout, const ChartFont& fon
     picture.AxisColumns = 30;
     picture.Paint = [&layout, &font](QPainter& painter, QRect area) {
         PaintChartVector(painter, layout, font, area);
+    };
+    picture.WriteSvg = [&layout, &font](const QString& title, const SvgSink& sink) {
+        WriteChartSvg(layout, font, title, sink);
     };
     return picture;
 }

@@ -48,7 +48,7 @@ void WritePicture(const Options& options, ExportFormat format, const ExportPictu
         SaveExport(EncodePng(raster()), image, format);
         return;
     case ExportFormat::Svg:
-        SaveExport(EncodeSvg(picture, title), image, format);
+        SaveSvgExport(picture, title, image);
         return;
     case ExportFormat::Pdf:
         SaveExport(EncodePdf(picture, PagesOf(options), title), image, format);

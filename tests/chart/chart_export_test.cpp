@@ -9,7 +9,10 @@
 
 #include <QCryptographicHash>
 #include <QPainter>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace roz {
 namespace {
@@ -161,6 +164,82 @@ TEST(ChartExport, SvgHoldsEveryTrainLineAndLabelAsVectors) {
             EXPECT_TRUE(svg.contains(QByteArray::fromStdString(">" + text + "<"))) << text;
         }
     }
+}
+
+// The SVG reaches its sink in pieces while it is written, never whole: what the writer holds is
+// one piece and one element, however large the chart. The pieces make the same text as the
+// whole, well-formed XML with one element per line and per label.
+TEST(ChartExport, SvgIsHandedOnInPiecesAsItIsDrawn) {
+    const ChartFont& font = ChartFont::Shared();
+    TrainVector trains;
+    const TrainVector fixture = FixtureTrains("cli/chart.roz");
+    for (int copy = 0; copy < 300; ++copy)
+        for (TTrain train : fixture) {
+            train.Number = std::to_string(copy) + train.Number;
+            trains.push_back(train);
+        }
+    const ChartLayout layout = LayoutChart(trains, "Sl,5;Ls,4,Bk,5", font.WidthFunction());
+    const ExportPicture picture = ChartExportPicture(layout, font);
+    std::vector<size_t> pieces;
+    QByteArray joined;
+    WriteSvg(picture, QStringLiteral("Wykres"), [&](std::string_view piece) {
+        pieces.push_back(piece.size());
+        joined.append(piece.data(), std::ssize(piece));
+    });
+    ASSERT_GT(pieces.size(), 4u);
+    for (const size_t piece : pieces)
+        EXPECT_LE(piece, 64u * 1024 + 1024);
+    EXPECT_EQ(joined, EncodeSvg(picture, QStringLiteral("Wykres")));
+
+    size_t lines = 0;
+    size_t texts = 0;
+    for (const ChartPrimitive& p : layout.Primitives) {
+        if (p.Type == ChartPrimitive::Kind::Line)
+            lines += p.X1 != p.X2 || p.Y1 != p.Y2;
+        else
+            texts += !layout.Texts[p.Text].empty();
+    }
+    QXmlStreamReader xml(joined);
+    std::map<QString, size_t> elements;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement) ++elements[xml.name().toString()];
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(elements[QStringLiteral("line")], lines);
+    EXPECT_EQ(elements[QStringLiteral("text")], texts);
+}
+
+// Labels are text to XML whatever bytes they hold: markup characters escaped, Polish letters in
+// UTF-8, a control character (which XML cannot hold) as U+FFFD.
+TEST(ChartExport, SvgLabelsReadBackAsTheirText) {
+    const ChartFont& font = ChartFont::Shared();
+    ChartLayout layout;
+    layout.Width = 200;
+    layout.Height = 100;
+    const std::pair<std::string, QString> labels[] = {
+        {"<&>\"'", QStringLiteral("<&>\"'")},
+        {"A\x01"
+         "B",
+         QStringLiteral("A\uFFFDB")},
+        {"\xA3\xF3"
+         "d\x9F 7",
+         QStringLiteral("\u0141\u00F3d\u017A 7")},
+        {"  2 ", QStringLiteral("  2 ")},
+    };
+    for (const auto& [bytes, text] : labels)
+        layout.Primitives.push_back({ChartPrimitive::Kind::Text, 0, 5, 5, 0, 0, layout.Texts.Add(bytes)});
+    QXmlStreamReader xml(EncodeSvg(ChartExportPicture(layout, font), QStringLiteral("<Wykres & co>")));
+    std::vector<QString> read;
+    QString title;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"text") read.push_back(xml.readElementText());
+        if (xml.name() == u"title") title = xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    ASSERT_EQ(read.size(), std::size(labels));
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i], labels[i].second) << i;
+    EXPECT_EQ(title, QStringLiteral("<Wykres & co>"));
 }
 
 TEST(ChartExport, PdfPagesRepeatNamesAndTimes) {
