@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <map>
 #include <memory>
+#include <random>
+#include <string_view>
 
 namespace roz::bench {
 namespace {
@@ -179,6 +181,69 @@ BENCHMARK(Chart_Export<Export::PdfOnePage>)->Name("Export_PdfOnePage")->Apply(Ex
 BENCHMARK(Chart_Export<Export::TracksPng>)->Name("Export_TracksPng")->Apply(ExportSizes);
 BENCHMARK(Chart_Export<Export::TracksSvg>)->Name("Export_TracksSvg")->Apply(ExportSizes);
 BENCHMARK(Chart_Export<Export::TracksPdfA4>)->Name("Export_TracksPdfA4")->Apply(ExportSizes);
+
+// Times spread at random over the day, each train's own: long sloped runs over the whole
+// picture, many over midnight. The whole of `roz chart --format png` but reading the file (goal:
+// below 2 s at 100 000 trains, whatever the times).
+const TrainVector& RandomTimeTrains(int count) {
+    static std::map<int, TrainVector> cache;
+    TrainVector& trains = cache[count];
+    if (trains.empty()) {
+        trains = GenerateTimetable(count).Trains;
+        std::mt19937 random(26);
+        const auto time = [&] {
+            const int minute = static_cast<int>(random() % 1440);
+            return std::to_string(minute / 60) + (minute % 60 < 10 ? ":0" : ":") +
+                   std::to_string(minute % 60);
+        };
+        for (TTrain& t : trains) {
+            t.PrevStationDeparture = time();
+            t.Arrival = time();
+            t.Departure = time();
+            t.NextStationArrival = time();
+        }
+    }
+    return trains;
+}
+
+void ChartRandomTimesPng(benchmark::State& state) {
+    const TrainVector& trains = RandomTimeTrains(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray png = EncodePng(DrawChart(trains, kRoute4).Image);
+        benchmark::DoNotOptimize(png.constData());
+    }
+}
+BENCHMARK(ChartRandomTimesPng)->ArgName("trains")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The layout and the SVG text of `roz chart --format svg`, handed on piece by piece as the file
+// gets it (goal: below 2 s at 100 000 trains); and the PDF on A4 pages (the same goal).
+template <Export kind> void ChartVectorFile(benchmark::State& state) {
+    const auto& trains = ChartTrains(state);
+    const ChartFont& font = ChartFont::Shared();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const ChartLayout layout = LayoutChart(trains, RouteOf(state), font.WidthFunction());
+        const ExportPicture picture = ChartExportPicture(layout, font);
+        bytes = 0;
+        if constexpr (kind == Export::Svg)
+            WriteSvg(picture, QStringLiteral("Wykres ruchu"),
+                     [&](std::string_view piece) { bytes += piece.size(); });
+        else
+            bytes =
+                static_cast<size_t>(EncodePdf(picture, PdfPages::A4, QStringLiteral("Wykres ruchu")).size());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(ChartVectorFile<Export::Svg>)
+    ->Name("ChartSvgFile")
+    ->ArgNames({"trains", "sections"})
+    ->Args({100000, 4})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartVectorFile<Export::PdfA4>)
+    ->Name("ChartPdfFile")
+    ->ArgNames({"trains", "sections"})
+    ->Args({100000, 4})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace roz::bench
