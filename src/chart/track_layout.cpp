@@ -116,6 +116,13 @@ TrackLayout LayoutTracks(const TrainVector& trains) {
                      [](const TrackConflict& a, const TrackConflict& b) {
                          return a.Row != b.Row ? a.Row < b.Row : a.From < b.From;
                      });
+    for (const TrackConflict& c : layout.Conflicts) {
+        if (!layout.Overlaps.empty() && layout.Overlaps.back().Row == c.Row &&
+            c.From <= layout.Overlaps.back().To)
+            layout.Overlaps.back().To = std::max(layout.Overlaps.back().To, c.To);
+        else
+            layout.Overlaps.push_back({c.Row, c.From, c.To});
+    }
     layout.Height = TrackRowTop(row) + 10;
     return layout;
 }

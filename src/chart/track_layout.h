@@ -41,10 +41,21 @@ struct TrackConflict {
     bool operator==(const TrackConflict&) const = default;
 };
 
+// Where at least two trains stand on one track: the conflicts' minutes of one row joined where
+// they overlap or touch. The picture draws these, one box each, so that its size follows the
+// bars however many pairs overlap (a thousand trains on three tracks make 130 000 pairs).
+struct TrackOverlap {
+    int32_t Row = 0;
+    int32_t From = 0;
+    int32_t To = 0;
+    bool operator==(const TrackOverlap&) const = default;
+};
+
 struct TrackLayout {
     std::vector<std::string> Tracks;      // row names, code page 1250, in natural order
     std::vector<TrackBar> Bars;           // row by row, each row by time
     std::vector<TrackConflict> Conflicts; // row by row, by time
+    std::vector<TrackOverlap> Overlaps;   // row by row, by time
     int32_t Width = kTrackAxisWidth + kTrackDayMinutes * kTrackMinutePixels + 10;
     int32_t Height = kTrackHeaderHeight + 10;
 };

@@ -85,9 +85,9 @@ void PaintTracks(QPainter& painter, const TrackLayout& layout, const ChartFont& 
                                 box.top() + (box.height() - font.Metrics().height()) / 2 + ascent),
                          FromCp1250(bar.Number));
     }
-    for (const TrackConflict& conflict : layout.Conflicts) {
-        const QRect box(TrackX(conflict.From), TrackRowTop(conflict.Row) + 1,
-                        std::max(1, (conflict.To - conflict.From) * kTrackMinutePixels), kTrackRowHeight - 2);
+    for (const TrackOverlap& overlap : layout.Overlaps) {
+        const QRect box(TrackX(overlap.From), TrackRowTop(overlap.Row) + 1,
+                        std::max(1, (overlap.To - overlap.From) * kTrackMinutePixels), kTrackRowHeight - 2);
         if (!box.intersects(area)) continue;
         QColor red = Rgb(kTrackConflictRed);
         red.setAlpha(90);

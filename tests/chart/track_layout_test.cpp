@@ -77,7 +77,7 @@ TEST(TrackLayout, TheOverlapsAreThoseOfTheLiveWarnings) {
                                     {1, 5, 6, 1438, 1440}, // the evening end
                                     {2, 0, 1, 365, 370},
                                 }));
-    // Each warning's pair is drawn, and nothing else.
+    // Each warning's pair is listed, and nothing else.
     std::set<std::pair<int32_t, int32_t>> drawn;
     for (const TrackConflict& c : layout.Conflicts)
         drawn.emplace(c.FirstTrain, c.SecondTrain);
@@ -85,6 +85,33 @@ TEST(TrackLayout, TheOverlapsAreThoseOfTheLiveWarnings) {
     for (const StationTrackConflict& c : FindStationTrackConflicts(trains))
         warned.emplace(c.First, c.Second);
     EXPECT_EQ(drawn, warned);
+}
+
+// The picture's red boxes are the minutes where two trains or more stand on a track, however
+// many pairs make them: a hundred trains at one time on one track and one more over their end
+// are one box; an overlap apart from it, or on another track, is a box of its own.
+TEST(TrackLayout, OverlapsOfManyPairsAreDrawnOnce) {
+    const auto stay = [](std::string track, std::string arrival, std::string departure) {
+        TTrain train;
+        train.Number = "1";
+        train.StationTrack = std::move(track);
+        train.Arrival = std::move(arrival);
+        train.Departure = std::move(departure);
+        return train;
+    };
+    TrainVector trains;
+    for (int i = 0; i < 100; ++i)
+        trains.push_back(stay("1", "6:00", "7:00"));
+    trains.push_back(stay("1", "6:50", "7:30"));
+    trains.push_back(stay("1", "7:20", "7:40")); // overlaps only the one before
+    trains.push_back(stay("1", "9:00", "9:10"));
+    trains.push_back(stay("1", "9:05", "9:20"));
+    trains.push_back(stay("2", "6:00", "6:30"));
+    trains.push_back(stay("2", "6:10", "6:20"));
+    const TrackLayout layout = LayoutTracks(trains);
+    EXPECT_EQ(layout.Conflicts.size(), size_t{100 * 99 / 2 + 100 + 1 + 1 + 1});
+    EXPECT_EQ(layout.Overlaps,
+              (std::vector<TrackOverlap>{{0, 360, 420}, {0, 440, 450}, {0, 545, 550}, {1, 370, 380}}));
 }
 
 TEST(TrackLayout, AClickOnABarPicksItsTrain) {
