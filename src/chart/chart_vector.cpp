@@ -41,6 +41,8 @@ void PaintChartVector(QPainter& painter, const ChartLayout& layout, const ChartF
             painter.drawLine(QPoint(p.X1, p.Y1), QPoint(p.X2, p.Y2));
             continue;
         }
+        // Rows first: a page's piece meets few of the chart's texts, and measuring one costs more.
+        if (p.Y1 > area.bottom() || p.Y1 + textHeight <= area.top()) continue;
         const std::string_view text = layout.Texts[p.Text];
         if (text.empty()) continue;
         const int width = font.TextWidth(text);
