@@ -11,6 +11,7 @@
 #include "file/timetable_writer.h"
 #include "model/list_operations.h"
 #include "model/row_texts.h"
+#include "model/train_entry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -647,6 +648,28 @@ BENCHMARK(Diff)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::k
 BENCHMARK(Diff_Floor)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(DiffFiles)->Apply(IoSizes);
 BENCHMARK(DiffFiles_Floor)->Apply(IoSizes);
+
+// The route box after loading a file of many header lines with a long szlaki.tmp: every
+// station's lookup in the route file, as opening such a file does in the editor and in roz
+// (the walk through every entry for every header line took 18 s at 10 000 lines and 100 000
+// entries). Arguments: header lines, entries.
+void RouteAfterLoad(benchmark::State& state) {
+    std::vector<RouteDefinition> entries;
+    std::vector<std::string> stations;
+    for (int64_t i = 0; i < state.range(1); ++i)
+        entries.push_back(
+            {"S" + std::to_string(i * 7919 % state.range(1)), "Sl,5;Ls," + std::to_string(i % 9 + 1)});
+    for (int64_t i = 0; i < state.range(0); ++i)
+        stations.push_back("s" + std::to_string(i * 104729 % state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RouteDefinitionAfterLoad("Tw", stations, entries));
+}
+BENCHMARK(RouteAfterLoad)
+    ->ArgNames({"lines", "entries"})
+    ->Args({1, 100000})
+    ->Args({10000, 100000})
+    ->Args({100000, 100000})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace roz::bench
