@@ -51,6 +51,8 @@ std::optional<std::string> LookupRouteDefinition(std::string_view station,
 }
 
 RouteDefinitionIndex::RouteDefinitionIndex(const std::vector<RouteDefinition>& entries) : entries_(entries) {
+    lastExact_.reserve(entries.size());
+    folded_.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         lastExact_[entries[i].Station] = i;
         if (!entries[i].Definition.empty()) folded_[FoldPolish(entries[i].Station)].push_back(i);

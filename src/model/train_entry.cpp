@@ -84,9 +84,20 @@ std::optional<std::string> RouteDefinitionAfterLoad(std::string_view stationBefo
 std::optional<std::string> RouteDefinitionAfterLoad(std::string_view stationBefore,
                                                     const std::vector<std::string>& headerStations,
                                                     const std::vector<RouteDefinition>& entries) {
-    const RouteDefinitionIndex index(entries);
-    return RouteDefinitionAfterLoad(stationBefore, headerStations,
-                                    [&](std::string_view station) { return index.Lookup(station); });
+    // An ordinary file has one header line: the reset station and the file's are looked up, and
+    // walking the entries twice costs less than making the index (a tenth of it at 100 000
+    // entries). From the fifth distinct station on, the index.
+    constexpr size_t kWalks = 4;
+    size_t walks = 0;
+    std::optional<RouteDefinitionIndex> index;
+    return RouteDefinitionAfterLoad(stationBefore, headerStations, [&](std::string_view station) {
+        if (!index && walks < kWalks) {
+            ++walks;
+            return LookupRouteDefinition(station, entries);
+        }
+        if (!index) index.emplace(entries);
+        return index->Lookup(station);
+    });
 }
 
 } // namespace roz

@@ -104,6 +104,23 @@ TEST(RouteDefinitionAfterLoad, LooksEachDistinctStationUpOnce) {
     EXPECT_EQ(lookups, (std::map<std::string, int>{{"Ab", 1}, {"Kr", 1}, {"Tw", 1}, {"Zz", 1}}));
 }
 
+// Past its first few stations a load looks the rest up in an index of the entries: the answer
+// stays that of walking the entries for every station.
+TEST(RouteDefinitionAfterLoad, ManyStationsGiveWhatWalkingTheEntriesGives) {
+    const std::vector<RouteDefinition> entries = {
+        {"S1", "A,1"}, {"s2", "B,2"}, {"S3", ""}, {"s3", "C,3"}, {"S4", "D,4"}, {"S4", "E,5"}, {"s7", "F,6"},
+    };
+    const auto walked = [&](std::string_view station) { return LookupRouteDefinition(station, entries); };
+    for (size_t count = 0; count < 12; ++count) {
+        std::vector<std::string> stations;
+        for (size_t i = 0; i < count; ++i)
+            stations.push_back((i % 2 ? "s" : "S") + std::to_string((i * 5) % 8));
+        EXPECT_EQ(RouteDefinitionAfterLoad("Ab", stations, entries),
+                  RouteDefinitionAfterLoad("Ab", stations, walked))
+            << count << " header lines";
+    }
+}
+
 TEST(SortOrder, TheReturnedOrderAndItsInverseTakeTheListThereAndBack) {
     TrainVector trains(5);
     const char* times[] = {"10:00", "8:00", "9:00", "8:00", "7:00"};
