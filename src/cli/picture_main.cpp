@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "cli/commands.h"
+#include "cli/lack_of_memory.h"
 #include "cli/modules.h"
 #include "cli/output.h"
 #include "cli/qt_messages.h"
@@ -11,6 +12,8 @@ extern "C" __attribute__((visibility("default"))) int RozRunPictureCommand(int& 
                                                                            const roz::cli::Options& options) {
     using namespace roz::cli;
     qInstallMessageHandler(QtMessages);
+    // Qt's own failed allocations end the process through std::terminate.
+    ReportLackOfMemoryOnTerminate();
     // No display needed: the display-less platform unless the user has chosen one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
