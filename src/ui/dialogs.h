@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "document/timetable_session.h"
+
 class QPrinter;
 class QWidget;
 
@@ -33,16 +35,10 @@ struct FileDialogAnswer {
     int FilterIndex = 1;
 };
 
-class Dialogs {
+// Beside the open timetable's questions and messages (Message: a plain box with an OK button
+// for wrong input and results; Question: Yes and No with the question icon, true only for Yes).
+class Dialogs : public SessionQuestions {
   public:
-    virtual ~Dialogs() = default;
-
-    // A plain message box with an OK button: wrong input and results.
-    virtual void Message(const QString& text) = 0;
-
-    // A question with the buttons Yes and No and the question icon; true only for Yes.
-    virtual bool Question(const QString& text, const QString& caption) = 0;
-
     // The application's error box: error icon, OK button, the application's title.
     virtual void Error(const QString& text) = 0;
 

@@ -24,6 +24,7 @@
 #include "qtcore/route_file_location.h"
 #include "ui/chart_window.h"
 #include "ui/color_swatch.h"
+#include "ui/diff_window.h"
 #include "ui/live_checks.h"
 #include "ui/live_warnings_window.h"
 #include "ui/train_list_model.h"
@@ -53,7 +54,8 @@ MainWindow::MainWindow(Dialogs& dialogs, const QString& routeFile, QWidget* pare
     setWindowTitle(WindowTitleFor(QString()));
     setFont(WindowFont());
     RouteFile = routeFile.isEmpty() ? RouteFileLocation() : routeFile;
-    Doc = new Document(this);
+    Session = new TimetableSession(dialogs, this);
+    Doc = &Session->Doc();
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("ClientArea"));
     BuildWindow();
@@ -87,7 +89,7 @@ MainWindow::~MainWindow() {
     delete Live;
     delete TrainGrid;
     delete TrainList;
-    delete Doc;
+    delete Session;
 }
 
 void MainWindow::FormCreate() {
@@ -121,7 +123,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool allowClose = true;
     if (!Guarded([&] { FormClose(allowClose); })) allowClose = false;
-    if (allowClose) FinishRecoveryOnClose();
+    if (allowClose) Session->FinishOnClose();
     event->setAccepted(allowClose);
 }
 
@@ -237,6 +239,13 @@ void MainWindow::ConnectHandlers() {
     onClick(SearchButton, &MainWindow::SearchFirst);
     ConnectHeaderEdits();
     connect(Doc, &Document::Changed, this, &MainWindow::DocumentChanged);
+    // Another program changed the open file: a comparison made before no longer holds, and the
+    // user may have chosen to load the new version.
+    connect(Session, &TimetableSession::FileChangedOnDisk, this, [this] {
+        if (Differences) Differences->MarkOutdated();
+    });
+    connect(Session, &TimetableSession::ReloadChosen, this,
+            [this](const QString& fileName) { Guarded([&] { LoadTimetable(fileName); }); });
     // Enter in the search box is the natural end of typing a number; it searches as the button.
     connect(SearchEdit, &QLineEdit::returnPressed, this, [this] { Guarded([this] { SearchFirst(); }); });
 

@@ -16,6 +16,7 @@
 #include "chart/chart_layout.h"
 #include "chart/track_layout.h"
 #include "document/document.h"
+#include "document/timetable_session.h"
 #include "file/file_identity.h"
 #include "model/route_definitions.h"
 #include "model/train.h"
@@ -60,32 +61,23 @@ class MainWindow : public QWidget {
     QWidget* Client = nullptr;
     QMenuBar* MenuBar = nullptr;
 
-    // The timetable being edited; this window is a view of it.
+    // The open timetable (its document, file, lock, watch and recovery file); this window is a
+    // view of it. Doc is its document.
+    TimetableSession* Session = nullptr;
     Document* Doc = nullptr;
     RouteDefinitions Routes;
     QString RouteFile;   // szlaki.tmp, beside the executable or in the user's data folder
     QString StartFolder; // working folder at start-up, where the file dialogs open
     FileDialogRequest OpenDialog;
     FileDialogRequest SaveDialog;
-    // The file as it was loaded or last saved, and its name: a save over it asks first when
-    // another program has changed it since.
-    FileIdentity DocumentFile;
-    QString DocumentFileName;
-
     // The recovery file of this editor, kept current after every change (main() and the tests
-    // that want it turn it on), and what belongs to it: the lock of the open file, the watch
-    // over the file, the window of differences.
+    // that want it turn it on), and the lock of the open file: TimetableSession::EnableRecovery.
     void EnableRecovery(RecoveryStore& store, int delayMs = RecoveryWriter::kDelayMs);
     // At start-up: the recovery files of editors no longer running, each offered with
     // "Odzyskaj", "Odrzuć" and "Później".
     void OfferRecoveries();
     // "Porównaj z plikiem na dysku".
     void CompareWithFileOnDisk();
-    RecoveryStore* Recovery = nullptr;
-    RecoveryWriter* Writer = nullptr;
-    FileWatch* Watch = nullptr;
-    // While another editor holds the lock of the open file: tries every few seconds to take it.
-    QTimer* DocumentLockRetry = nullptr;
     DiffWindow* Differences = nullptr;
 
     // The document's header shown in the five edit boxes of the bottom row.
@@ -150,8 +142,6 @@ class MainWindow : public QWidget {
     bool AskToSaveBeforeOpening();
     // Checks, warnings, the overwrite question, the write, then szlaki.tmp.
     void SaveTimetable(const QString& fileName);
-    // Whether the name is the file the document was loaded from or last saved to.
-    bool IsDocumentFile(const QString& fileName) const;
     // Set when the user cancelled a save in the warnings window.
     bool SaveCancelled = false;
     // The unsaved-changes question; the window stays open unless that save completed.
@@ -257,14 +247,7 @@ class MainWindow : public QWidget {
   private:
     // The safety side's steps (main_window_safety.cpp).
     void TakeRecoveredDocument(Timetable document, const QString& fileName, const FileIdentity& fileState);
-    void FollowDocumentFile();
-    bool MayOpenFileOpenElsewhere(const QString& file);
-    void AskAboutChangedFile();
-    void TellRemovedFile();
-    void FinishRecoveryOnClose();
     void AddCompareAction(QMenu* menu);
-    bool askingAboutFile_ = false;
-    bool takingRecovered_ = false;
     void BuildWindow();
     void BuildMenu();
     void BuildLiveWarnings();

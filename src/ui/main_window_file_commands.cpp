@@ -35,13 +35,6 @@ bool EndsWithRozExtension(const QString& name) {
 
 } // namespace
 
-bool MainWindow::IsDocumentFile(const QString& fileName) const {
-    if (DocumentFileName.isEmpty()) return false;
-    if (fileName == DocumentFileName) return true;
-    const QString canonical = QFileInfo(fileName).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(DocumentFileName).canonicalFilePath();
-}
-
 void MainWindow::ConnectHeaderEdits() {
     for (const HeaderFieldRow& row : kHeaderFields) {
         const HeaderField field = row.Field;
@@ -62,22 +55,15 @@ void MainWindow::ConnectHeaderEdits() {
 void MainWindow::LoadTimetable(const QString& fileName) {
     // Read whole before anything changes: a file that cannot be read or a malformed line
     // leaves the document, the header boxes and the history as they were.
-    std::vector<std::string> stations;
-    FileIdentity identity;
-    Timetable loaded = LoadTimetableFile(FileNamePath(fileName), identity, &stations);
-    DocumentFile = identity;
-    DocumentFileName = fileName;
+    LoadedFile read = TimetableSession::ReadFile(fileName);
     // The route box takes what the station's passing through the file's header lines found.
     const std::string stationBefore = ToCp1250(StationEdit->text()).value_or(std::string());
-    if (const auto route = RouteDefinitionAfterLoad(stationBefore, stations, Routes.Entries)) {
+    if (const auto route = RouteDefinitionAfterLoad(stationBefore, read.Stations, Routes.Entries)) {
         RouteDefinitionEdit->setText(FromCp1250(*route));
         RouteDefinitionEdit->setCursorPosition(0);
     }
-    {
-        const QSignalBlocker quiet(StationEdit); // the lookups are done
-        Doc->Load(std::move(loaded), fileName);
-    }
-    FollowDocumentFile();
+    const QSignalBlocker quiet(StationEdit); // the lookups are done
+    Session->Take(std::move(read), fileName);
 }
 
 bool MainWindow::AskToSaveBeforeOpening() {
@@ -92,7 +78,7 @@ bool MainWindow::AskToSaveBeforeOpening() {
 
 void MainWindow::OpenTimetable(const QString& fileName, int filterIndex) {
     if (!FileNameExists(fileName)) throw std::runtime_error("Nie znaleziono wybranego pliku.");
-    if (!MayOpenFileOpenElsewhere(fileName)) return;
+    if (!Session->MayOpen(fileName)) return;
     // A shown chart is drawn again by the load; a route definition it refuses is reported, but
     // the load stands.
     LoadTimetable(fileName);
@@ -151,22 +137,8 @@ void MainWindow::SaveTimetable(const QString& fileName) {
         }
     }
 
-    const std::string text = BuildTimetableText(document);
-    if (FileNameExists(fileName) &&
-        !Dialog.Question(QStringLiteral("Plik istnieje, nadpisać?"), QStringLiteral("Potwierdzenie")))
-        return;
-    // Asked last, right before the write, so that the answer is about the file as it is now.
-    if (IsDocumentFile(fileName) && ChangedOnDisk(DocumentFile, FileNamePath(fileName)) &&
-        !Dialog.Question(QStringLiteral("Plik %1 został zmieniony na dysku przez inny program. Nadpisać go?")
-                             .arg(QFileInfo(fileName).fileName()),
-                         QStringLiteral("Potwierdzenie")))
-        return;
-    WriteFileAtomically(FileNamePath(fileName), text);
-    DocumentFile = IdentityOfContent(FileNamePath(fileName), text);
-    DocumentFileName = fileName;
-    Doc->MarkSaved(fileName);
+    if (!Session->Write(fileName, BuildTimetableText(document))) return;
     RememberRecentFile(fileName);
-    FollowDocumentFile();
     SaveRouteDefinitions(Routes, FileNamePath(RouteFile), document.Header.Station, *route);
 }
 

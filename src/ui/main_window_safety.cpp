@@ -28,9 +28,6 @@ namespace roz {
 
 namespace {
 
-// How often an editor that opened a file another editor holds asks again for its lock.
-constexpr int kDocumentLockRetryMs = 2000;
-
 QString ShortName(const QString& file) {
     return QFileInfo(file).fileName();
 }
@@ -38,43 +35,26 @@ QString ShortName(const QString& file) {
 } // namespace
 
 void MainWindow::EnableRecovery(RecoveryStore& store, int delayMs) {
-    Recovery = &store;
-    RecoveryWriter::Source source{[this]() -> const TrainVector& { return Doc->Trains(); },
-                                  [this] { return Doc->Header(); }, [this] { return Doc->FileName(); },
-                                  [this] { return DocumentFile; }};
-    Writer = new RecoveryWriter(store, std::move(source), delayMs, this);
-    // Nothing unsaved (a load, a save, an undo back to the saved state): no recovery file.
-    auto follow = [this] {
-        if (takingRecovered_) return; // its file is on disk already, and must stay there
-        if (Doc->Modified())
-            Writer->DocumentChanged();
-        else
-            Writer->DocumentSaved();
-    };
-    connect(Doc, &Document::Changed, this, [follow](const DocumentChange& change) {
-        if (change.What != DocumentChange::Scope::CurrentTrain) follow();
-    });
-    connect(Doc, &Document::ModifiedChanged, this, follow);
-    connect(Doc, &Document::FileNameChanged, this, follow);
-    if (!Doc->FileName().isEmpty()) Recovery->LockDocument(Doc->FileName());
+    Session->EnableRecovery(store, delayMs);
 }
 
 void MainWindow::OfferRecoveries() {
-    if (!Recovery) return;
+    RecoveryStore* const store = Session->Recovery();
+    if (!store) return;
     bool recovered = false;
-    for (const QString& file : Recovery->TakeOrphans()) {
+    for (const QString& file : store->TakeOrphans()) {
         // One document per window: the others wait for the next start of an editor.
         if (recovered) {
-            Recovery->Release(file);
+            store->Release(file);
             continue;
         }
         RecoveredDocument found;
         try {
-            found = Recovery->Read(file);
+            found = store->Read(file);
         } catch (const std::exception& error) {
             Dialog.Message(
                 u"Nie można odczytać pliku odzyskiwania %1: %2"_s.arg(file, FromCp1250(error.what())));
-            Recovery->Release(file);
+            store->Release(file);
             continue;
         }
         const QString fileName = FileNameFromBytes(found.FileName);
@@ -85,13 +65,13 @@ void MainWindow::OfferRecoveries() {
             Dialog.Choose(u"Znaleziono niezapisane zmiany rozkładu %1 z %2. Odzyskać?"_s.arg(name, date),
                           u"Odzyskiwanie"_s, {u"Odzyskaj"_s, u"Odrzuć"_s, u"Później"_s});
         if (answer == 0) {
-            Recovery->Adopt(file);
+            store->Adopt(file);
             TakeRecoveredDocument(std::move(found.Document), fileName, found.FileState);
             recovered = true;
         } else if (answer == 1) {
-            Recovery->Discard(file);
+            store->Discard(file);
         } else {
-            Recovery->Release(file);
+            store->Release(file);
         }
     }
 }
@@ -104,93 +84,10 @@ void MainWindow::TakeRecoveredDocument(Timetable document, const QString& fileNa
         RouteDefinitionEdit->setText(FromCp1250(*route));
         RouteDefinitionEdit->setCursorPosition(0);
     }
-    takingRecovered_ = true;
-    {
-        const QSignalBlocker quiet(StationEdit);
-        Doc->Load(std::move(document), fileName);
-    }
-    // Unsaved, as it was when the editor stopped; "Zapisz" writes the file it came from.
-    Doc->History().resetClean();
-    takingRecovered_ = false;
+    const QSignalBlocker quiet(StationEdit);
+    Session->TakeRecovered(std::move(document), fileName, fileState);
     SaveDialog.FileName = fileName;
     OpenDialog.FileName = fileName;
-    // The file as the stopped editor knew it: "Zapisz" asks before it overwrites what another
-    // program wrote there meanwhile.
-    DocumentFile = fileName.isEmpty() ? FileIdentity{} : fileState;
-    DocumentFileName = fileName;
-    FollowDocumentFile();
-    // The watch asks only about what changes from now on.
-    if (!fileName.isEmpty()) Watch->Acknowledge(CurrentIdentity(FileNamePath(fileName)));
-}
-
-void MainWindow::FollowDocumentFile() {
-    const QString file = Doc->FileName();
-    if (Recovery) {
-        if (file.isEmpty())
-            Recovery->UnlockDocument();
-        else
-            Recovery->LockDocument(file);
-        if (!DocumentLockRetry) {
-            DocumentLockRetry = new QTimer(this);
-            DocumentLockRetry->setInterval(kDocumentLockRetryMs);
-            connect(DocumentLockRetry, &QTimer::timeout, this, [this] {
-                if (Recovery->RetryDocumentLock() || !Recovery->WaitsForDocumentLock())
-                    DocumentLockRetry->stop();
-            });
-        }
-        if (Recovery->WaitsForDocumentLock())
-            DocumentLockRetry->start();
-        else
-            DocumentLockRetry->stop();
-    }
-    if (!Watch) {
-        Watch = new FileWatch(this);
-        connect(Watch, &FileWatch::ChangedOnDisk, this, [this] { Guarded([&] { AskAboutChangedFile(); }); });
-        connect(Watch, &FileWatch::Removed, this, [this] { Guarded([&] { TellRemovedFile(); }); });
-    }
-    Watch->Watch(file, DocumentFile);
-}
-
-bool MainWindow::MayOpenFileOpenElsewhere(const QString& file) {
-    if (!Recovery || !Recovery->OpenElsewhere(file)) return true;
-    return Dialog.Question(u"Plik %1 jest otwarty w innym oknie edytora. Zmiany zapisane w jednym oknie "
-                           "zastąpią zmiany zapisane w drugim. Otworzyć go mimo to?"_s.arg(ShortName(file)),
-                           u"Potwierdzenie"_s);
-}
-
-void MainWindow::AskAboutChangedFile() {
-    // One question at a time; a change that comes while another window asks is looked at again
-    // once that is answered.
-    if (askingAboutFile_) return;
-    askingAboutFile_ = true;
-    if (Differences) Differences->MarkOutdated(); // it compared with the former content
-    const QString file = Doc->FileName();
-    QString question =
-        u"Plik %1 został zmieniony na dysku przez inny program. Wczytać nową wersję?"_s.arg(ShortName(file));
-    if (Doc->Modified())
-        question +=
-            u" Niezapisane zmiany w edytorze zostaną utracone; aby je zachować, odpowiedz „Nie” i zapisz "
-            "rozkład pod inną nazwą („Zapisz jako...”)."_s;
-    const bool load = Dialog.Question(question, u"Potwierdzenie"_s);
-    askingAboutFile_ = false;
-    if (load) LoadTimetable(file);
-}
-
-void MainWindow::TellRemovedFile() {
-    const QString file = Doc->FileName();
-    // The document is in no file any more: closing must not lose it without a question.
-    Doc->History().resetClean();
-    Dialog.Message(
-        u"Plik %1 został usunięty lub przeniesiony przez inny program. Rozkład pozostaje w edytorze; "
-        "„Zapisz” utworzy plik na nowo."_s.arg(ShortName(file)));
-}
-
-void MainWindow::FinishRecoveryOnClose() {
-    if (!Writer) return;
-    // Closed without unsaved changes: nothing to recover. Closed with changes the user chose
-    // not to save: the file stays, up to date, and the next start offers it.
-    if (!Doc->Modified()) Writer->DocumentSaved();
-    Writer->Flush();
 }
 
 void MainWindow::AddCompareAction(QMenu* menu) {
