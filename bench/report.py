@@ -172,7 +172,7 @@ def main():
         for line in growth:
             print(line)
 
-    goals = []  # (goal, measured, met: True, False or None when not measured)
+    goals = []  # (goal, measured, met: True, False, None when not measured, "" for a detail line)
 
     def ms(name):
         return results.get(name, {}).get("ms")
@@ -191,7 +191,9 @@ def main():
         worst = max(events, key=judged)
         shown = f"{fmt_ms(judged(worst))}" + (f" (wall {fmt_ms(worst[1])})" if worst[2] is not None else "")
         goals.append(("every event of the window's thread < 16 ms at 100 000 trains", shown, judged(worst) < 16))
-        goals.append((f"  the longest: {worst[0]}", "", None))
+        over = sorted((e for e in events if judged(e) >= 16), key=judged, reverse=True)
+        for event in over or [worst]:
+            goals.append((f"  {event[0]}", fmt_ms(judged(event)), ""))
     else:
         goals.append(("every event of the window's thread < 16 ms at 100 000 trains", "not measured", None))
     goal_time("opening a file of 100 000 trains < 150 ms (a fresh process)", "Read/100000", 150)
@@ -203,10 +205,14 @@ def main():
         label = f"roz {command.lower()} of 1 000 trains <= 1.5x a process reading the file"
         r = results.get(f"Roz{command}/1000")
         if r and floor:
-            value = r["ms"] / floor["ms"]
-            shown = f"{value:.2f}x"
+            # Judged on the processes' processor time where it is known, as the window's events
+            # are: both run on one thread, and the wall clock also counts the waits for a core.
+            wall = r["ms"] / floor["ms"]
             if "process_cpu_ms" in r and floor.get("process_cpu_ms"):
-                shown += f" (cpu {r['process_cpu_ms'] / floor['process_cpu_ms']:.2f}x)"
+                value = r["process_cpu_ms"] / floor["process_cpu_ms"]
+                shown = f"{value:.2f}x (wall {wall:.2f}x)"
+            else:
+                value, shown = wall, f"{wall:.2f}x"
             goals.append((label, shown, value <= 1.5))
         else:
             goals.append((label, "not measured", None))
@@ -229,7 +235,7 @@ def main():
     print()
     print(f"{'goal':64} {'measured':>26}  met")
     for label, measured, met in goals:
-        verdict = "" if met is None and not measured else {True: "yes", False: "NO", None: "not measured"}[met]
+        verdict = {True: "yes", False: "NO", None: "not measured", "": ""}[met]
         print(f"{label:64} {measured:>26}  {verdict}")
     print()
     try:
