@@ -131,6 +131,19 @@ void MainWindow::ShowError(const std::exception& error) {
     Dialog.Error(FromCp1250(WithFullStop(error.what())));
 }
 
+void MainWindow::FollowDocument(const DocumentChange& change) {
+    const bool dataChanged = change.What != DocumentChange::Scope::CurrentTrain;
+    // The live checks start over (a choice of the current train changes nothing they read).
+    if (dataChanged) Live->Changed();
+    UpdateStatusBar();
+    DocumentChanged(change);
+    // After the window's own follow-up, which redraws a shown chart: every change of the current
+    // train (a click, a command, an undo) moves the marking, and nothing else is drawn.
+    if (Chart) MarkCurrentTrainInChart();
+    // A comparison shown was made with the document as it was.
+    if (Differences && dataChanged) Differences->MarkOutdated();
+}
+
 void MainWindow::DocumentChanged(const DocumentChange& change) {
     // Runs inside the history's push, undo and redo, which an exception must never cross: an
     // error (a route definition the chart refuses) is shown here and the change stands.
@@ -238,7 +251,7 @@ void MainWindow::ConnectHandlers() {
     onClick(SaveAsButton, &MainWindow::SaveAs);
     onClick(SearchButton, &MainWindow::SearchFirst);
     ConnectHeaderEdits();
-    connect(Doc, &Document::Changed, this, &MainWindow::DocumentChanged);
+    connect(Doc, &Document::Changed, this, &MainWindow::FollowDocument);
     // Another program changed the open file: a comparison made before no longer holds, and the
     // user may have chosen to load the new version.
     connect(Session, &TimetableSession::FileChangedOnDisk, this, [this] {

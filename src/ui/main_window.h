@@ -102,6 +102,11 @@ class MainWindow : public QWidget {
     // The follow-up of every change of the document, the same for a command, its undo and its
     // redo: rebuild the list, show the train the change names, redraw a shown chart.
     void DocumentChanged(const DocumentChange& change);
+    // Every follower of a change of the document, connected once and called in this order: the
+    // live checks and the status bar, the window's own follow-up (DocumentChanged), the marking
+    // of the current train in the chart window, the window of differences. The recovery file
+    // follows in TimetableSession, on its own.
+    void FollowDocument(const DocumentChange& change);
 
     // Runs a handler; a std::exception ends it and is shown in the application's error box.
     // Returns false when the handler ended with an error.

@@ -41,9 +41,6 @@ void MainWindow::AttachChartWindow(ChartWindow* chart) {
         const auto station = ToCp1250(StationEdit->text()).value_or(std::string());
         return ChartHoverText(ChartShown.Segments, ChartShown, Doc->Trains(), station, pixel.x(), pixel.y());
     };
-    // After the main window's own follow-up, which redraws a shown chart: every change of the
-    // current train (a click, a command, an undo) moves the marking, and nothing else is drawn.
-    connect(Doc, &Document::Changed, this, [this] { MarkCurrentTrainInChart(); });
     Chart->TracksImage->HoverText = [this](QPoint pixel) {
         return TrackHoverText(TracksShown, Doc->Trains(), pixel.x(), pixel.y());
     };

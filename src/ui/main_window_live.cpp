@@ -66,11 +66,6 @@ void MainWindow::BuildLiveWarnings() {
 
     connect(LiveWarnings, &LiveWarningsWindow::TrainChosen, this,
             [this](int32_t position) { Guarded([&] { LiveWarningChosen(position); }); });
-    // A choice of the current train changes nothing the checks read.
-    connect(Doc, &Document::Changed, this, [this](const DocumentChange& change) {
-        if (change.What != DocumentChange::Scope::CurrentTrain) Live->Changed();
-        UpdateStatusBar();
-    });
     connect(Doc, &Document::ModifiedChanged, this, [this] { UpdateStatusBar(); });
     connect(RouteDefinitionEdit, &QLineEdit::textChanged, Live, &LiveChecks::Changed);
     connect(Live, &LiveChecks::Updated, this, [this] { UpdateStatusBar(); });

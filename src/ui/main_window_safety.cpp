@@ -123,9 +123,6 @@ void MainWindow::CompareWithFileOnDisk() {
         });
         connect(Differences, &DiffWindow::CompareAgain, this,
                 [this] { Guarded([&] { CompareWithFileOnDisk(); }); });
-        connect(Doc, &Document::Changed, Differences, [this](const DocumentChange& change) {
-            if (change.What != DocumentChange::Scope::CurrentTrain) Differences->MarkOutdated();
-        });
     }
     Differences->ShowChanges(file, DiffTimetables(onDisk, current));
     Differences->show();
