@@ -26,9 +26,9 @@ DiffWindow::DiffWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     SummaryLabel = new QLabel(this);
     SummaryLabel->setObjectName(u"SummaryLabel"_s);
     SummaryLabel->setWordWrap(true);
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(u"ListBox1"_s);
-    ListBox1->setUniformItemSizes(true); // thousands of lines stay quick
+    ChangesList = new QListWidget(this);
+    ChangesList->setObjectName(u"ChangesList"_s);
+    ChangesList->setUniformItemSizes(true); // thousands of lines stay quick
     CompareAgainButton = new QPushButton(u"Porównaj &ponownie"_s, this);
     CompareAgainButton->setObjectName(u"CompareAgainButton"_s);
     connect(CompareAgainButton, &QPushButton::clicked, this, &DiffWindow::CompareAgain);
@@ -36,15 +36,15 @@ DiffWindow::DiffWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     buttons->addStretch(1);
     buttons->addWidget(CompareAgainButton);
     layout->addWidget(SummaryLabel);
-    layout->addWidget(ListBox1, 1);
+    layout->addWidget(ChangesList, 1);
     layout->addLayout(buttons);
     // A double click, or Enter on the line.
     auto choose = [this](QListWidgetItem* item) {
         const QVariant position = item->data(kPositionRole);
         if (position.isValid() && !outdated_) emit TrainChosen(position.toInt());
     };
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, choose);
-    connect(ListBox1, &QListWidget::itemActivated, this, choose);
+    connect(ChangesList, &QListWidget::itemDoubleClicked, this, choose);
+    connect(ChangesList, &QListWidget::itemActivated, this, choose);
 }
 
 void DiffWindow::ShowChanges(const QString& fileName, const std::vector<TimetableChange>& changes) {
@@ -55,9 +55,9 @@ void DiffWindow::ShowChanges(const QString& fileName, const std::vector<Timetabl
                         : u"Zmiany od pliku %1 na dysku do rozkładu w edytorze (%2). Dwukrotne kliknięcie "
                           "wybiera pociąg."_s.arg(name)
                               .arg(changes.size()));
-    ListBox1->clear();
+    ChangesList->clear();
     for (const TimetableChange& change : changes) {
-        auto* item = new QListWidgetItem(ChangeText(change), ListBox1);
+        auto* item = new QListWidgetItem(ChangeText(change), ChangesList);
         if (change.NewPosition >= 0 && change.Kind != ChangeKind::Removed)
             item->setData(kPositionRole, static_cast<int>(change.NewPosition));
     }

@@ -25,7 +25,7 @@ class DiffWindow : public QWidget {
     // they name may be others' now, so a double click no longer selects.
     void MarkOutdated();
 
-    QListWidget* ListBox1 = nullptr;
+    QListWidget* ChangesList = nullptr;
     QLabel* SummaryLabel = nullptr;
     QPushButton* CompareAgainButton = nullptr; // "Porównaj ponownie"
 

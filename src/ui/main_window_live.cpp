@@ -40,7 +40,7 @@ void MainWindow::BuildLiveWarnings() {
     LiveWarnings = new LiveWarningsWindow(*Live, this);
 
     QAction* show = new QAction(QStringLiteral("&Ostrze\u017Cenia na bie\u017C\u0105co"), this);
-    show->setObjectName(QStringLiteral("Ostrzezenianabiezaco1"));
+    show->setObjectName(QStringLiteral("Ostrzezenianabiezaco"));
     show->setShortcut(QKeySequence(Qt::Key_F8));
     ViewMenu->addAction(show);
     connect(show, &QAction::triggered, this, [this] { Guarded([this] { ShowLiveWarnings(); }); });

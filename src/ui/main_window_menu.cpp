@@ -54,62 +54,61 @@ void MainWindow::BuildMenu() {
     MenuBar->setObjectName(QStringLiteral("MenuBar"));
 
     QMenu* file = MenuBar->addMenu(QStringLiteral("&Plik"));
-    AddAction(file, "Wczytaj1", QStringLiteral("&Wczytaj..."), {QKeySequence(Qt::CTRL | Qt::Key_O)},
+    AddAction(file, "Wczytaj", QStringLiteral("&Wczytaj..."), {QKeySequence(Qt::CTRL | Qt::Key_O)},
               &MainWindow::Open);
     recentMenu_ = file->addMenu(QStringLiteral("&Ostatnio otwierane"));
-    recentMenu_->setObjectName(QStringLiteral("Ostatniootwierane1"));
+    recentMenu_->setObjectName(QStringLiteral("Ostatniootwierane"));
     // Read when it is opened: the settings cost nothing at start-up.
     connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     file->addSeparator();
-    AddAction(file, "Zapisz1", QStringLiteral("&Zapisz"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+    AddAction(file, "Zapisz", QStringLiteral("&Zapisz"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
               &MainWindow::Save);
-    AddAction(file, "Zapiszjako1", QStringLiteral("Zapisz &jako..."),
+    AddAction(file, "Zapiszjako", QStringLiteral("Zapisz &jako..."),
               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &MainWindow::SaveAs);
     file->addSeparator();
     AddCompareAction(file);
     file->addSeparator();
     QAction* quit =
-        AddAction(file, "Zakoncz1", QStringLiteral("Za&kończ"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+        AddAction(file, "Zakoncz", QStringLiteral("Za&kończ"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = MenuBar->addMenu(QStringLiteral("&Edycja"));
     QUndoStack& history = Doc->History();
     // The step's name follows: "Cofnij Usuń 64012".
     QAction* undo = history.createUndoAction(this, QStringLiteral("&Cofnij"));
-    undo->setObjectName(QStringLiteral("Cofnij1"));
+    undo->setObjectName(QStringLiteral("Cofnij"));
     undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
     edit->addAction(undo);
     QAction* redo = history.createRedoAction(this, QStringLiteral("&Ponów"));
-    redo->setObjectName(QStringLiteral("Ponow1"));
+    redo->setObjectName(QStringLiteral("Ponow"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(redo);
-    AddAction(edit, "Historiazmian1", QStringLiteral("&Historia zmian"), {}, &MainWindow::ShowHistory);
+    AddAction(edit, "Historiazmian", QStringLiteral("&Historia zmian"), {}, &MainWindow::ShowHistory);
     edit->addSeparator();
     // These three act on the list's current train; their keys work while the list has the focus,
     // where Delete and Alt+arrows do not mean typing.
-    for (QAction* action : {AddAction(edit, "Usun1", QStringLiteral("&Usuń pociąg"),
+    for (QAction* action : {AddAction(edit, "Usun", QStringLiteral("&Usuń pociąg"),
                                       {QKeySequence(Qt::Key_Delete)}, &MainWindow::DeleteTrain),
-                            AddAction(edit, "Dogory1", QStringLiteral("Do &góry"),
+                            AddAction(edit, "Dogory", QStringLiteral("Do &góry"),
                                       {QKeySequence(Qt::ALT | Qt::Key_Up)}, &MainWindow::MoveTrainUp),
-                            AddAction(edit, "Nadol1", QStringLiteral("Na &dół"),
+                            AddAction(edit, "Nadol", QStringLiteral("Na &dół"),
                                       {QKeySequence(Qt::ALT | Qt::Key_Down)}, &MainWindow::MoveTrainDown)}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         TrainGrid->addAction(action);
     }
     edit->addSeparator();
-    AddAction(edit, "Szukaj1", QStringLiteral("&Szukaj"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
+    AddAction(edit, "Szukaj", QStringLiteral("&Szukaj"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
               &MainWindow::FocusSearch);
-    AddAction(edit, "Szukajdalej1", QStringLiteral("Szukaj &dalej"), {QKeySequence(Qt::Key_F3)},
+    AddAction(edit, "Szukajdalej", QStringLiteral("Szukaj &dalej"), {QKeySequence(Qt::Key_F3)},
               &MainWindow::SearchNext);
 
     QMenu* view = ViewMenu = MenuBar->addMenu(QStringLiteral("&Widok"));
-    AddAction(view, "Wykresruchu1", QStringLiteral("&Wykres ruchu"), {}, &MainWindow::ShowChart);
-    AddAction(view, "Zajetosctorow1", QStringLiteral("&Zajętość torów"), {}, &MainWindow::ShowTrackDiagram);
+    AddAction(view, "Wykresruchu", QStringLiteral("&Wykres ruchu"), {}, &MainWindow::ShowChart);
+    AddAction(view, "Zajetosctorow", QStringLiteral("&Zajętość torów"), {}, &MainWindow::ShowTrackDiagram);
 
     QMenu* help = MenuBar->addMenu(QStringLiteral("P&omoc"));
-    AddAction(help, "Skrotyklawiszowe1", QStringLiteral("&Skróty klawiszowe"), {},
-              &MainWindow::ShowShortcuts);
-    AddAction(help, "Oprogramie1", QStringLiteral("&O programie"), {}, &MainWindow::ShowAbout);
+    AddAction(help, "Skrotyklawiszowe", QStringLiteral("&Skróty klawiszowe"), {}, &MainWindow::ShowShortcuts);
+    AddAction(help, "Oprogramie", QStringLiteral("&O programie"), {}, &MainWindow::ShowAbout);
 
     // Without a file the title is the program's alone, with no place for the mark.
     connect(Doc, &Document::ModifiedChanged, this, [this](bool modified) {
@@ -128,7 +127,7 @@ void MainWindow::ShowHistory() {
         HistoryWindow->setObjectName(QStringLiteral("HistoryWindow"));
         HistoryWindow->setWindowTitle(QStringLiteral("Historia zmian"));
         auto* steps = new QUndoView(&Doc->History(), HistoryWindow);
-        steps->setObjectName(QStringLiteral("UndoView1"));
+        steps->setObjectName(QStringLiteral("HistoryView"));
         steps->setEmptyLabel(QStringLiteral("(stan po wczytaniu)"));
         auto* layout = new QVBoxLayout(HistoryWindow);
         layout->setContentsMargins(0, 0, 0, 0);

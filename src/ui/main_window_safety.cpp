@@ -91,7 +91,7 @@ void MainWindow::TakeRecoveredDocument(Timetable document, const QString& fileNa
 }
 
 void MainWindow::AddCompareAction(QMenu* menu) {
-    QAction* compare = AddAction(menu, "Porownajzplikiemnadysku1", u"Po&równaj z plikiem na dysku"_s, {},
+    QAction* compare = AddAction(menu, "Porownajzplikiemnadysku", u"Po&równaj z plikiem na dysku"_s, {},
                                  &MainWindow::CompareWithFileOnDisk);
     // A document that has no file yet has nothing to be compared with.
     compare->setEnabled(!Doc->FileName().isEmpty());

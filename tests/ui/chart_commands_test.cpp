@@ -504,7 +504,7 @@ void ChartCommandsTest::theViewMenuOpensTheTrackDiagram() {
     TrainVector trains = PickTrains();
     trains[2].StationTrack = "3";
     f.SetTrains(trains);
-    auto* entry = f.Form->findChild<QAction*>(QStringLiteral("Zajetosctorow1"));
+    auto* entry = f.Form->findChild<QAction*>(QStringLiteral("Zajetosctorow"));
     QVERIFY(entry);
     QCOMPARE(entry->text(), u"&Zajętość torów"_s);
     entry->trigger();

@@ -87,23 +87,22 @@ class HistoryTest : public QObject {
             const char* name;
             QList<QKeySequence> keys;
         } rows[] = {
-            {"Wczytaj1", {QKeySequence(QStringLiteral("Ctrl+O"))}},
-            {"Zapisz1", {QKeySequence(QStringLiteral("Ctrl+S"))}},
-            {"Zapiszjako1", {QKeySequence(QStringLiteral("Ctrl+Shift+S"))}},
-            {"Zakoncz1", {QKeySequence(QStringLiteral("Ctrl+Q"))}},
-            {"Cofnij1", {QKeySequence(QStringLiteral("Ctrl+Z"))}},
-            {"Ponow1",
-             {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}},
-            {"Szukaj1", {QKeySequence(QStringLiteral("Ctrl+F"))}},
-            {"Szukajdalej1", {QKeySequence(QStringLiteral("F3"))}},
-            {"Usun1", {QKeySequence(QStringLiteral("Del"))}},
-            {"Dogory1", {QKeySequence(QStringLiteral("Alt+Up"))}},
-            {"Nadol1", {QKeySequence(QStringLiteral("Alt+Down"))}},
-            {"Historiazmian1", {}},
-            {"Wykresruchu1", {}},
-            {"Ostrzezenianabiezaco1", {QKeySequence(QStringLiteral("F8"))}},
-            {"Skrotyklawiszowe1", {}},
-            {"Oprogramie1", {}},
+            {"Wczytaj", {QKeySequence(QStringLiteral("Ctrl+O"))}},
+            {"Zapisz", {QKeySequence(QStringLiteral("Ctrl+S"))}},
+            {"Zapiszjako", {QKeySequence(QStringLiteral("Ctrl+Shift+S"))}},
+            {"Zakoncz", {QKeySequence(QStringLiteral("Ctrl+Q"))}},
+            {"Cofnij", {QKeySequence(QStringLiteral("Ctrl+Z"))}},
+            {"Ponow", {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}},
+            {"Szukaj", {QKeySequence(QStringLiteral("Ctrl+F"))}},
+            {"Szukajdalej", {QKeySequence(QStringLiteral("F3"))}},
+            {"Usun", {QKeySequence(QStringLiteral("Del"))}},
+            {"Dogory", {QKeySequence(QStringLiteral("Alt+Up"))}},
+            {"Nadol", {QKeySequence(QStringLiteral("Alt+Down"))}},
+            {"Historiazmian", {}},
+            {"Wykresruchu", {}},
+            {"Ostrzezenianabiezaco", {QKeySequence(QStringLiteral("F8"))}},
+            {"Skrotyklawiszowe", {}},
+            {"Oprogramie", {}},
         };
         for (const auto& row : rows) {
             QAction* action = Action(f, row.name);
@@ -190,7 +189,7 @@ class HistoryTest : public QObject {
         QTest::keySequence(name, QKeySequence(QStringLiteral("Ctrl+Z")));
         QCOMPARE(name->text(), QString());
         QCOMPARE(f.Form->Doc->History().index(), 1);
-        Action(f, "Cofnij1")->trigger();
+        Action(f, "Cofnij")->trigger();
         QCOMPARE(f.Form->Doc->History().index(), 0);
     }
 
@@ -249,7 +248,7 @@ class HistoryTest : public QObject {
         f.Edit("StationEdit")->setFocus();
         TypeText(f.Edit("StationEdit"), QStringLiteral("Kr"));
         f.Edit("StationEdit")->setText(QStringLiteral("Kr"));
-        Action(f, "Historiazmian1")->trigger();
+        Action(f, "Historiazmian")->trigger();
         QWidget* window = f.Form->HistoryWindow;
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Historia zmian"));

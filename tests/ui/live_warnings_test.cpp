@@ -226,7 +226,7 @@ void LiveWarningsTest::f8AndTheStatusBarOpenTheWindow() {
     QTest::mouseClick(f.Form->WarningsButton, Qt::LeftButton);
     QVERIFY(window->isVisible());
     // The menu names the key.
-    auto* action = f.Get<QAction>("Ostrzezenianabiezaco1");
+    auto* action = f.Get<QAction>("Ostrzezenianabiezaco");
     QVERIFY(action && f.Form->ViewMenu->actions().contains(action));
 }
 

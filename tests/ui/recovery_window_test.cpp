@@ -388,7 +388,7 @@ class RecoveryWindowTest : public QObject {
         QVERIFY(WriteBytes(file, kFile));
         WindowFixture fx;
         // The entry of menu "Plik" waits for a document that has a file.
-        auto* compare = fx.Form->findChild<QAction*>(u"Porownajzplikiemnadysku1"_s);
+        auto* compare = fx.Form->findChild<QAction*>(u"Porownajzplikiemnadysku"_s);
         QVERIFY(compare);
         QCOMPARE(compare->text(), u"Po&równaj z plikiem na dysku"_s);
         QVERIFY(!compare->isEnabled());
@@ -407,12 +407,12 @@ class RecoveryWindowTest : public QObject {
         auto* window = fx.Form->findChild<DiffWindow*>(u"DiffWindow"_s);
         QVERIFY(window && window->isVisible());
         QStringList lines;
-        for (int i = 0; i < window->ListBox1->count(); ++i)
-            lines << window->ListBox1->item(i)->text();
+        for (int i = 0; i < window->ChangesList->count(); ++i)
+            lines << window->ChangesList->item(i)->text();
         QCOMPARE(lines, (QStringList{u"autor: Autor pliku → Anna"_s, u"ROJ 779: odj.: 10:05 → 10:06"_s}));
         // Choosing the train's line (Enter, as a double click does) makes it current.
-        window->ListBox1->setCurrentRow(1);
-        QTest::keyClick(window->ListBox1, Qt::Key_Return);
+        window->ChangesList->setCurrentRow(1);
+        QTest::keyClick(window->ChangesList, Qt::Key_Return);
         QCOMPARE(fx.Form->Doc->CurrentTrain(), 2);
 
         // A change of the document leaves the lines, which no longer select: their positions may
@@ -421,10 +421,10 @@ class RecoveryWindowTest : public QObject {
         fx.Form->Doc->DeleteTrain();
         QVERIFY(window->SummaryLabel->text().startsWith(u"Rozkład zmienił się od tego porównania."_s));
         fx.Form->Doc->SetCurrentTrain(0);
-        QTest::keyClick(window->ListBox1, Qt::Key_Return);
+        QTest::keyClick(window->ChangesList, Qt::Key_Return);
         QCOMPARE(fx.Form->Doc->CurrentTrain(), 0);
         QTest::mouseClick(window->CompareAgainButton, Qt::LeftButton);
-        QCOMPARE(window->ListBox1->count(), 3);
+        QCOMPARE(window->ChangesList->count(), 3);
         QVERIFY(window->SummaryLabel->text().startsWith(u"Zmiany od pliku rozklad.roz na dysku"_s));
     }
 };
