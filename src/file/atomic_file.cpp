@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -368,12 +369,29 @@ void CopyExtendedAttributes(int fd, const fs::path& from, mode_t& mode) {
     if (!hadAcl) ::fremovexattr(fd, kAccessAcl);
 }
 
+// The errno that the seams make the named system call fail with, or 0.
+int Injected(const detail::WriteSeams& seams, std::string_view call) {
+    return seams.InjectedError ? seams.InjectedError(call) : 0;
+}
+
+// A mode as chmod takes it and as ls shows it: "664 (rw-rw-r--)".
+std::string ModeText(mode_t mode) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%o", static_cast<unsigned>(mode & 07777));
+    std::string letters = "---------";
+    for (int bit = 0; bit < 9; ++bit)
+        if (mode & (0400 >> bit)) letters[static_cast<size_t>(bit)] = "rwx"[bit % 3];
+    return std::string(octal) + " (" + letters + ")";
+}
+
 // Gives the new file what the former one had: owner and group where the process may set them
 // (a user who may not give a file away may still keep its group), extended attributes and
 // ACL, then the permission bits (last, since a change of owner clears set-user-ID). Where the
 // group cannot be kept, the saving user's group gets no more than everybody had: the group
-// bits were meant for the former group.
-void KeepAttributes(int fd, const fs::path& former, const struct stat& info) {
+// bits were meant for the former group. Permission bits that cannot be given fail the save
+// (the new file would open or close the file to others unseen): a message names them.
+void KeepAttributes(int fd, const fs::path& path, const fs::path& former, const struct stat& info,
+                    const detail::WriteSeams& seams) {
     mode_t mode = info.st_mode & 07777;
     if (::fchown(fd, info.st_uid, info.st_gid) != 0 &&
         ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
@@ -382,7 +400,14 @@ void KeepAttributes(int fd, const fs::path& former, const struct stat& info) {
             mode = (mode & ~mode_t{070}) | (mode & 070 & ((mode & 07) << 3));
     }
     CopyExtendedAttributes(fd, former, mode);
-    [[maybe_unused]] int ignored = ::fchmod(fd, mode);
+    int error = Injected(seams, "fchmod");
+    if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
+    struct stat now {};
+    // Bits the file has already need no change.
+    if (error != 0 && (::fstat(fd, &now) != 0 || (now.st_mode & 07777) != mode))
+        ThrowFileError(kCannotWrite, path,
+                       "nie mo\xBFna zachowa\xE6 uprawnie\xF1 " + ModeText(mode) + ": " +
+                           SystemErrorText(error));
 }
 
 bool ProcIsMounted() {
@@ -689,6 +714,36 @@ struct SaveTarget {
     ThrowWriteError(target.Path, errorNumber);
 }
 
+// Concurrent in-place saves of one file take turns: each writes and cuts the file while it
+// holds this lock, so that the file is always one save's whole content. Held until the
+// descriptor is closed; a file system without such locks is written as before.
+void LockForInPlaceWrite(int fd, const detail::WriteSeams& seams) {
+    int result;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result == 0 || errno != EWOULDBLOCK) return;
+    if (seams.WaitingForLock) seams.WaitingForLock();
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+// Reserves the room of the new content in the target before its first byte changes, so that a
+// full disk fails the save while the file is still whole. Returns 0, or the errno of a disk
+// without that room; a file system that cannot reserve room is written as before.
+int ReserveRoom(int fd, size_t size, const detail::WriteSeams& seams) {
+    if (size == 0) return 0;
+    int error = Injected(seams, "fallocate");
+    if (error == 0) {
+        while (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) {
+            if (errno != EINTR) {
+                error = errno;
+                break;
+            }
+        }
+    }
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? error : 0;
+}
+
 // A file with several names: the new content is written and synced in a temporary file
 // beside it first, then into the file itself, and the temporary file goes once that is synced.
 void WriteInPlace(const SaveTarget& target, std::string_view bytes, const detail::WriteSeams& seams) {
@@ -698,6 +753,10 @@ void WriteInPlace(const SaveTarget& target, std::string_view bytes, const detail
     if (int error = WriteAll(temp.fd, bytes, seams.Write)) ThrowWriteError(target.Path, error);
     if (::fsync(temp.fd) != 0) ThrowWriteError(target.Path, errno);
     if (seams.BeforeInPlace) seams.BeforeInPlace();
+    Descriptor file{::open(target.File.c_str(), O_WRONLY | O_CLOEXEC)};
+    if (file.fd < 0) ThrowWriteError(target.Path, errno);
+    LockForInPlaceWrite(file.fd, seams);
+    if (int error = ReserveRoom(file.fd, bytes.size(), seams)) ThrowWriteError(target.Path, error);
 
     gInPlace.fetch_add(1);
     // From here on the copy may be all that holds the new content whole: it takes a name that
@@ -708,18 +767,10 @@ void WriteInPlace(const SaveTarget& target, std::string_view bytes, const detail
         [&](const char* name) { return ::link(temp.name.c_str(), name) == 0; }, kKeptCopyTail);
     temp.Remove();
     if (error == 0 && ::close(std::exchange(temp.fd, -1)) != 0) error = errno;
-    bool touched = false; // whether the target may have changed
-    if (error == 0) {
-        Descriptor file{::open(target.File.c_str(), O_WRONLY | O_CLOEXEC)};
-        if (file.fd < 0) {
-            error = errno;
-        } else {
-            touched = true;
-            if ((error = WriteAll(file.fd, bytes, seams.Write)) == 0 &&
-                (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.fd) != 0))
-                error = errno;
-        }
-    }
+    const bool touched = error == 0; // whether the target may have changed
+    if (touched && (error = WriteAll(file.fd, bytes, seams.Write)) == 0 &&
+        (::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.fd) != 0))
+        error = errno;
     std::string kept;
     if (error == 0 || !touched) {
         copy.Remove();
@@ -809,7 +860,7 @@ void WriteAtomically(const fs::path& path, const std::string_view* bytes, const 
         const int error = CreateNamedTemporaryFile(temp, target.Folder, target.FileName, createMode);
         if (error != 0) ThrowCannotCreateTemporary(target, error);
     }
-    if (target.Exists) KeepAttributes(temp.fd, target.File, target.Info);
+    if (target.Exists) KeepAttributes(temp.fd, path, target.File, target.Info, seams);
 
     const ContentSink write = [&](std::string_view piece) {
         if (int error = WriteAll(temp.fd, piece, seams.Write)) ThrowWriteError(path, error);

@@ -111,6 +111,11 @@ struct WriteSeams {
     bool WithoutUnnamedFiles = false;    // acts as a file system without O_TMPFILE
     std::function<void()> BeforeRename;  // runs when the temporary file is named, before the rename
     std::function<void()> BeforeInPlace; // runs when the temporary copy is synced, before the in-place write
+    // Runs when an in-place write finds the target locked by another save, before it waits.
+    std::function<void()> WaitingForLock;
+    // The errno that a system call named here ("fallocate", "fchmod") fails with instead of
+    // running; 0 runs it.
+    std::function<int(std::string_view call)> InjectedError;
 };
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,

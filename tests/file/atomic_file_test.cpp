@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -17,7 +18,9 @@
 #include <fcntl.h>
 #include <future>
 #include <grp.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -435,6 +438,156 @@ TEST_F(AtomicFile, TemporaryFileOfASaveInProgressIsKept) {
         EXPECT_EQ(firstError, "(no error)");
         EXPECT_EQ(test::ReadBytes(file), "first");
         EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
+    }
+}
+
+// Two in-place saves of one file of several names at once: the second waits until the first
+// has written and cut the file, so that the file is always one save's whole content.
+TEST_F(AtomicFile, InPlaceSavesOfOneFileTakeTurns) {
+    const auto a = dir_ / "a.roz", b = dir_ / "b.roz";
+    test::WriteBytes(a, "former");
+    std::filesystem::create_hard_link(a, b);
+    const std::string longer(300000, 'l'), shorter(1000, 's');
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstInside = false, resumeFirst = false, secondWaitsOrDone = false;
+    auto until = [&](const bool& flag) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return flag; });
+    };
+    auto set = [&](bool& flag) {
+        std::lock_guard<std::mutex> lock(mutex);
+        flag = true;
+        changed.notify_all();
+    };
+    std::string firstError, secondError;
+    // The first save stops halfway through its in-place write.
+    std::thread first([&] {
+        detail::WriteSeams seams = PlainWrites();
+        auto inPlace = std::make_shared<bool>(false), paused = std::make_shared<bool>(false);
+        seams.BeforeInPlace = [inPlace] { *inPlace = true; };
+        seams.Write = [&, inPlace, paused](int fd, const char* data, size_t size) -> ssize_t {
+            if (!*inPlace || std::exchange(*paused, true)) return ::write(fd, data, size);
+            const ssize_t written = ::write(fd, data, size / 2);
+            set(firstInside);
+            until(resumeFirst);
+            return written;
+        };
+        firstError = ErrorOf([&] { detail::WriteFileAtomically(a, longer, seams); });
+    });
+    until(firstInside);
+    std::thread second([&] {
+        detail::WriteSeams seams = PlainWrites();
+        seams.WaitingForLock = [&] { set(secondWaitsOrDone); };
+        secondError = ErrorOf([&] { detail::WriteFileAtomically(b, shorter, seams); });
+        set(secondWaitsOrDone);
+    });
+    until(secondWaitsOrDone);
+    set(resumeFirst);
+    first.join();
+    second.join();
+    EXPECT_EQ(firstError, "(no error)");
+    EXPECT_EQ(secondError, "(no error)");
+    EXPECT_TRUE(test::ReadBytes(a) == shorter) << "the file mixes the two saves";
+    EXPECT_TRUE(test::ReadBytes(b) == shorter);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.roz", "b.roz"}));
+}
+
+// Runs the body in a child process with the folder made a file system of 64 KiB (in a mount
+// namespace of the child alone, a user namespace too when not root). Returns the child's exit
+// code, or 77 where the system gives no such namespace.
+int OnSmallFileSystem(const std::filesystem::path& folder, const std::function<bool()>& body) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const auto writeFile = [](const char* path, const std::string& text) {
+            const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+            const bool done = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+            if (fd >= 0) ::close(fd);
+            return done;
+        };
+        if (uid != 0 &&
+            (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeFile("/proc/self/setgroups", "deny") ||
+             !writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+             !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")))
+            ::_exit(77);
+        if ((uid == 0 && ::unshare(CLONE_NEWNS) != 0) ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// A disk without room for the new content of a file of several names fails the save before the
+// first byte of the file changes: the room is reserved first. Each name keeps the former
+// content, nothing stray is left, the message says why.
+TEST_F(AtomicFile, FullDiskFailsAnInPlaceWriteBeforeItBegins) {
+    const auto folder = dir_ / "disk";
+    std::filesystem::create_directory(folder);
+    const auto a = folder / "a.roz", b = folder / "b.roz";
+    // The copy beside the file fits; the file grown to the new size does not.
+    const std::string former(8192, 'o'), bytes(40000, 'n');
+    const auto save = [&](int injected) {
+        test::WriteBytes(a, former);
+        std::filesystem::create_hard_link(a, b);
+        detail::WriteSeams seams = PlainWrites();
+        seams.InjectedError = [injected](std::string_view call) {
+            return call == "fallocate" ? injected : 0;
+        };
+        const std::string error = ErrorOf([&] { detail::WriteFileAtomically(a, bytes, seams); });
+        const std::string reason =
+            injected == EDQUOT ? "przekroczono przydział miejsca na dysku" : "brak miejsca na dysku";
+        EXPECT_EQ(error, Cp("Nie można zapisać pliku \"" + a.string() + "\": " + reason));
+        EXPECT_TRUE(test::ReadBytes(a) == former && test::ReadBytes(b) == former) << "the file changed";
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.roz", "b.roz"}));
+        std::filesystem::remove(a);
+        std::filesystem::remove(b);
+        return !::testing::Test::HasFailure();
+    };
+    for (const int injected : {ENOSPC, EDQUOT}) {
+        SCOPED_TRACE(std::strerror(injected));
+        save(injected);
+    }
+    const int status = OnSmallFileSystem(folder, [&] { return save(0); });
+    if (status == 77) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(status, 0) << "see the failures printed above";
+}
+
+// Permission bits that cannot be given to the new file fail the save with a message naming
+// them, and the former file stays; bits the new file has already need nothing.
+TEST_F(AtomicFile, ModeThatCannotBeKeptFailsTheSave) {
+    const auto file = dir_ / "a.roz";
+    for (bool withoutUnnamedFiles : {false, true}) {
+        for (const mode_t mode : {mode_t{0664}, mode_t{0600}}) {
+            SCOPED_TRACE((withoutUnnamedFiles ? "named, " : "unnamed, ") + std::to_string(mode));
+            test::WriteBytes(file, "former");
+            ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+            detail::WriteSeams seams = PlainWrites();
+            seams.WithoutUnnamedFiles = withoutUnnamedFiles;
+            seams.InjectedError = [](std::string_view call) { return call == "fchmod" ? EPERM : 0; };
+            const std::string error = ErrorOf([&] { detail::WriteFileAtomically(file, "new", seams); });
+            if (mode == 0664) {
+                EXPECT_EQ(error,
+                          Cp("Nie można zapisać pliku \"" + file.string() +
+                             "\": nie można zachować uprawnień 664 (rw-rw-r--): operacja niedozwolona"));
+                EXPECT_EQ(test::ReadBytes(file), "former");
+            } else {
+                EXPECT_EQ(error, "(no error)");
+                EXPECT_EQ(test::ReadBytes(file), "new");
+            }
+            EXPECT_EQ(ModeOf(file), mode);
+            EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.roz"});
+        }
     }
 }
 
