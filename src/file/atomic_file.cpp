@@ -555,9 +555,9 @@ bool NamesAFolder(const fs::path& path) {
 namespace {
 
 // Opens a file to be read whole; throws unless it is a regular file.
-void OpenToRead(const fs::path& path, Descriptor& file, struct stat& info) {
+void OpenToRead(const fs::path& path, Descriptor& file, struct stat& info, int moreFlags = 0) {
     // O_NONBLOCK keeps a named pipe from blocking the open; it is refused below anyway.
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | moreFlags);
     if (file.fd < 0) ThrowFileError(kCannotOpen, path, SystemErrorText(errno));
     if (::fstat(file.fd, &info) != 0) ThrowFileError(kCannotOpen, path, SystemErrorText(errno));
     if (S_ISDIR(info.st_mode)) ThrowFileError(kCannotOpen, path, SystemErrorText(EISDIR));
@@ -617,6 +617,13 @@ std::string ReadWholeFile(const fs::path& path) {
     Descriptor file;
     struct stat info {};
     OpenToRead(path, file, info);
+    return ReadOpenFile(path, file.fd, info);
+}
+
+std::string ReadWholeFileNotLinked(const fs::path& path) {
+    Descriptor file;
+    struct stat info {};
+    OpenToRead(path, file, info, O_NOFOLLOW);
     return ReadOpenFile(path, file.fd, info);
 }
 
@@ -791,16 +798,23 @@ void WriteInPlace(const SaveTarget& target, std::string_view bytes, const detail
 
 namespace {
 
-// The content either whole (`bytes`) or as `produce` hands it over.
+detail::WriteSeams SystemWrites() {
+    detail::WriteSeams seams;
+    seams.Write = [](int fd, const char* data, size_t size) { return ::write(fd, data, size); };
+    return seams;
+}
+
+// The content either whole (`bytes`) or as `produce` hands it over. A private file replaces
+// whatever the name holds by a new file of mode 0600.
 void WriteAtomically(const fs::path& path, const std::string_view* bytes, const ContentProducer& produce,
-                     const detail::WriteSeams& seams) {
+                     const detail::WriteSeams& seams, bool privateFile = false) {
     InstallSaveSignalHandlers();
     if (NamesAFolder(path)) ThrowWriteError(path, EISDIR);
 
     // A symbolic link stays a link: the file at the end of the chain is written, and created
     // when it is missing.
     SaveTarget target(path);
-    for (int hops = 0;; ++hops) {
+    for (int hops = 0; !privateFile; ++hops) {
         if (::lstat(target.File.c_str(), &target.Info) != 0) {
             if (errno != ENOENT) ThrowWriteError(path, errno);
             break;
@@ -825,6 +839,8 @@ void WriteAtomically(const fs::path& path, const std::string_view* bytes, const 
         // into it would.
         if (::faccessat(AT_FDCWD, target.File.c_str(), W_OK, AT_EACCESS) != 0) ThrowWriteError(path, errno);
     }
+    if (privateFile && ::lstat(path.c_str(), &target.Info) == 0 && S_ISDIR(target.Info.st_mode))
+        ThrowWriteError(path, EISDIR);
     target.Folder = target.File.has_parent_path() ? target.File.parent_path() : fs::path(".");
     target.FileName = target.File.filename().string();
     RemoveLeftTemporaryFiles(target.Folder, target.FileName);
@@ -844,7 +860,7 @@ void WriteAtomically(const fs::path& path, const std::string_view* bytes, const 
     TemporaryFile temp;
     // The new file is private until it has the former file's owner, ACL and bits; a new name
     // lets the umask and the folder's default ACL decide, as for any newly created file.
-    const mode_t createMode = target.Exists ? 0600 : 0666;
+    const mode_t createMode = target.Exists || privateFile ? 0600 : 0666;
     // An unnamed file first: a process killed while writing then leaves nothing in the folder.
     // It is given its temporary name only once complete, right before the rename. Naming it
     // goes through /proc; without /proc, or on a file system without unnamed files, the file
@@ -913,6 +929,10 @@ void RemoveLeftTemporaryFiles(const fs::path& folder, const std::string& fileNam
     RemoveLeftTemporaryFiles(folder, [&](std::string_view target) { return target == base; });
 }
 
+void ReplaceWithPrivateFile(const fs::path& path, std::string_view bytes) {
+    WriteAtomically(path, &bytes, {}, SystemWrites(), true);
+}
+
 void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, const WriteSeams& seams) {
     WriteAtomically(path, &bytes, {}, seams);
 }
@@ -927,16 +947,6 @@ void detail::WriteFileAtomically(const fs::path& path, std::string_view bytes, c
     seams.Write = writeStep;
     WriteFileAtomically(path, bytes, seams);
 }
-
-namespace {
-
-detail::WriteSeams SystemWrites() {
-    detail::WriteSeams seams;
-    seams.Write = [](int fd, const char* data, size_t size) { return ::write(fd, data, size); };
-    return seams;
-}
-
-} // namespace
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     detail::WriteFileAtomically(path, bytes, SystemWrites());

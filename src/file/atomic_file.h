@@ -45,6 +45,12 @@ using ContentProducer = std::function<void(const ContentSink& sink)>;
 // and no temporary file, and goes on to the caller.
 void WriteFileAtomically(const std::filesystem::path& path, const ContentProducer& produce);
 
+// Replaces the name's entry in its folder by a new file of mode 0600 holding the bytes, as
+// WriteFileAtomically does otherwise: a file private to the user. Never follows a symbolic link
+// nor writes into a file that is there, so that whatever was put under the name (a link to
+// another file, a second name of one) is replaced, never written through; keeps nothing of it.
+void ReplaceWithPrivateFile(const std::filesystem::path& path, std::string_view bytes);
+
 // A save named ".NAME.XXXXXXXX" beside its target holds a lock on that temporary file for as
 // long as the file has the name. A save killed before its rename leaves the file behind; the
 // next save of the same target removes it. These remove such left-over files in `folder`: of
@@ -65,6 +71,10 @@ void InstallSaveSignalHandlers();
 // The whole content of a file; throws a Polish message naming the file and the system's
 // reason when it cannot be opened or read (a folder included).
 std::string ReadWholeFile(const std::filesystem::path& path);
+
+// The same, of a file that is never reached through a symbolic link: a link as the last part
+// of the name is refused.
+std::string ReadWholeFileNotLinked(const std::filesystem::path& path);
 
 // A file's content as ReadFileBytes read it.
 class FileBytes {

@@ -12,7 +12,9 @@ namespace roz {
 
 namespace {
 
-constexpr std::string_view kMark = "ZEVO-ROZKLAD-ODZYSK 2\n";
+constexpr std::string_view kMark = "ZEVO-ROZKLAD-ODZYSK 3\n";
+// The version before the route definition was kept: still read.
+constexpr std::string_view kMarkWithoutRoute = "ZEVO-ROZKLAD-ODZYSK 2\n";
 
 void AppendValue(std::string& out, std::string_view value) {
     char digits[24];
@@ -81,7 +83,8 @@ class Cursor {
 } // namespace
 
 void AppendRecoveryPreamble(std::string& out, std::string_view fileName, std::string_view savedAt,
-                            const TimetableHeader& header, size_t trainCount, const FileIdentity& fileState) {
+                            const TimetableHeader& header, size_t trainCount, const FileIdentity& fileState,
+                            std::string_view routeDefinition) {
     out += kMark;
     AppendValue(out, fileName);
     AppendValue(out, savedAt);
@@ -91,6 +94,7 @@ void AppendRecoveryPreamble(std::string& out, std::string_view fileName, std::st
                                  fileState.Device, fileState.Inode, fileState.Hash})
         AppendNumber(out, static_cast<long long>(value));
     AppendHeader(out, header);
+    AppendValue(out, routeDefinition);
     AppendNumber(out, static_cast<long long>(trainCount));
 }
 
@@ -120,16 +124,23 @@ std::string BuildRecoveryText(const RecoveredDocument& recovered) {
     std::string out;
     const TrainVector& trains = recovered.Document.Trains;
     AppendRecoveryPreamble(out, recovered.FileName, recovered.SavedAt, recovered.Document.Header,
-                           trains.size(), recovered.FileState);
+                           trains.size(), recovered.FileState, recovered.RouteDefinition.value_or(""));
     AppendRecoveryTrains(out, trains, 0, trains.size());
     return out;
 }
 
 RecoveredDocument ParseRecoveryText(std::string_view bytes) {
-    if (bytes.substr(0, kMark.size()) != kMark) Damaged();
+    const bool withRoute = bytes.substr(0, kMark.size()) == kMark;
+    if (!withRoute && bytes.substr(0, kMarkWithoutRoute.size()) != kMarkWithoutRoute) Damaged();
+    static_assert(kMark.size() == kMarkWithoutRoute.size());
     Cursor cursor(bytes.substr(kMark.size()));
     RecoveredDocument recovered;
     recovered.FileName = cursor.Value();
+    // The name of a file the document is saved to again: a path from wherever the editor
+    // happens to start, or one the system cannot even name, is no such file.
+    if (!recovered.FileName.empty() &&
+        (recovered.FileName.front() != '/' || recovered.FileName.find('\0') != std::string::npos))
+        Damaged();
     recovered.SavedAt = cursor.Value();
     FileIdentity& state = recovered.FileState;
     state.Exists = cursor.Number(0, 1) == 1;
@@ -143,6 +154,7 @@ RecoveredDocument ParseRecoveryText(std::string_view bytes) {
     for (std::string* value :
          {&header.Station, &header.Year, &header.WeekStartDate, &header.Author, &header.Description})
         *value = cursor.Value();
+    if (withRoute) recovered.RouteDefinition = cursor.Value();
     // Every value takes at least two bytes ("0:"): a count the bytes cannot hold is refused
     // before anything is made for it.
     size_t values = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +21,16 @@ struct RecoveredDocument {
     // The file as the editor had loaded or last saved it, so that a save of the recovered
     // document still notices what another program changed in the file meanwhile.
     FileIdentity FileState;
+    // The route definition in use (the route box's text); none in a file of an editor that did
+    // not keep it.
+    std::optional<std::string> RouteDefinition;
 };
 
 // The beginning of a recovery file: its mark, the file name, the time, the identity of the
-// file, the header and the number of trains that follow.
+// file, the header, the route definition and the number of trains that follow.
 void AppendRecoveryPreamble(std::string& out, std::string_view fileName, std::string_view savedAt,
                             const TimetableHeader& header, size_t trainCount,
-                            const FileIdentity& fileState = {});
+                            const FileIdentity& fileState = {}, std::string_view routeDefinition = {});
 
 // Trains [from, to) of the document; called in slices so that a large document is taken
 // without holding up the editor.
@@ -35,7 +39,9 @@ void AppendRecoveryTrains(std::string& out, const TrainVector& trains, size_t fr
 // The whole file in one go.
 std::string BuildRecoveryText(const RecoveredDocument& recovered);
 
-// Reads a recovery file's bytes; throws std::runtime_error (Polish) when they are not one.
+// Reads a recovery file's bytes; throws std::runtime_error (Polish) when they are not one, also
+// when the file it names is no absolute path or holds a NUL. A file of the version before the
+// route definition was kept reads without one.
 RecoveredDocument ParseRecoveryText(std::string_view bytes);
 
 } // namespace roz

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "file/atomic_file.h"
 #include "qtcore/file_names.h"
 
@@ -40,13 +43,33 @@ QString RecoveryStore::DefaultFolder() {
 }
 
 RecoveryStore::RecoveryStore(const QString& folder) : folder_(folder) {
-    QDir().mkpath(folder_);
-    QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!UseFolder()) return;
+    // What a recovery write killed before its rename left is no editor's work: the whole
+    // document is in the recovery file beside it, or was never kept.
+    RemoveLeftTemporaryFiles(FileNamePath(folder_),
+                             [](std::string_view target) { return target.ends_with(kSuffix); });
     // A fresh name each start: the lock is what tells whose file it is.
     for (int attempt = 0; attempt < 8 && !Locked(); ++attempt) {
         ownFile_ = QDir(folder_).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + kSuffix);
         ownLock_ = TryLock(LockFileOf(ownFile_));
     }
+}
+
+// The folder holds the user's work: created private, and used only when it is the user's own
+// folder and not a link that could lead the writes elsewhere.
+bool RecoveryStore::UseFolder() {
+    const std::filesystem::path path = FileNamePath(folder_);
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    ::mkdir(path.c_str(), 0700);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)) {
+        problem_ = u"Praca nie b\u0119dzie chroniona na wypadek awarii: folder plik\u00F3w odzyskiwania "
+                   u"\u201E%1\u201D nie jest prywatnym folderem u\u017Cytkownika."_s.arg(folder_);
+        return false;
+    }
+    return true;
 }
 
 RecoveryStore::~RecoveryStore() {
@@ -59,9 +82,10 @@ QString RecoveryStore::LockFileOf(const QString& file) const {
 }
 
 std::vector<QString> RecoveryStore::TakeOrphans() {
-    const QFileInfoList entries = QDir(folder_).entryInfoList({u"*"_s + kSuffix}, QDir::Files | QDir::Hidden,
-                                                              QDir::Time | QDir::Reversed);
     std::vector<QString> orphans;
+    if (!problem_.isEmpty()) return orphans;
+    const QFileInfoList entries = QDir(folder_).entryInfoList(
+        {u"*"_s + kSuffix}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
     for (const QFileInfo& entry : entries) {
         const QString file = entry.absoluteFilePath();
         if (file == ownFile_) continue;
@@ -77,7 +101,7 @@ std::vector<QString> RecoveryStore::TakeOrphans() {
 }
 
 RecoveredDocument RecoveryStore::Read(const QString& file) const {
-    return ParseRecoveryText(ReadWholeFile(FileNamePath(file)));
+    return ParseRecoveryText(ReadWholeFileNotLinked(FileNamePath(file)));
 }
 
 void RecoveryStore::Release(const QString& file) {

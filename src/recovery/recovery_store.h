@@ -17,22 +17,27 @@ class RecoveryStore {
     // <the user's state folder>/<application name>/odzyskiwanie: ~/.local/state/zevo-rozklad/odzyskiwanie.
     static QString DefaultFolder();
 
-    // Takes a new recovery file name and its lock in `folder` (created when missing). Nothing
-    // is written until Write.
+    // Takes a new recovery file name and its lock in `folder` (created when missing, private to
+    // the user), after removing the temporary files of recovery writes that were killed. A
+    // folder that is a symbolic link or belongs to another user is not used: no recovery file is
+    // written or offered, and Problem says why. Nothing is written until Write.
     explicit RecoveryStore(const QString& folder = DefaultFolder());
     ~RecoveryStore();
     RecoveryStore(const RecoveryStore&) = delete;
     RecoveryStore& operator=(const RecoveryStore&) = delete;
 
     const QString& Folder() const { return folder_; }
-    // This editor's recovery file.
+    // Why the folder is not used (Polish), or empty.
+    const QString& Problem() const { return problem_; }
+    // This editor's recovery file; empty when the folder is not used.
     const QString& OwnFile() const { return ownFile_; }
     bool Locked() const { return ownLock_ && ownLock_->isLocked(); }
 
     // The recovery files of editors that are no longer running, oldest first. Each is locked
     // by this store until Adopt, Discard or Release, so that no other editor offers it too.
     std::vector<QString> TakeOrphans();
-    // Reads an orphan; throws std::runtime_error (Polish) when it cannot be read or is damaged.
+    // Reads an orphan; throws std::runtime_error (Polish) when it cannot be read or is damaged
+    // (a symbolic link is never followed).
     RecoveredDocument Read(const QString& file) const;
     // The orphan becomes this editor's recovery file (it is its document now).
     void Adopt(const QString& file);
@@ -55,10 +60,12 @@ class RecoveryStore {
     bool RetryDocumentLock();
 
   private:
+    bool UseFolder();
     QString LockFileOf(const QString& file) const;
     QString DocumentLockOf(const QString& documentFile) const;
 
     QString folder_;
+    QString problem_;
     QString ownFile_;
     std::unique_ptr<QLockFile> ownLock_;
     std::vector<std::pair<QString, std::unique_ptr<QLockFile>>> orphanLocks_;

@@ -35,7 +35,15 @@ void RecoveryWriter::StartTaking() {
     text_.clear();
     // Room for the whole document at once: growing a large text would copy it inside a slice.
     text_.reserve(source_.Trains().size() * 320 + 1024);
-    const std::string name = FileNamePath(source_.FileName()).string();
+    // Absolute, as a recovery file must name its document's file.
+    const QString fileName = source_.FileName();
+    std::string name;
+    if (!fileName.isEmpty()) {
+        std::error_code error;
+        const std::filesystem::path path = FileNamePath(fileName),
+                                    absolute = std::filesystem::absolute(path, error);
+        name = (error ? path : absolute).string();
+    }
     const std::string savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     AppendRecoveryPreamble(text_, name, savedAt, source_.Header(), source_.Trains().size(),
                            source_.FileState ? source_.FileState() : FileIdentity{});
@@ -93,10 +101,14 @@ void RecoveryWriter::TakeSlice() {
     }
     taking_ = false;
     const QString file = store_.OwnFile();
+    if (file.isEmpty()) { // the store's folder is not used
+        text_ = {};
+        return;
+    }
     // The destructor waits for the worker, so the window's side is still there when it posts.
     Enqueue([this, file, text = std::move(text_)] {
         try {
-            WriteFileAtomically(FileNamePath(file), text);
+            ReplaceWithPrivateFile(FileNamePath(file), text);
         } catch (const std::exception&) {
             return; // a full disk must not stop the editing; the next change tries again
         }

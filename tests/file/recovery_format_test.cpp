@@ -19,6 +19,7 @@ RecoveredDocument Tricky() {
     recovered.SavedAt = "2026-12-17T05:10:00Z";
     // Unsigned values past the signed range come back too.
     recovered.FileState = {true, 123456, -5, UINT64_MAX, 42, 0x9E3779B97F4A7C15ull};
+    recovered.RouteDefinition = "Sl,5;Ls,4,Bk,5 \xB3 \"x\"\r\n";
     Timetable& document = recovered.Document;
     document.Header = {"Tw", "2015", "06.01.2014", "Jan_Kowalski", "none"};
     TTrain plain;
@@ -49,9 +50,22 @@ TEST(RecoveryFormat, GivesBackEveryValueExactly) {
     EXPECT_EQ(back.FileName, original.FileName);
     EXPECT_EQ(back.SavedAt, original.SavedAt);
     EXPECT_EQ(back.FileState, original.FileState);
+    EXPECT_EQ(back.RouteDefinition, original.RouteDefinition);
 
     RecoveredDocument empty;
-    EXPECT_EQ(ParseRecoveryText(BuildRecoveryText(empty)).Document, Timetable{});
+    const RecoveredDocument emptyBack = ParseRecoveryText(BuildRecoveryText(empty));
+    EXPECT_EQ(emptyBack.Document, Timetable{});
+    EXPECT_EQ(emptyBack.RouteDefinition, std::string());
+}
+
+// A file of the version before the route definition was kept reads as it did, without one.
+TEST(RecoveryFormat, TheVersionWithoutARouteDefinitionIsRead) {
+    const std::string text = "ZEVO-ROZKLAD-ODZYSK 2\n10:/tmp/a.roz20:2026-12-17T05:10:00Z"
+                             "1:01:01:01:01:01:02:Tw4:20140:0:0:1:0";
+    const RecoveredDocument back = ParseRecoveryText(text);
+    EXPECT_EQ(back.FileName, "/tmp/a.roz");
+    EXPECT_EQ(back.Document.Header.Year, "2014");
+    EXPECT_FALSE(back.RouteDefinition.has_value());
 }
 
 // A document brought back keeps room for trains to be added, as one read from its file does: the
@@ -71,7 +85,7 @@ TEST(RecoveryFormat, TakenInSlicesIsTheSameText) {
     const RecoveredDocument original = Tricky();
     std::string sliced;
     AppendRecoveryPreamble(sliced, original.FileName, original.SavedAt, original.Document.Header,
-                           original.Document.Trains.size(), original.FileState);
+                           original.Document.Trains.size(), original.FileState, *original.RouteDefinition);
     for (size_t i = 0; i < original.Document.Trains.size(); ++i)
         AppendRecoveryTrains(sliced, original.Document.Trains, i, i + 1);
     EXPECT_EQ(sliced, BuildRecoveryText(original));
@@ -97,6 +111,14 @@ TEST(RecoveryFormat, RefusesDamagedTexts) {
         pre + "2:Tw0:0:0:0:2:+0",                                        // a count not as written
         "ZEVO-ROZKLAD-ODZYSK 2\n0:0:1:21:01:01:01:01:02:Tw0:0:0:0:1:0",  // a file state neither 0 nor 1
     };
+    // The file a recovered document is saved to again: never a path from wherever the editor
+    // starts, nor one the system cannot name.
+    for (const std::string& fileName :
+         {std::string("rozklad.roz"), std::string("../rozklad.roz"), std::string("/home/a\0b.roz", 13)}) {
+        RecoveredDocument named = Tricky();
+        named.FileName = fileName;
+        EXPECT_THROW(ParseRecoveryText(BuildRecoveryText(named)), std::runtime_error) << fileName;
+    }
     // The preamble alone, as written, is a document of no trains.
     EXPECT_NO_THROW(ParseRecoveryText(pre + "2:Tw0:0:0:0:1:0"));
     for (const std::string& text : cases) {

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -148,6 +150,123 @@ TEST_F(Recovery, DiscardDeletesAndADamagedFileIsReported) {
     EXPECT_THROW(store.Read(orphans[0]), std::runtime_error);
     store.Discard(orphans[0]);
     EXPECT_EQ(RecoveryFiles(), QStringList{});
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+// Whatever was put under the recovery file's name (a link to another file, a second name of
+// one) is replaced, never written through; the file holds the user's work and is the user's
+// alone, in a folder that is the user's alone.
+TEST_F(Recovery, TheStoreNeverWritesThroughALink) {
+    const mode_t previous = ::umask(022);
+    const QString victim = folder_.filePath(u"ofiara"_s);
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+        WriteBytes(victim, "victim");
+        RecoveryStore store(Folder());
+        ASSERT_TRUE(store.Problem().isEmpty());
+        EXPECT_EQ(ModeOf(Folder()), 0700u);
+        const QByteArray own = QFile::encodeName(store.OwnFile());
+        ASSERT_EQ(symbolic ? ::symlink(QFile::encodeName(victim).constData(), own.constData())
+                           : ::link(QFile::encodeName(victim).constData(), own.constData()),
+                  0);
+        FakeDocument document;
+        document.Data.Trains = {Train("1")};
+        RecoveryWriter writer(store, document.Source());
+        writer.DocumentChanged();
+        writer.Flush();
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "victim");
+        EXPECT_EQ(store.Read(store.OwnFile()).Document, document.Data);
+        struct stat info {};
+        ASSERT_EQ(::lstat(own.constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode) && info.st_nlink == 1);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
+    ::umask(previous);
+}
+
+// A folder that is a link, or of another user, is not used: nothing is written there nor
+// offered from there, and the store says why. A folder of the user open to others is made
+// private.
+TEST_F(Recovery, OnlyAPrivateFolderOfTheUserIsUsed) {
+    const QString elsewhere = folder_.filePath(u"gdzie indziej"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(Folder()).constData()),
+              0);
+    {
+        RecoveryStore store(Folder());
+        EXPECT_FALSE(store.Problem().isEmpty());
+        EXPECT_TRUE(store.Problem().contains(Folder())) << store.Problem().toStdString();
+        EXPECT_TRUE(store.OwnFile().isEmpty());
+        FakeDocument document;
+        document.Data.Trains = {Train("1")};
+        RecoveryWriter writer(store, document.Source());
+        writer.DocumentChanged();
+        writer.Flush();
+        EXPECT_TRUE(store.TakeOrphans().empty());
+    }
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{});
+
+    ASSERT_TRUE(QFile::remove(Folder()));
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0755), 0);
+    {
+        RecoveryStore store(Folder());
+        EXPECT_TRUE(store.Problem().isEmpty());
+        EXPECT_EQ(ModeOf(Folder()), 0700u);
+    }
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(Folder()).constData(), 65534, 65534), 0);
+        RecoveryStore store(Folder());
+        EXPECT_FALSE(store.Problem().isEmpty());
+        EXPECT_TRUE(store.OwnFile().isEmpty());
+    }
+}
+
+// At start the store removes the temporary files of recovery writes that were killed before
+// their rename, and nothing else: not one whose write still runs, nor the files of others.
+TEST_F(Recovery, TemporaryFilesOfKilledWritesAreRemovedAtStart) {
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    const QString prefix = Folder() + u"/.0b0e4a3c-5d2f-4e21-9a6b-3f1c2d4e5f60.odzysk."_s;
+    const QStringList left = {prefix.section(u'/', -1) + u"abcd1234"_s};
+    const QStringList kept = {prefix.section(u'/', -1) + u"heldbyme"_s, u".rozklad.roz.abcd1234"_s,
+                              u"0b0e4a3c-5d2f-4e21-9a6b-3f1c2d4e5f60.odzysk"_s};
+    for (const QString& name : left + kept)
+        WriteBytes(QDir(Folder()).filePath(name), "x");
+    const int held = ::open(QFile::encodeName(prefix + u"heldbyme"_s).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    RecoveryStore store(Folder());
+    ::close(held);
+    for (const QString& name : left)
+        EXPECT_FALSE(QFile::exists(QDir(Folder()).filePath(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(QDir(Folder()).filePath(name))) << name.toStdString();
+}
+
+// A link among the recovery files is never offered nor read through.
+TEST_F(Recovery, ALinkIsNeverOffered) {
+    const QString victim = folder_.filePath(u"ofiara.odzysk"_s);
+    QString link;
+    {
+        RecoveryStore gone(Folder());
+        link = gone.OwnFile();
+        FakeDocument document;
+        RecoveryWriter writer(gone, document.Source());
+        writer.DocumentChanged();
+        writer.Flush();
+        ASSERT_TRUE(QFile::rename(gone.OwnFile(), victim));
+        ASSERT_TRUE(QFile::link(victim, gone.OwnFile()));
+    }
+    RecoveryStore store(Folder());
+    EXPECT_TRUE(store.TakeOrphans().empty());
+    EXPECT_THROW(store.Read(link), std::runtime_error);
 }
 
 TEST_F(Recovery, AnOpenDocumentIsLockedForOtherEditors) {
