@@ -89,7 +89,8 @@ void RecoveryWrite(benchmark::State& state) {
 // the folder synced.
 void RecoveryWrite_Floor(benchmark::State& state) {
     const Timetable& timetable = SharedTimetable(static_cast<int>(state.range(0)));
-    const std::string bytes = BuildRecoveryText({timetable, "/tmp/rozklad.roz", "2026-12-17T21:00:00Z", {}});
+    const std::string bytes =
+        BuildRecoveryText({timetable, "/tmp/rozklad.roz", "2026-12-17T21:00:00Z", {}, {}});
     const std::string folder = BenchFolder().string();
     const std::string path = folder + "/recovery-floor";
     const std::string temporary = path + ".tmp";
