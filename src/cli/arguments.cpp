@@ -1,6 +1,7 @@
 // Parsing roz's command line by hand, so that every message and help text is Polish.
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -52,9 +53,36 @@ bool Accepts(Command command, const std::string& option) {
         return command == Command::Check || command == Command::Conflicts || command == Command::Chart;
     if (option == "--unsorted") return command == Command::Check || command == Command::Conflicts;
     if (option == "--segments") return command == Command::Chart;
-    if (option == "-o" || option == "--format" || option == "--pages")
-        return command == Command::Chart || command == Command::Tracks;
-    return false;
+    if (option == "-o" || option == "--pages") return command == Command::Chart || command == Command::Tracks;
+    if (option == "--format") return command != Command::Resave;
+    return option == "--label";
+}
+
+// The commands whose output --format json writes as JSON.
+bool WritesJson(Command command) {
+    return command != Command::Chart && command != Command::Resave;
+}
+
+// Checks --format: a picture's format for chart and for tracks with -o, json or tekst for the
+// commands that print lines.
+void ReadFormat(Options& options) {
+    const std::string format = AsciiLower(*options.format);
+    const Command command = *options.command;
+    const bool picture = format == "bmp" || format == "png" || format == "svg" || format == "pdf";
+    if (picture && (command == Command::Chart || command == Command::Tracks)) {
+        if (!options.image) Fail("Opcja --format wymaga opcji -o PLIK.");
+        return;
+    }
+    if ((format == "json" || format == "tekst") && WritesJson(command)) {
+        if (options.image) Fail("Opcja --format " + format + " nie dotyczy obrazu (-o).");
+        options.json = format == "json";
+        options.format.reset();
+        return;
+    }
+    const char* choices = command == Command::Chart    ? "bmp, png, svg, pdf"
+                          : command == Command::Tracks ? "png, bmp, svg, pdf, json, tekst"
+                                                       : "tekst, json";
+    Fail("Nieznany format: " + Quoted(*options.format) + " (do wyboru: " + choices + ").");
 }
 
 std::string FilesMessage(const CommandInfo& info) {
@@ -110,12 +138,12 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             argument.resize(equals);
         }
         const bool known = argument == "--route" || argument == "--unsorted" || argument == "--segments" ||
-                           argument == "-o" || argument == "--format" || argument == "--pages";
+                           argument == "-o" || argument == "--format" || argument == "--pages" ||
+                           argument == "--label";
         if (!known) Fail("Nieznana opcja: " + Quoted(argument));
         if (!Accepts(*options.command, argument))
             Fail("Opcja " + argument + " nie dotyczy komendy " + InfoOf(*options.command).name + ".");
-        const bool takesValue =
-            argument == "--route" || argument == "-o" || argument == "--format" || argument == "--pages";
+        const bool takesValue = argument != "--unsorted" && argument != "--segments";
         if (!takesValue) {
             if (inlineValue) Fail("Opcja " + argument + " nie przyjmuje wartości.");
             (argument == "--unsorted" ? options.unsorted : options.segments) = true;
@@ -131,6 +159,8 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             options.image = *inlineValue;
         else if (argument == "--format")
             options.format = *inlineValue;
+        else if (argument == "--label")
+            options.labels.push_back(*inlineValue);
         else
             options.pages = *inlineValue;
     }
@@ -140,12 +170,15 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
     if (count < info.minFiles || (info.maxFiles >= 0 && count > info.maxFiles)) Fail(FilesMessage(info));
     if (options.command == Command::Chart && !options.segments && !options.image)
         Fail("Komenda chart wymaga opcji --segments lub -o OBRAZ.");
-    if (options.format) {
-        const std::string format = AsciiLower(*options.format);
-        if (format != "bmp" && format != "png" && format != "svg" && format != "pdf")
-            Fail("Nieznany format: " + Quoted(*options.format) + " (do wyboru: bmp, png, svg, pdf).");
-        if (!options.image) Fail("Opcja --format wymaga opcji -o PLIK.");
-    }
+    for (const std::string& file : options.files)
+        if (file.empty()) Fail("Pusta nazwa pliku.");
+    if (options.image && options.image->empty()) Fail("Opcja -o: pusta nazwa pliku.");
+    if (std::count(options.files.begin(), options.files.end(), "-") > 1)
+        Fail("Standardowe wejście (-) można czytać tylko raz.");
+    if (options.command == Command::Resave && options.files[1] == "-")
+        Fail("Komenda resave zapisuje plik, nie standardowe wyjście: podaj nazwę pliku WYJŚCIE.");
+    if (options.labels.size() > options.files.size()) Fail("Opcji --label jest więcej niż plików.");
+    if (options.format) ReadFormat(options);
     if (options.pages) {
         const std::string pages = AsciiLower(*options.pages);
         if (pages != "a4" && pages != "a3" && pages != "jedna")
@@ -169,7 +202,12 @@ std::string GeneralHelp() {
            "  resave     wczytuje rozkład i zapisuje go tak jak edytor\n"
            "  diff       wypisuje różnice między dwoma rozkładami\n"
            "\n"
-           "Opis komendy: roz KOMENDA --help; wersja: roz --version\n"
+           "Każdy wiersz, który dotyczy pliku, zaczyna się od jego nazwy i \":\" (\"PLIK: \"\n"
+           "albo \"PLIK:WIERSZ: \"), przy jednym pliku tak jak przy wielu. \"-\" zamiast pliku\n"
+           "czyta rozkład ze standardowego wejścia; --label NAZWA nadaje plikowi nazwę w wyniku.\n"
+           "--format json: wynik check, conflicts, tracks, diff i list jako tablica JSON.\n"
+           "\n"
+           "Opis komendy: roz KOMENDA --help; wersja: roz --version (-V)\n"
            "Kod wyjścia: 0 powodzenie, 1 ostrzeżenia (check), konflikty (conflicts) lub różnice (diff),\n"
            "2 błąd.\n";
 }
@@ -177,21 +215,26 @@ std::string GeneralHelp() {
 std::string CommandHelp(Command command) {
     switch (command) {
     case Command::Check:
-        return "Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK...\n"
+        return "Użycie: roz check [--route DEFINICJA] [--unsorted] [--format json] [--label NAZWA]... "
+               "PLIK...\n"
                "Wczytuje pliki tak jak edytor, sprawdza je tak jak przed zapisem i wypisuje\n"
                "ostrzeżenia, po jednym w wierszu, posortowane jak w oknie ostrzeżeń.\n"
                "\n"
                "  --route DEFINICJA  definicja szlaku, np. Sl,5;Ls,4,Bk,5; bez niej ta, którą\n"
                "                     edytor pokazałby po wczytaniu pliku (szlaki.tmp edytora)\n"
                "  --unsorted         ostrzeżenia w kolejności sprawdzania\n"
+               "  --format json      wynik jako tablica JSON (zob. roz(1))\n"
+               "  --label NAZWA      nazwa pliku w wyniku (dla \"-\": standardowe wejście)\n"
                "\n"
-               "Przy kilku plikach każdy wiersz zaczyna się od nazwy pliku i \": \".\n"
+               "Każdy wiersz zaczyna się od nazwy pliku i \": \"; błąd w wierszu pliku od\n"
+               "\"PLIK:WIERSZ: \".\n"
                "Znaki sterujące i \\ z pól rozkładu są wypisywane jako \\t, \\n, \\r, \\\\ i \\xNN\n"
                "(np. \\x1b), więc ostrzeżenie zajmuje zawsze jeden wiersz.\n"
                "Kod wyjścia: 0 bez ostrzeżeń, 1 są ostrzeżenia, 2 plik nie dał się wczytać\n"
                "(najgorszy z wyników wszystkich plików).\n";
     case Command::Conflicts:
-        return "Użycie: roz conflicts [--route DEFINICJA] [--unsorted] PLIK...\n"
+        return "Użycie: roz conflicts [--route DEFINICJA] [--unsorted] [--format json] [--label NAZWA]... "
+               "PLIK...\n"
                "Wczytuje pliki tak jak edytor i wypisuje konflikty, po jednym w wierszu,\n"
                "posortowane jak w oknie ostrzeżeń na bieżąco:\n"
                "- dwa pociągi na jednym torze stacyjnym w tym samym czasie,\n"
@@ -201,16 +244,19 @@ std::string CommandHelp(Command command) {
                "  --route DEFINICJA  definicja szlaku, np. Sl,5;Ls,4,Bk,5; bez niej ta, którą\n"
                "                     edytor pokazałby po wczytaniu pliku (szlaki.tmp edytora)\n"
                "  --unsorted         konflikty w kolejności wyszukiwania\n"
+               "  --format json      wynik jako tablica JSON (zob. roz(1))\n"
+               "  --label NAZWA      nazwa pliku w wyniku (dla \"-\": standardowe wejście)\n"
                "\n"
-               "Przy kilku plikach każdy wiersz zaczyna się od nazwy pliku i \": \".\n"
+               "Każdy wiersz zaczyna się od nazwy pliku i \": \".\n"
                "Kod wyjścia: 0 bez konfliktów, 1 są konflikty, 2 plik nie dał się wczytać\n"
                "lub definicja szlaku nie daje wykresu (najgorszy z wyników wszystkich plików).\n";
     case Command::List:
-        return "Użycie: roz list PLIK\n"
+        return "Użycie: roz list [--format json] [--label NAZWA] PLIK\n"
                "Wypisuje listę pociągów jak w oknie edytora: wiersz nagłówków, potem jeden\n"
                "wiersz na pociąg, dziesięć kolumn rozdzielonych tabulatorem.\n"
                "Znaki sterujące i \\ z pól są wypisywane jako \\t, \\n, \\r, \\\\ i \\xNN (np. \\x1b),\n"
                "więc każdy pociąg to jeden wiersz o dokładnie dziesięciu kolumnach.\n"
+               "Zamknięty potok (np. roz list PLIK | head -1) kończy wypisywanie bez komunikatu.\n"
                "Kod wyjścia: 0 powodzenie, 2 błąd.\n";
     case Command::Chart:
         return "Użycie: roz chart [--route DEFINICJA] [--segments] [-o OBRAZ [--format FORMAT]] PLIK\n"
@@ -230,14 +276,15 @@ std::string CommandHelp(Command command) {
                "Działa bez ekranu (platforma offscreen, gdy QT_QPA_PLATFORM nie jest ustawione).\n"
                "Kod wyjścia: 0 powodzenie, 2 błąd.\n";
     case Command::Tracks:
-        return "Użycie: roz tracks [-o OBRAZ] [--format FORMAT] [--pages PODZIAŁ] PLIK\n"
+        return "Użycie: roz tracks [-o OBRAZ] [--format FORMAT] [--pages PODZIAŁ] [--label NAZWA] PLIK\n"
                "Zajętość torów stacji: jeden wiersz na tor, jeden pasek na pociąg od przyjazdu\n"
                "do odjazdu, nakładające się postoje na czerwono.\n"
                "\n"
                "Bez -o wypisuje postoje: tor, numer pociągu, pozycja pociągu (od 0), od, do,\n"
-               "rozdzielone tabulatorem; konflikty w wierszach zaczynających się od \"konflikt\".\n"
+               "rozdzielone tabulatorem; konflikty w wierszach zaczynających się od \"konflikt\";\n"
+               "z --format json jako tablica JSON.\n"
                "  -o OBRAZ           zapisuje obraz; bez rozszerzenia w nazwie dopisuje je\n"
-               "  --format FORMAT    png (domyślnie), bmp, svg albo pdf\n"
+               "  --format FORMAT    png (domyślnie), bmp, svg albo pdf; bez -o: json\n"
                "  --pages PODZIAŁ    dla pdf: a4 (domyślnie), a3 albo jedna\n"
                "\n"
                "Kod wyjścia: 0 powodzenie, 2 błąd.\n";
@@ -248,13 +295,14 @@ std::string CommandHelp(Command command) {
                "Plik jest zapisywany w całości albo wcale.\n"
                "Kod wyjścia: 0 powodzenie, 2 błąd (nic nie zostaje zapisane).\n";
     case Command::Diff:
-        return "Użycie: roz diff STARY NOWY\n"
+        return "Użycie: roz diff [--format json] [--label NAZWA [--label NAZWA]] STARY NOWY\n"
                "Wypisuje różnice między dwoma rozkładami, po jednej w wierszu: zmienione pola\n"
                "nagłówka, pociągi dodane, usunięte, przesunięte i każde zmienione pole pociągu\n"
                "(np. \"ROJ 10014: odj.: 6:08 → 6:10\"). Pociągi są dobierane w pary po rodzaju\n"
                "i numerze, powtórzone numery po kolei; sortowanie to jeden wiersz\n"
                "\"kolejność pociągów zmieniona\". /dev/null oznacza pusty plik (nowy lub usunięty\n"
-               "plik w git difftool).\n"
+               "plik w git difftool). Każdy wiersz zaczyna się od nazwy pliku NOWY (przy\n"
+               "usuniętym pliku: STARY) i \": \"; pierwsza --label nazywa STARY, druga NOWY.\n"
                "Kod wyjścia: 0 rozkłady równe, 1 są różnice, 2 błąd.\n";
     }
     return GeneralHelp();

@@ -19,9 +19,11 @@ struct Options {
     bool unsorted = false;
     bool segments = false;
     std::optional<std::string> image;
-    std::optional<std::string> format; // --format as given
+    std::optional<std::string> format; // --format as given, when it names a picture's format
+    bool json = false;                 // --format json
     std::optional<std::string> pages;  // --pages as given
-    std::vector<std::string> files;
+    std::vector<std::string> labels;   // --label, in order: the first names the first file
+    std::vector<std::string> files;    // "-" is standard input
 };
 
 // A command line that cannot be run; what() is UTF-8 Polish text for the user.

@@ -12,7 +12,8 @@
 #include "chart/track_painter.h"
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "file/timetable_reader.h"
+#include "cli/report.h"
+#include "model/conflicts.h"
 #include "qtcore/cp1250.h"
 #include "qtcore/file_names.h"
 
@@ -58,10 +59,25 @@ void WritePicture(const Options& options, ExportFormat format, const ExportPictu
 
 } // namespace
 
+// The timetable of the command's one file; a file that cannot be read is reported after its name.
+std::optional<Timetable> LoadTheFile(const Options& options, Report& report,
+                                     std::vector<std::string>* stations = nullptr) {
+    try {
+        return LoadNamed(options.files.front(), stations);
+    } catch (const std::exception& error) {
+        report.FileError(LabelOf(options, 0), error);
+        report.Finish();
+        return std::nullopt;
+    }
+}
+
 int RunChart(const Options& options) {
-    const std::optional<std::string> route = EncodedRoute(options);
+    const std::optional<std::string> route = DrawableRoute(options);
     std::vector<std::string> stations;
-    const Timetable timetable = LoadTimetableFile(ToPath(options.files.front()), &stations);
+    Report report(options);
+    const std::optional<Timetable> loaded = LoadTheFile(options, report, &stations);
+    if (!loaded) return kExitError;
+    const Timetable& timetable = *loaded;
     const std::string definition = RouteDefinitionFor(route, stations);
     const ChartFont& font = ChartFont::Shared();
     const ChartLayout layout = LayoutChart(timetable.Trains, definition, font.WidthFunction());
@@ -79,8 +95,17 @@ int RunChart(const Options& options) {
 }
 
 int RunTracks(const Options& options) {
-    const Timetable timetable = LoadTimetableFile(ToPath(options.files.front()));
-    const TrackLayout layout = LayoutTracks(timetable.Trains);
+    Report report(options);
+    const std::optional<Timetable> loaded = LoadTheFile(options, report);
+    if (!loaded) return kExitError;
+    const TrackLayout layout = LayoutTracks(loaded->Trains);
+    const std::string label = LabelOf(options, 0);
+    // The overlaps stop at the conflicts' bound; beyond it a note says so, as conflicts does.
+    const bool cut = layout.Conflicts.size() >= kMaxConflicts &&
+                     FindStationTrackConflicts(loaded->Trains, kMaxConflicts + 1).size() > kMaxConflicts;
+    const std::string note = "Konflikty torów stacyjnych - pokazano pierwsze " +
+                             std::to_string(kMaxConflicts) + ", dalsze pominięto";
+    if (cut && !report.Json()) PrintError(FilePrefix(label) + note);
     if (options.image) {
         const ChartFont& font = ChartFont::Shared();
         WritePicture(
@@ -91,6 +116,29 @@ int RunTracks(const Options& options) {
     const auto time = [](int32_t minute) {
         return u"%1:%2"_s.arg(minute / 60, 2, 10, QChar(u'0')).arg(minute % 60, 2, 10, QChar(u'0'));
     };
+    if (report.Json()) {
+        for (const TrackBar& bar : layout.Bars)
+            report.Array().Add(JsonObject()
+                                   .Text("file", label)
+                                   .Text("kind", "stay")
+                                   .Field("track", layout.Tracks[bar.Row])
+                                   .Object("train", TrainJson(loaded->Trains, bar.TrainIndex))
+                                   .Text("from", time(bar.From).toStdString())
+                                   .Text("to", time(bar.To).toStdString()));
+        for (const TrackConflict& c : layout.Conflicts)
+            report.Array().Add(JsonObject()
+                                   .Text("file", label)
+                                   .Text("kind", "conflict")
+                                   .Field("track", layout.Tracks[c.Row])
+                                   .Object("train", TrainJson(loaded->Trains, c.FirstTrain))
+                                   .Object("other_train", TrainJson(loaded->Trains, c.SecondTrain))
+                                   .Text("from", time(c.From).toStdString())
+                                   .Text("to", time(c.To).toStdString()));
+        if (cut)
+            report.Array().Add(JsonObject().Text("file", label).Text("kind", "note").Text("message", note));
+        report.Finish();
+        return kExitSuccess;
+    }
     for (const TrackBar& bar : layout.Bars)
         PrintLine(
             u"%1\t%2\t%3\t%4\t%5"_s

@@ -26,6 +26,11 @@ int RunTracks(const Options& options);
 // character that code page 1250 cannot hold.
 std::optional<std::string> EncodedRoute(const Options& options);
 
+// The same, checked as the chart reads a definition: one it cannot draw throws a message that
+// names the option ("Opcja --route: 'x' is not a valid integer value"). For the commands that
+// lay out the chart (conflicts, chart).
+std::optional<std::string> DrawableRoute(const Options& options);
+
 // The route definition for a timetable: --route as given, else what the editor's route box
 // shows after opening the file right after start-up; `headerStations` as the reader gives them.
 std::string RouteDefinitionFor(const std::optional<std::string>& route,

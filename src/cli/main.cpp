@@ -43,6 +43,7 @@ std::string WithoutLastLineBreak(std::string text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    KeepStandardStreams();
     // Ctrl+C, a closed terminal or a kill during a save leave no temporary file, and output
     // over the file-size limit fails with a message.
     roz::InstallSaveSignalHandlers();

@@ -5,12 +5,14 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "file/atomic_file.h"
@@ -24,9 +26,31 @@ namespace {
 // Standard output's buffer where it is no terminal.
 char gOutputBuffer[64 * 1024];
 
+bool gOutputClosedAtStart = false;
+bool gOutputGone = false;
+int gOutputError = 0;
+
+// After a write to standard output: a reader that went away ends the output quietly (the rest
+// goes to /dev/null), any other failure is kept for FinishOutput to name.
+void NoteOutputFailure() {
+    if (!std::ferror(stdout) || gOutputGone) return;
+    const int reason = errno;
+    if (reason == EPIPE) {
+        if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::close(null);
+        }
+        std::clearerr(stdout);
+        gOutputGone = true;
+    } else if (gOutputError == 0) {
+        gOutputError = reason;
+    }
+}
+
 void Write(std::FILE* stream, std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
+    if (stream == stdout) NoteOutputFailure();
 }
 
 bool IsControl(unsigned char c) {
@@ -173,6 +197,7 @@ void AppendFieldsLine(std::string& line, std::span<const std::string> fields) {
 }
 
 void PrintFieldsLine(std::string_view prefix, std::span<const std::string> fields) {
+    if (gOutputGone) return; // nobody reads what is left
     // Lines of fields come by the thousand: the output's buffer is made present at the first,
     // in one call instead of a page fault at each of its pages.
     static const bool present = (MakePagesPresent(gOutputBuffer, sizeof gOutputBuffer), true);
@@ -189,14 +214,17 @@ void PrintFieldsLine(std::string_view prefix, std::span<const std::string> field
     char* end = WriteFields(buffer.get() + prefix.size(), fields);
     *end++ = '\n';
     std::fwrite(buffer.get(), 1, static_cast<std::size_t>(end - buffer.get()), stdout);
+    NoteOutputFailure();
 }
 
-std::string ErrorText(const std::exception& error) {
+namespace {
+
+std::string ErrorTextKeeping(const std::exception& error, bool keepLineBreaks) {
     if (dynamic_cast<const std::bad_alloc*>(&error)) return "Za mało pamięci.";
     std::string text;
     for (const char byte : WithFullStop(error.what())) {
         const auto c = static_cast<unsigned char>(byte);
-        if (IsControl(c) && c != '\n')
+        if (IsControl(c) && !(keepLineBreaks && c == '\n'))
             AppendEscape(text, c);
         else
             text += byte;
@@ -204,15 +232,56 @@ std::string ErrorText(const std::exception& error) {
     return Cp1250ToUtf8(text);
 }
 
+} // namespace
+
+std::string ErrorText(const std::exception& error) {
+    return ErrorTextKeeping(error, true);
+}
+
+std::string OneLineErrorText(const std::exception& error) {
+    return ErrorTextKeeping(error, false);
+}
+
+std::string FilePrefix(std::string_view name, std::size_t line) {
+    std::string prefix = DisplayText(name);
+    prefix += ':';
+    if (line > 0) {
+        prefix += std::to_string(line);
+        prefix += ':';
+    }
+    prefix += ' ';
+    return prefix;
+}
+
+void KeepStandardStreams() {
+    // In order from 0, so that each open takes the number just found closed.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Standard output is opened for reading only, so that what is written to it fails.
+        const int opened = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != fd) ::close(opened);
+        if (fd == STDOUT_FILENO) gOutputClosedAtStart = true;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 void StartOutput() {
     if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, gOutputBuffer, _IOFBF, sizeof gOutputBuffer);
 }
 
+bool OutputGone() {
+    return gOutputGone;
+}
+
 bool FinishOutput() {
     errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-    const int reason = errno;
-    Write(stderr, "Nie można wypisać wyniku: " + Cp1250ToUtf8(WithFullStop(SystemErrorText(reason))));
+    const bool flushed = std::fflush(stdout) == 0;
+    NoteOutputFailure();
+    if (gOutputGone || (flushed && !std::ferror(stdout))) return true;
+    const int reason = gOutputError != 0 ? gOutputError : errno;
+    const std::string why = gOutputClosedAtStart ? std::string("jest zamknięte.")
+                                                 : Cp1250ToUtf8(WithFullStop(SystemErrorText(reason)));
+    Write(stderr, "Nie można pisać na standardowe wyjście: " + why);
     return false;
 }
 
@@ -220,12 +289,17 @@ std::string DisplayText(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
     for (std::size_t pos = 0; pos < bytes.size();) {
-        if (const std::size_t length = Utf8SequenceLength(bytes, pos)) {
+        const std::size_t length = Utf8SequenceLength(bytes, pos);
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        // U+0080 to U+009F are the C1 controls, which some terminals obey.
+        const bool c1 = length == 2 && lead == 0xC2 && static_cast<unsigned char>(bytes[pos + 1]) < 0xA0;
+        if (length == 0 || c1 || (length == 1 && (IsControl(lead) || lead == '\\'))) {
+            for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i)
+                AppendEscape(text, static_cast<unsigned char>(bytes[pos + i]));
+            pos += std::max<std::size_t>(length, 1);
+        } else {
             text.append(bytes.substr(pos, length));
             pos += length;
-        } else {
-            text += '?';
-            ++pos;
         }
     }
     return text;

@@ -30,17 +30,38 @@ std::string EscapeText(std::string_view text);
 // The text the editor's error box shows for an exception thrown by the core, as UTF-8, its
 // control characters but the line break escaped as in EscapeField.
 std::string ErrorText(const std::exception& error);
+// The same on one line: a line break in it (a file's name quoted by the core) is escaped too.
+std::string OneLineErrorText(const std::exception& error);
+
+// Where a line of output concerns a file: its name as given (as DisplayText shows it), and the
+// number of the line of the file when one is known, each followed by ":", then a space:
+// "rozklad.roz: ", "rozklad.roz:3: ", the form compilers and CI annotators read.
+std::string FilePrefix(std::string_view name, std::size_t line = 0);
+
+// Called first of all: descriptors 0 to 2 that the program was started without are opened on
+// /dev/null, so that nothing opened later (Qt's event descriptor, a file being written) takes
+// their numbers and gets what is meant for the terminal. Standard output opened so cannot be
+// written, and FinishOutput says that it was closed. A reader that goes away (`roz list x |
+// head -1`) ends the output quietly: what is left goes nowhere, and the run ends as it would
+// have ended (SIGPIPE is ignored).
+void KeepStandardStreams();
 
 // Makes standard output go out 64 KiB at a time where it is no terminal (a file, a pipe), and
 // not in a system call every 4 KiB; a terminal still sees every line as soon as it is printed.
 // Called before anything is printed.
 void StartOutput();
 
-// Flushes standard output; false (and a message on standard error) when it could not be written.
+// True once the reader of standard output has gone away: lines are no longer made.
+bool OutputGone();
+
+// Flushes standard output; false (and "Nie można pisać na standardowe wyjście: ...") when it
+// could not be written, true when its reader went away.
 bool FinishOutput();
 
-// An argument as messages show it: its UTF-8 as it is, each byte that is no UTF-8 (a name in
-// code page 1250 copied from Windows) as "?".
+// An argument as messages show it: its UTF-8 as it is, but control characters (C0, DEL and C1),
+// the backslash and each byte that is no UTF-8 (a name in code page 1250 copied from Windows)
+// written as \t, \n, \r, \\ or \xNN, as EscapeField writes a field: no name can drive the
+// terminal or end a line.
 std::string DisplayText(std::string_view bytes);
 
 // An argument as a message quotes it: its first 60 characters (a character beyond the first

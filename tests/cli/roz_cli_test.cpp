@@ -2,6 +2,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -62,10 +65,21 @@ class Roz : public ::testing::Test {
 
     QString Temp(const QString& name) const { return folder_.filePath(name); }
 
-    Result Run(const QStringList& arguments) {
+    Result Run(const QStringList& arguments) { return Start(executable_, arguments); }
+
+    // A command line of bash with $ROZ naming roz: for closed descriptors and pipes.
+    Result RunShell(const QString& script) {
+        environment_.insert(u"ROZ"_s, executable_);
+        environment_.insert(u"LC_ALL"_s, u"C.UTF-8"_s); // a locale the shell itself knows
+        return Start(u"/bin/bash"_s, {u"-c"_s, script});
+    }
+
+    Result Start(const QString& program, const QStringList& arguments) {
         QProcess process;
         process.setProcessEnvironment(environment_);
-        process.start(executable_, arguments);
+        if (!input_.isEmpty()) process.setStandardInputFile(input_);
+        if (!workingFolder_.isEmpty()) process.setWorkingDirectory(workingFolder_);
+        process.start(program, arguments);
         Result result;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
             ADD_FAILURE() << "roz did not finish normally: " << arguments.join(u' ').toStdString();
@@ -79,28 +93,82 @@ class Roz : public ::testing::Test {
         return result;
     }
 
+    // Copies fixtures into the scratch folder, where roz then runs, so that they are named
+    // there by short names.
+    void WorkAmong(const QStringList& fixtures) {
+        for (const QString& name : fixtures)
+            ASSERT_TRUE(QFile::copy(Fixture(name), Temp(name)));
+        workingFolder_ = folder_.path();
+    }
+
     QTemporaryDir folder_;
     QString executable_;
     QProcessEnvironment environment_;
+    QString input_;         // standard input's file, or none
+    QString workingFolder_; // or the test's own
 };
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Each object of roz's JSON array in short: "file[:line] kind message".
+QStringList JsonSummary(const QString& out) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
+    EXPECT_TRUE(document.isArray()) << out.toStdString();
+    QStringList summary;
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject object = value.toObject();
+        QString line = object[u"file"_s].toString();
+        if (object.contains(u"line"_s)) line += u':' + QString::number(object[u"line"_s].toInt());
+        line += u' ' + object[u"kind"_s].toString();
+        if (object.contains(u"message"_s)) line += u' ' + object[u"message"_s].toString();
+        summary << line;
+    }
+    return summary;
+}
+
+QJsonArray JsonOf(const QString& out) {
+    return QJsonDocument::fromJson(out.toUtf8()).array();
+}
+
+// Every line of `lines` after "name: ", as roz names the file that a line concerns.
+QString After(const QString& name, const QString& lines) {
+    QString out;
+    for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts))
+        out += name + u": "_s + line + u'\n';
+    return out;
+}
 
 const QString kSortedWarnings =
     u"Brak uporządkowania według godzin przyjazdu i odjazdu\n"
     "Długi czas jazdy pociągu 107 (szlak Sl, czas 12, średnia 6,75)\n"
     "Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"_s;
 
+// conflicts.roz: station Tw, so the start-up definition "Sl,5;Ls,4,Bk,5"; two trains on track 3
+// at once, two on track 4 over midnight, and two meeting head-on over the section of Sl.
+const QString kSortedConflicts =
+    u"Szlak Sl, tor 1: EC 20 i EC 21 jadą naprzeciw siebie, spotkanie o 7:05\n"
+    "Tor 3: ROJ 10014 (6:08–6:14) i TLJ 10021 (6:12–6:18) zajmują tor jednocześnie\n"
+    "Tor 4: EC 30 (23:55–0:05) i EC 31 (0:02) zajmują tor jednocześnie\n"_s;
+
 TEST_F(Roz, CheckSortsLikeTheWarningsWindowOrKeepsTheCheckOrder) {
     const Result sorted = Run({u"check"_s, Fixture(u"warnings.roz"_s)});
     EXPECT_EQ(sorted.exitCode, 1);
-    EXPECT_EQ(sorted.out, kSortedWarnings);
+    EXPECT_EQ(sorted.out, After(Fixture(u"warnings.roz"_s), kSortedWarnings));
     EXPECT_EQ(sorted.err, u""_s);
 
     const Result unsorted = Run({u"check"_s, u"--unsorted"_s, Fixture(u"warnings.roz"_s)});
     EXPECT_EQ(unsorted.exitCode, 1);
     EXPECT_EQ(unsorted.out,
-              u"Długi czas jazdy pociągu 107 (szlak Sl, czas 12, średnia 6,75)\n"
-              "Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"
-              "Brak uporządkowania według godzin przyjazdu i odjazdu\n"_s);
+              After(Fixture(u"warnings.roz"_s),
+                    u"Długi czas jazdy pociągu 107 (szlak Sl, czas 12, średnia 6,75)\n"
+                    "Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"
+                    "Brak uporządkowania według godzin przyjazdu i odjazdu\n"_s));
 }
 
 // The average is written with the separator of the locale of numbers (LC_ALL, else LC_NUMERIC,
@@ -145,7 +213,8 @@ TEST_F(Roz, CheckAverageFollowsTheSystemDecimalSeparator) {
             << result.out.toStdString();
         EXPECT_EQ(result.err.contains(u"libQt6Core.so"_s), c.loadsCore);
         // The order is the same in both: the texts differ at their first letters.
-        EXPECT_TRUE(result.out.startsWith(u"Brak uporządkowania"_s)) << result.out.toStdString();
+        EXPECT_TRUE(result.out.startsWith(Fixture(u"warnings.roz: Brak uporządkowania"_s)))
+            << result.out.toStdString();
     }
 }
 
@@ -162,12 +231,12 @@ TEST_F(Roz, CheckTakesTheRouteDefinitionTheEditorWouldShow) {
         notOnChart.arg(101) + notOnChart.arg(103) + notOnChart.arg(105) + notOnChart.arg(107) +
         u"Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"_s;
 
-    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Xy,3"_s, warnings}).out, withoutSl);
-    EXPECT_EQ(Run({u"check"_s, u"--route="_s, warnings}).out, kSortedWarnings);
+    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Xy,3"_s, warnings}).out, After(warnings, withoutSl));
+    EXPECT_EQ(Run({u"check"_s, u"--route="_s, warnings}).out, After(warnings, kSortedWarnings));
 
     PutRouteFile("Tw Xy,3\r\nAb Xy,3\r\nab Sl,5\r\n");
-    EXPECT_EQ(Run({u"check"_s, warnings}).out, withoutSl);
-    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Sl,5"_s, warnings}).out, kSortedWarnings);
+    EXPECT_EQ(Run({u"check"_s, warnings}).out, After(warnings, withoutSl));
+    EXPECT_EQ(Run({u"check"_s, u"--route"_s, u"Sl,5"_s, warnings}).out, After(warnings, kSortedWarnings));
     // The station Tw is no change of the station box: its start-up text stays.
     const Result tw = Run({u"check"_s, clean});
     EXPECT_EQ(tw.exitCode, 0);
@@ -175,7 +244,7 @@ TEST_F(Roz, CheckTakesTheRouteDefinitionTheEditorWouldShow) {
 
     // No entry for Ab: the start-up text stays, whatever the entry for Tw says.
     PutRouteFile("Tw Xy,3\r\nKr Xy,3\r\n");
-    EXPECT_EQ(Run({u"check"_s, warnings}).out, kSortedWarnings);
+    EXPECT_EQ(Run({u"check"_s, warnings}).out, After(warnings, kSortedWarnings));
 
     // Several header lines: the station box passes through each one, so a later station without
     // an entry keeps the definition an earlier one found, as the route box does.
@@ -186,35 +255,160 @@ TEST_F(Roz, CheckTakesTheRouteDefinitionTheEditorWouldShow) {
     ASSERT_TRUE(twoHeaders.open(QIODevice::WriteOnly));
     twoHeaders.write(original.readAll() + "info Zz 2014 none none\r\n");
     twoHeaders.close();
-    EXPECT_EQ(Run({u"check"_s, Temp(u"dwa.roz"_s)}).out, withoutSl);
+    EXPECT_EQ(Run({u"check"_s, Temp(u"dwa.roz"_s)}).out, After(Temp(u"dwa.roz"_s), withoutSl));
 }
 
-TEST_F(Roz, CheckOfSeveralFilesPrefixesNamesAndReturnsTheWorstStatus) {
-    const QString warnings = Fixture(u"warnings.roz"_s);
-    const QString clean = Fixture(u"clean.roz"_s);
-    const QString broken = Fixture(u"bad_integer.roz"_s);
+// Every line that concerns a file starts with its name as given ("PLIK: ", "PLIK:WIERSZ: " for
+// a line of the file), for one file as for several; JSON holds the same in an array of objects.
+TEST_F(Roz, OneOutputFormForOneFileAndForManyPlainAndJson) {
+    WorkAmong({u"clean.roz"_s, u"warnings.roz"_s, u"bad_integer.roz"_s, u"conflicts.roz"_s, u"diff_old.roz"_s,
+               u"diff_new.roz"_s});
+    const QString brokenError = u"bad_integer.roz:3: 'x' is not a valid integer value."_s;
+    const QStringList warnings = kSortedWarnings.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList conflicts = kSortedConflicts.split(u'\n', Qt::SkipEmptyParts);
+    const auto json = [](const QString& prefix, const QStringList& messages) {
+        QStringList lines;
+        for (const QString& message : messages)
+            lines << prefix + message;
+        return lines;
+    };
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString out;
+        QString err;
+        QStringList json; // "file[:line] kind message" of each object
+    } cases[] = {
+        {{u"check"_s, u"clean.roz"_s}, 0, u""_s, u""_s, {}},
+        {{u"check"_s, u"warnings.roz"_s},
+         1,
+         After(u"warnings.roz"_s, kSortedWarnings),
+         u""_s,
+         json(u"warnings.roz warning "_s, warnings)},
+        {{u"check"_s, u"bad_integer.roz"_s},
+         2,
+         u""_s,
+         brokenError + u'\n',
+         {u"bad_integer.roz:3 error "_s + brokenError.mid(19)}},
+        {{u"check"_s, u"bad_integer.roz"_s, u"warnings.roz"_s, u"clean.roz"_s},
+         2,
+         After(u"warnings.roz"_s, kSortedWarnings),
+         brokenError + u'\n',
+         QStringList{u"bad_integer.roz:3 error "_s + brokenError.mid(19)} +
+             json(u"warnings.roz warning "_s, warnings)},
+        {{u"conflicts"_s, u"conflicts.roz"_s},
+         1,
+         After(u"conflicts.roz"_s, kSortedConflicts),
+         u""_s,
+         {u"conflicts.roz line-track "_s + conflicts[0], u"conflicts.roz station-track "_s + conflicts[1],
+          u"conflicts.roz station-track "_s + conflicts[2]}},
+        {{u"conflicts"_s, u"clean.roz"_s, u"conflicts.roz"_s, u"nie_ma.roz"_s},
+         2,
+         After(u"conflicts.roz"_s, kSortedConflicts),
+         u"nie_ma.roz: Nie można otworzyć pliku \"nie_ma.roz\": nie ma takiego pliku ani folderu.\n"_s,
+         {u"conflicts.roz line-track "_s + conflicts[0], u"conflicts.roz station-track "_s + conflicts[1],
+          u"conflicts.roz station-track "_s + conflicts[2],
+          u"nie_ma.roz error Nie można otworzyć pliku \"nie_ma.roz\": nie ma takiego pliku ani folderu."_s}},
+        {{u"list"_s, u"bad_integer.roz"_s},
+         2,
+         u""_s,
+         brokenError + u'\n',
+         {u"bad_integer.roz:3 error "_s + brokenError.mid(19)}},
+        {{u"tracks"_s, u"bad_integer.roz"_s},
+         2,
+         u""_s,
+         brokenError + u'\n',
+         {u"bad_integer.roz:3 error "_s + brokenError.mid(19)}},
+        {{u"diff"_s, u"bad_integer.roz"_s, u"clean.roz"_s},
+         2,
+         u""_s,
+         brokenError + u'\n',
+         {u"bad_integer.roz:3 error "_s + brokenError.mid(19)}},
+        {{u"diff"_s, u"diff_old.roz"_s, u"diff_new.roz"_s},
+         1,
+         u"diff_new.roz: rok: 2014 → 2015\n"
+         "diff_new.roz: autor: (puste) → Jan Kowalski\n"
+         "diff_new.roz: EIC 1235: odj.: 10:05 → 10:07\n"
+         "diff_new.roz: EIC 1235: ładunek: węgiel → koks\n"
+         "diff_new.roz: ROJ 1234: usunięty (był na pozycji 2)\n"
+         "diff_new.roz: TMS 123a: przesunięty z pozycji 3 na 6\n"
+         "diff_new.roz: ROJ 80: dodany (pozycja 7)\n"_s,
+         u""_s,
+         {u"diff_new.roz header rok: 2014 → 2015"_s, u"diff_new.roz header autor: (puste) → Jan Kowalski"_s,
+          u"diff_new.roz changed EIC 1235: odj.: 10:05 → 10:07"_s,
+          u"diff_new.roz changed EIC 1235: ładunek: węgiel → koks"_s,
+          u"diff_new.roz removed ROJ 1234: usunięty (był na pozycji 2)"_s,
+          u"diff_new.roz moved TMS 123a: przesunięty z pozycji 3 na 6"_s,
+          u"diff_new.roz added ROJ 80: dodany (pozycja 7)"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Result plain = Run(c.arguments);
+        EXPECT_EQ(plain.exitCode, c.exitCode);
+        EXPECT_EQ(plain.out, c.out);
+        EXPECT_EQ(plain.err, c.err);
+        QStringList arguments = c.arguments;
+        arguments.insert(1, u"--format=json"_s);
+        const Result structured = Run(arguments);
+        EXPECT_EQ(structured.exitCode, c.exitCode);
+        EXPECT_EQ(structured.err, u""_s);
+        EXPECT_EQ(JsonSummary(structured.out), c.json) << structured.out.toStdString();
+    }
+}
 
-    const Result one = Run({u"check"_s, clean});
-    EXPECT_EQ(one.exitCode, 0);
-    EXPECT_EQ(one.out, u""_s);
+// The objects name the trains (position from 0, category, number) and what the message quotes.
+TEST_F(Roz, JsonNamesTheTrainsAndWhatTheMessagesQuote) {
+    WorkAmong({u"conflicts.roz"_s, u"diff_old.roz"_s, u"diff_new.roz"_s, u"tracks.roz"_s, u"stops.roz"_s,
+               u"warnings.roz"_s});
+    const QJsonArray conflicts =
+        JsonOf(Run({u"conflicts"_s, u"--format"_s, u"json"_s, u"conflicts.roz"_s}).out);
+    ASSERT_EQ(conflicts.size(), 3);
+    const QJsonObject station = conflicts[1].toObject();
+    EXPECT_EQ(station[u"track"_s].toString(), u"3"_s);
+    EXPECT_EQ(station[u"train"_s][u"category"_s].toString(), u"ROJ"_s);
+    EXPECT_EQ(station[u"train"_s][u"number"_s].toString(), u"10014"_s);
+    EXPECT_EQ(station[u"other_train"_s][u"number"_s].toString(), u"10021"_s);
+    EXPECT_EQ(conflicts[0].toObject()[u"track"_s].toString(), u"1"_s);
 
-    const Result two = Run({u"check"_s, clean, warnings});
-    EXPECT_EQ(two.exitCode, 1);
-    EXPECT_EQ(two.out,
-              warnings + u": Brak uporządkowania według godzin przyjazdu i odjazdu\n"_s + warnings +
-                  u": Długi czas jazdy pociągu 107 (szlak Sl, czas 12, średnia 6,75)\n"_s + warnings +
-                  u": Pociąg 105 - max. wyprzedzenie lub opóźnienie nie powinno przekraczać 360 [min]\n"_s);
+    const QJsonArray warnings = JsonOf(Run({u"check"_s, u"--format"_s, u"json"_s, u"warnings.roz"_s}).out);
+    ASSERT_EQ(warnings.size(), 3);
+    EXPECT_EQ(warnings[1].toObject()[u"train"_s][u"number"_s].toString(), u"107"_s);
+    EXPECT_EQ(warnings[2].toObject()[u"train"_s][u"number"_s].toString(), u"105"_s);
+    EXPECT_EQ(warnings[2].toObject()[u"train"_s][u"position"_s].toInt(),
+              warnings[2].toObject()[u"train"_s][u"position"_s].toInt(-1)); // a number
 
-    const Result three = Run({u"check"_s, broken, warnings, clean});
-    EXPECT_EQ(three.exitCode, 2);
-    EXPECT_EQ(three.err,
-              broken + u": 'x' is not a valid integer value.\nPlik: bad_integer.roz, wiersz 3.\n"_s);
-    EXPECT_TRUE(three.out.startsWith(warnings + u": Brak"_s)) << three.out.toStdString();
+    const QJsonArray diff =
+        JsonOf(Run({u"diff"_s, u"--format"_s, u"json"_s, u"diff_old.roz"_s, u"diff_new.roz"_s}).out);
+    ASSERT_EQ(diff.size(), 7);
+    const QJsonObject cargo = diff[3].toObject();
+    EXPECT_EQ(cargo[u"field"_s].toString(), u"ładunek:"_s);
+    EXPECT_EQ(cargo[u"old"_s].toString(), u"węgiel"_s);
+    EXPECT_EQ(cargo[u"new"_s].toString(), u"koks"_s);
+    EXPECT_EQ(cargo[u"train"_s][u"number"_s].toString(), u"1235"_s);
+    EXPECT_EQ(cargo[u"old_file"_s].toString(), u"diff_old.roz"_s);
+    const QJsonObject moved = diff[5].toObject();
+    EXPECT_EQ(moved[u"old_position"_s].toInt(), 2);
+    EXPECT_EQ(moved[u"new_position"_s].toInt(), 5);
 
-    const Result missing = Run({u"check"_s, Temp(u"brak.roz"_s)});
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_TRUE(missing.err.contains(u"brak.roz"_s)) << missing.err.toStdString();
-    EXPECT_EQ(missing.out, u""_s);
+    const QJsonArray stays = JsonOf(Run({u"tracks"_s, u"--format"_s, u"json"_s, u"tracks.roz"_s}).out);
+    ASSERT_EQ(stays.size(), 7);
+    EXPECT_EQ(stays[3].toObject()[u"kind"_s].toString(), u"stay"_s);
+    EXPECT_EQ(stays[3].toObject()[u"track"_s].toString(), u"2"_s);
+    EXPECT_EQ(stays[3].toObject()[u"train"_s][u"number"_s].toString(), u"103"_s);
+    EXPECT_EQ(stays[3].toObject()[u"from"_s].toString(), u"12:00"_s);
+    const QJsonObject overlap = stays[6].toObject();
+    EXPECT_EQ(overlap[u"kind"_s].toString(), u"conflict"_s);
+    EXPECT_EQ(overlap[u"other_train"_s][u"position"_s].toInt(), 1);
+    EXPECT_EQ(overlap[u"to"_s].toString(), u"00:10"_s);
+
+    const QJsonArray list = JsonOf(Run({u"list"_s, u"--format"_s, u"json"_s, u"stops.roz"_s}).out);
+    ASSERT_EQ(list.size(), 7);
+    const QJsonObject first = list[0].toObject();
+    EXPECT_EQ(first[u"kind"_s].toString(), u"train"_s);
+    EXPECT_EQ(first[u"train"_s][u"position"_s].toInt(), 0);
+    EXPECT_EQ(first[u"cells"_s][u"relacja, uwagi"_s].toString(),
+              u"Kraków Gł. - Gdynia (Żuławy; ładunek: węgiel)"_s);
+    EXPECT_EQ(first[u"cells"_s][u"odj."_s].toString(), u"10:05"_s);
 }
 
 TEST_F(Roz, ListPrintsTheTrainListRows) {
@@ -237,8 +431,8 @@ TEST_F(Roz, ReaderErrorsAreShownAsTheErrorBoxShowsThem) {
         const char* file;
         QString message;
     } cases[] = {
-        {"bad_integer.roz", u"'x' is not a valid integer value.\nPlik: bad_integer.roz, wiersz 3.\n"_s},
-        {"short_line.roz", u"List index out of bounds (15)\nPlik: short_line.roz, wiersz 2.\n"_s},
+        {"bad_integer.roz", u":3: 'x' is not a valid integer value.\n"_s},
+        {"short_line.roz", u":2: List index out of bounds (15)\n"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -246,7 +440,7 @@ TEST_F(Roz, ReaderErrorsAreShownAsTheErrorBoxShowsThem) {
             const Result result = Run({command, Fixture(QString::fromLatin1(c.file))});
             EXPECT_EQ(result.exitCode, 2);
             EXPECT_EQ(result.out, u""_s);
-            EXPECT_EQ(result.err, c.message);
+            EXPECT_EQ(result.err, Fixture(QString::fromLatin1(c.file)) + c.message);
         }
     }
 }
@@ -273,7 +467,7 @@ TEST_F(Roz, ChartWithALengthThatIsNoIntegerWritesNothing) {
         Run({u"chart"_s, u"--segments"_s, u"-o"_s, image, u"--route"_s, u"Sl,x"_s, Fixture(u"chart.roz"_s)});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, u""_s);
-    EXPECT_EQ(result.err, u"'x' is not a valid integer value.\n"_s);
+    EXPECT_EQ(result.err, u"Opcja --route: 'x' is not a valid integer value.\n"_s);
     EXPECT_FALSE(QFile::exists(image + u".bmp"_s));
 }
 
@@ -500,7 +694,7 @@ TEST_F(Roz, ResaveOfABrokenFileLeavesTheOutputAlone) {
     }
     const Result result = Run({u"resave"_s, Fixture(u"short_line.roz"_s), output});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, u"List index out of bounds (15)\nPlik: short_line.roz, wiersz 2.\n"_s);
+    EXPECT_EQ(result.err, Fixture(u"short_line.roz"_s) + u":2: List index out of bounds (15)\n"_s);
     EXPECT_EQ(ReadBytes(output), QByteArray("poprzednia zawartość"));
     EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(),
               4); // roz, modules, wynik.roz
@@ -639,8 +833,7 @@ TEST_F(Roz, MalformedFileNamesTheLineAndShortensTheValue) {
     const Result result = Run({u"list"_s, file});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, u""_s);
-    EXPECT_EQ(result.err,
-              u"'"_s + QString(60, u'7') + u"…' is not a valid integer value.\nPlik: zły.roz, wiersz 5.\n"_s);
+    EXPECT_EQ(result.err, file + u":5: '"_s + QString(60, u'7') + u"…' is not a valid integer value.\n"_s);
 
     const Result shortOne = Run({u"nie-komenda-"_s + QString(100, u'a')});
     EXPECT_EQ(shortOne.err,
@@ -655,13 +848,13 @@ TEST_F(Roz, DiffPrintsOneDifferenceALineAndExitsByTheResult) {
     const Result changed = Run({u"diff"_s, before, after});
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_EQ(changed.err, u""_s);
-    EXPECT_EQ(changed.out, u"rok: 2014 → 2015\n"
-                           "autor: (puste) → Jan Kowalski\n"
-                           "EIC 1235: odj.: 10:05 → 10:07\n"
-                           "EIC 1235: ładunek: węgiel → koks\n"
-                           "ROJ 1234: usunięty (był na pozycji 2)\n"
-                           "TMS 123a: przesunięty z pozycji 3 na 6\n"
-                           "ROJ 80: dodany (pozycja 7)\n"_s);
+    EXPECT_EQ(changed.out, After(after, u"rok: 2014 → 2015\n"
+                                        "autor: (puste) → Jan Kowalski\n"
+                                        "EIC 1235: odj.: 10:05 → 10:07\n"
+                                        "EIC 1235: ładunek: węgiel → koks\n"
+                                        "ROJ 1234: usunięty (był na pozycji 2)\n"
+                                        "TMS 123a: przesunięty z pozycji 3 na 6\n"
+                                        "ROJ 80: dodany (pozycja 7)\n"_s));
 
     // Another spelling of the same timetable (spacing, MaxEarly's sign) is no difference.
     const Result same = Run({u"diff"_s, Fixture(u"spacing.roz"_s), Fixture(u"spacing_resaved.roz"_s)});
@@ -672,9 +865,13 @@ TEST_F(Roz, DiffPrintsOneDifferenceALineAndExitsByTheResult) {
     // git difftool names a new file's other side /dev/null.
     const Result added = Run({u"diff"_s, u"/dev/null"_s, Fixture(u"clean.roz"_s)});
     EXPECT_EQ(added.exitCode, 1);
-    EXPECT_EQ(added.out, u"rok: (puste) → 2014\n"
-                         "dom. data pocz. tyg.: dd.mm.rrrr → 06.01.2014\n"
-                         "ROJ 12345: dodany (pozycja 1)\n"_s);
+    EXPECT_EQ(added.out, After(Fixture(u"clean.roz"_s), u"rok: (puste) → 2014\n"
+                                                        "dom. data pocz. tyg.: dd.mm.rrrr → 06.01.2014\n"
+                                                        "ROJ 12345: dodany (pozycja 1)\n"_s));
+    // A deleted file: the lines name the side that is there.
+    const Result removed = Run({u"diff"_s, Fixture(u"clean.roz"_s), u"/dev/null"_s});
+    EXPECT_TRUE(removed.out.startsWith(Fixture(u"clean.roz: rok: 2014 → (puste)\n"_s)))
+        << removed.out.toStdString();
 }
 
 TEST_F(Roz, DiffOfAFileThatCannotBeReadNamesItAndPrintsNothing) {
@@ -684,8 +881,7 @@ TEST_F(Roz, DiffOfAFileThatCannotBeReadNamesItAndPrintsNothing) {
         const Result result = Run(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, u""_s);
-        EXPECT_EQ(result.err,
-                  broken + u": 'x' is not a valid integer value.\nPlik: bad_integer.roz, wiersz 3.\n"_s);
+        EXPECT_EQ(result.err, broken + u":3: 'x' is not a valid integer value.\n"_s);
     }
     const Result missing = Run({u"diff"_s, Temp(u"brak.roz"_s), Fixture(u"clean.roz"_s)});
     EXPECT_EQ(missing.exitCode, 2);
@@ -695,25 +891,20 @@ TEST_F(Roz, DiffOfAFileThatCannotBeReadNamesItAndPrintsNothing) {
     EXPECT_EQ(one.err, u"Komenda diff wymaga dwóch plików: STARY i NOWY.\nPomoc: roz --help\n"_s);
 }
 
-// conflicts.roz: station Tw, so the start-up definition "Sl,5;Ls,4,Bk,5"; two trains on track 3
-// at once, two on track 4 over midnight, and two meeting head-on over the section of Sl.
-const QString kSortedConflicts =
-    u"Szlak Sl, tor 1: EC 20 i EC 21 jadą naprzeciw siebie, spotkanie o 7:05\n"
-    "Tor 3: ROJ 10014 (6:08–6:14) i TLJ 10021 (6:12–6:18) zajmują tor jednocześnie\n"
-    "Tor 4: EC 30 (23:55–0:05) i EC 31 (0:02) zajmują tor jednocześnie\n"_s;
-
 TEST_F(Roz, ConflictsPrintsBothAnalysesSortedAndReturnsOne) {
     const QString conflicts = Fixture(u"conflicts.roz"_s);
     const Result sorted = Run({u"conflicts"_s, conflicts});
     EXPECT_EQ(sorted.exitCode, 1);
-    EXPECT_EQ(sorted.out, kSortedConflicts);
+    EXPECT_EQ(sorted.out, After(conflicts, kSortedConflicts));
     EXPECT_EQ(sorted.err, u""_s);
 
     // Station tracks first, then line tracks, each in the order found.
     const Result unsorted = Run({u"conflicts"_s, u"--unsorted"_s, conflicts});
-    EXPECT_EQ(unsorted.out, u"Tor 3: ROJ 10014 (6:08–6:14) i TLJ 10021 (6:12–6:18) zajmują tor jednocześnie\n"
-                            "Tor 4: EC 30 (23:55–0:05) i EC 31 (0:02) zajmują tor jednocześnie\n"
-                            "Szlak Sl, tor 1: EC 20 i EC 21 jadą naprzeciw siebie, spotkanie o 7:05\n"_s);
+    EXPECT_EQ(unsorted.out,
+              After(conflicts,
+                    u"Tor 3: ROJ 10014 (6:08–6:14) i TLJ 10021 (6:12–6:18) zajmują tor jednocześnie\n"
+                    "Tor 4: EC 30 (23:55–0:05) i EC 31 (0:02) zajmują tor jednocześnie\n"
+                    "Szlak Sl, tor 1: EC 20 i EC 21 jadą naprzeciw siebie, spotkanie o 7:05\n"_s));
 
     // Without the section of Sl the trains never meet on the line.
     const Result elsewhere = Run({u"conflicts"_s, u"--route"_s, u"Kr,5"_s, conflicts});
@@ -725,29 +916,122 @@ TEST_F(Roz, ConflictsPrintsBothAnalysesSortedAndReturnsOne) {
     EXPECT_EQ(clean.out, u""_s);
 }
 
-TEST_F(Roz, ConflictsOfSeveralFilesPrefixesNamesAndReturnsTheWorstStatus) {
-    const QString conflicts = Fixture(u"conflicts.roz"_s);
-    const QString clean = Fixture(u"clean.roz"_s);
-    const QString broken = Fixture(u"bad_integer.roz"_s);
+// "-" reads the timetable from standard input; --label names a file in the output, "-" included.
+TEST_F(Roz, StandardInputAndLabels) {
+    WorkAmong({u"warnings.roz"_s, u"bad_integer.roz"_s, u"diff_old.roz"_s, u"diff_new.roz"_s});
+    input_ = Temp(u"warnings.roz"_s);
+    const Result dash = Run({u"check"_s, u"-"_s});
+    EXPECT_EQ(dash.exitCode, 1);
+    EXPECT_EQ(dash.out, After(u"-"_s, kSortedWarnings));
+    const Result labelled = Run({u"check"_s, u"--label"_s, u"rozkłady/staged.roz"_s, u"-"_s});
+    EXPECT_EQ(labelled.out, After(u"rozkłady/staged.roz"_s, kSortedWarnings));
+    EXPECT_EQ(Run({u"list"_s, u"-"_s}).out, Run({u"list"_s, u"warnings.roz"_s}).out);
 
-    const Result two = Run({u"conflicts"_s, clean, conflicts});
-    EXPECT_EQ(two.exitCode, 1);
-    QString expected;
-    for (const QString& line : kSortedConflicts.split(u'\n', Qt::SkipEmptyParts))
-        expected += conflicts + u": "_s + line + u'\n';
-    EXPECT_EQ(two.out, expected);
+    input_ = Temp(u"bad_integer.roz"_s);
+    const Result broken = Run({u"check"_s, u"--label=a.roz"_s, u"-"_s});
+    EXPECT_EQ(broken.exitCode, 2);
+    EXPECT_EQ(broken.err, u"a.roz:3: 'x' is not a valid integer value.\n"_s);
 
-    const Result three = Run({u"conflicts"_s, broken, conflicts, clean});
-    EXPECT_EQ(three.exitCode, 2);
-    EXPECT_EQ(three.err,
-              broken + u": 'x' is not a valid integer value.\nPlik: bad_integer.roz, wiersz 3.\n"_s);
-    EXPECT_EQ(three.out, expected);
+    // Both sides of a difference, the older from standard input.
+    input_ = Temp(u"diff_old.roz"_s);
+    const Result diff =
+        Run({u"diff"_s, u"--label"_s, u"a/r.roz"_s, u"--label"_s, u"b/r.roz"_s, u"-"_s, u"diff_new.roz"_s});
+    EXPECT_EQ(diff.exitCode, 1);
+    EXPECT_TRUE(diff.out.startsWith(u"b/r.roz: rok: 2014 → 2015\n"_s)) << diff.out.toStdString();
+    const Result json =
+        Run({u"diff"_s, u"--format"_s, u"json"_s, u"--label"_s, u"a/r.roz"_s, u"-"_s, u"diff_new.roz"_s});
+    EXPECT_EQ(JsonOf(json.out)[0].toObject()[u"old_file"_s].toString(), u"a/r.roz"_s);
+    EXPECT_EQ(JsonOf(json.out)[0].toObject()[u"file"_s].toString(), u"diff_new.roz"_s);
+}
 
-    // A definition the chart cannot draw is an error of every file.
-    const Result route = Run({u"conflicts"_s, u"--route"_s, u"Sl,x"_s, clean});
-    EXPECT_EQ(route.exitCode, 2);
-    EXPECT_EQ(route.out, u""_s);
-    EXPECT_EQ(route.err, u"'x' is not a valid integer value.\n"_s);
+// File names are printed as fields are: control characters, backslashes and bytes that are no
+// UTF-8 as escapes, in prefixes and in messages alike, so that no name drives the terminal.
+TEST_F(Roz, FileNamesAreEscapedWhereverTheyArePrinted) {
+    const QString evil = u"evil\x1b]0;PWNED\x07\x1b[2J\\.roz"_s;
+    const QString shown = u"evil\\x1b]0;PWNED\\x07\\x1b[2J\\\\.roz"_s;
+    ASSERT_TRUE(QFile::copy(Fixture(u"warnings.roz"_s), Temp(evil)));
+    workingFolder_ = folder_.path();
+    const Result check = Run({u"check"_s, evil});
+    EXPECT_EQ(check.out, After(shown, kSortedWarnings));
+    const Result missing = Run({u"diff"_s, evil, u"nope\x1b[5m"_s});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.startsWith(u"nope\\x1b[5m: "_s)) << missing.err.toStdString();
+    const Result labelled = Run({u"check"_s, u"--label"_s, u"a\tb\nc"_s, evil});
+    EXPECT_TRUE(labelled.out.startsWith(u"a\\tb\\nc: "_s)) << labelled.out.toStdString();
+    for (const Result* printed : {&check, &missing, &labelled})
+        for (const QString& text : {printed->out, printed->err})
+            for (const QChar c : text)
+                EXPECT_TRUE(c >= u' ' || c == u'\n') << int(c.unicode());
+    // A name in code page 1250 is shown by its bytes, and not as any other name.
+    const Result bytes = RunShell(u"\"$ROZ\" check \"$(printf 'z\\271.roz')\""_s);
+    EXPECT_EQ(bytes.exitCode, 2);
+    EXPECT_TRUE(bytes.err.startsWith(u"z\\xb9.roz: "_s)) << bytes.err.toStdString();
+}
+
+// A timetable of `trains` copies of one stay on track 2 from 12:00 to 12:30.
+QByteArray CrowdedTrack(int trains) {
+    const QByteArray good = ReadBytes(Fixture(u"tracks.roz"_s)).split('\n').value(3).trimmed();
+    QByteArray text = "info Tw 2014 none none\r\n";
+    for (int i = 0; i < trains; ++i)
+        text += good + "\r\n";
+    return text;
+}
+
+// More overlaps than the conflicts name: the rest is left out with a note, as conflicts says it.
+TEST_F(Roz, TracksSaysWhenOverlapsBeyondTheBoundAreLeftOut) {
+    WriteBytes(Temp(u"tlok.roz"_s), CrowdedTrack(460)); // 105 570 pairs
+    workingFolder_ = folder_.path();
+    const QString note =
+        u"tlok.roz: Konflikty torów stacyjnych - pokazano pierwsze 100000, dalsze pominięto\n"_s;
+    const Result listed = Run({u"tracks"_s, u"tlok.roz"_s});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.err, note);
+    const Result json = Run({u"tracks"_s, u"--format"_s, u"json"_s, u"tlok.roz"_s});
+    EXPECT_EQ(json.err, u""_s);
+    const QJsonArray objects = JsonOf(json.out);
+    ASSERT_FALSE(objects.isEmpty());
+    EXPECT_EQ(objects.last().toObject()[u"kind"_s].toString(), u"note"_s);
+    // Below the bound nothing is said.
+    WriteBytes(Temp(u"kilka.roz"_s), CrowdedTrack(20));
+    EXPECT_EQ(Run({u"tracks"_s, u"kilka.roz"_s}).err, u""_s);
+}
+
+// roz started without descriptors 0-2 opens them on /dev/null, so that nothing else takes them;
+// a closed standard output is reported. A reader that goes away ends list-like output quietly.
+TEST_F(Roz, ClosedDescriptorsAndClosedPipes) {
+    WorkAmong({u"tracks.roz"_s, u"clean.roz"_s, u"warnings.roz"_s});
+    const QString closed = u"Nie można pisać na standardowe wyjście: jest zamknięte.\n"_s;
+    const struct {
+        QString script;
+        int exitCode;
+        QString err;
+    } cases[] = {
+        {u"exec \"$ROZ\" tracks tracks.roz >&-"_s, 2, closed},
+        {u"exec \"$ROZ\" list tracks.roz >&-"_s, 2, closed},
+        {u"exec \"$ROZ\" check warnings.roz >&- <&-"_s, 2, closed},
+        {u"exec \"$ROZ\" check clean.roz >&-"_s, 0, u""_s}, // nothing to write
+        {u"exec \"$ROZ\" tracks tracks.roz <&- 2>&- >/dev/null"_s, 0, u""_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        const Result result = RunShell(c.script);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, c.err);
+    }
+
+    // Far more than the pipe holds, so that the reader is gone while roz still writes.
+    WriteBytes(Temp(u"duzy.roz"_s), CrowdedTrack(20000));
+    const QString note =
+        u"duzy.roz: Konflikty torów stacyjnych - pokazano pierwsze 100000, dalsze pominięto\n"_s;
+    const std::pair<QString, QString> commands[] = {
+        {u"list duzy.roz"_s, u""_s}, {u"list --format json duzy.roz"_s, u""_s}, {u"tracks duzy.roz"_s, note}};
+    for (const auto& [command, err] : commands) {
+        SCOPED_TRACE(command.toStdString());
+        const Result piped =
+            RunShell(u"\"$ROZ\" "_s + command + u" | head -n 1 >/dev/null; echo \"${PIPESTATUS[0]}\""_s);
+        EXPECT_EQ(piped.out, u"0\n"_s);
+        EXPECT_EQ(piped.err, err);
+    }
 }
 
 TEST_F(Roz, CommandLineMistakesAndHelp) {
@@ -761,7 +1045,7 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
         {{u"--version"_s}, 0, u"roz " ROZ_VERSION "\n"_s, u""_s},
         {{u"check"_s, u"--help"_s},
          0,
-         u"Użycie: roz check [--route DEFINICJA] [--unsorted] PLIK..."_s,
+         u"Użycie: roz check [--route DEFINICJA] [--unsorted] [--format json] [--label NAZWA]... PLIK..."_s,
          u""_s},
         {{u"resave"_s, u"-h"_s}, 0, u"Użycie: roz resave WEJŚCIE WYJŚCIE"_s, u""_s},
         {{},
@@ -770,7 +1054,7 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
          u"Podaj komendę: check, conflicts, list, chart, tracks, resave lub diff.\nPomoc: roz --help\n"_s},
         {{u"conflicts"_s, u"--help"_s},
          0,
-         u"Użycie: roz conflicts [--route DEFINICJA] [--unsorted] PLIK..."_s,
+         u"Użycie: roz conflicts [--route DEFINICJA] [--unsorted] [--format json] [--label NAZWA]... PLIK..."_s,
          u""_s},
         {{u"conflicts"_s},
          2,
@@ -820,6 +1104,33 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
          u""_s,
          u"Opcja --segments nie dotyczy komendy tracks.\nPomoc: roz --help\n"_s},
         {{u"tracks"_s, u"--help"_s}, 0, u"Użycie: roz tracks [-o OBRAZ]"_s, u""_s},
+        // A value the chart cannot read is named by its option, before any file is read.
+        {{u"conflicts"_s, u"--route"_s, u"Sl,x"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Opcja --route: 'x' is not a valid integer value.\n"_s},
+        {{u"resave"_s, u"a.roz"_s, u""_s}, 2, u""_s, u"Pusta nazwa pliku.\nPomoc: roz --help\n"_s},
+        {{u"chart"_s, u"-o"_s, u""_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Opcja -o: pusta nazwa pliku.\nPomoc: roz --help\n"_s},
+        {{u"diff"_s, u"-"_s, u"-"_s},
+         2,
+         u""_s,
+         u"Standardowe wejście (-) można czytać tylko raz.\nPomoc: roz --help\n"_s},
+        {{u"check"_s, u"--label"_s, u"a"_s, u"--label"_s, u"b"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Opcji --label jest więcej niż plików.\nPomoc: roz --help\n"_s},
+        {{u"check"_s, u"--format"_s, u"xml"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Nieznany format: xml (do wyboru: tekst, json).\nPomoc: roz --help\n"_s},
+        {{u"tracks"_s, u"--format"_s, u"json"_s, u"-o"_s, u"x"_s, u"a.roz"_s},
+         2,
+         u""_s,
+         u"Opcja --format json nie dotyczy obrazu (-o).\nPomoc: roz --help\n"_s},
+        {{u"-V"_s}, 0, u"roz " ROZ_VERSION "\n"_s, u""_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
