@@ -78,6 +78,10 @@ fs::path RouteFilePath(const fs::path& programFolder, bool programFolderWritable
 
 bool MayWriteBesideProgramFolder(const fs::path& programFolder) {
     if (SameFolder(programFolder, ROZ_INSTALLED_PROGRAM_FOLDER)) return false;
+    // An install under another prefix (cmake --install build --prefix ~/.local) put the menu
+    // entry where it belongs from there: the programs' folder is an installed one too.
+    std::error_code error;
+    if (fs::exists(programFolder / ROZ_DESKTOP_ENTRY_FROM_PROGRAM, error)) return false;
     return ::access(programFolder.c_str(), W_OK) == 0;
 }
 

@@ -125,6 +125,20 @@ TEST(RouteFileLocation, NeverBesideAnInstalledProgram) {
     EXPECT_FALSE(MayWriteBesideProgram(QStringLiteral(ROZ_INSTALLED_PROGRAM_FOLDER)));
     QTemporaryDir folder;
     EXPECT_TRUE(MayWriteBesideProgram(folder.path()));
+    // An install under the user's own prefix (cmake --install build --prefix ~/.local): its
+    // bin/ may be written, yet the menu entry beside it shows an installed program.
+    const QString prefix = folder.filePath(QStringLiteral(".local"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    EXPECT_TRUE(MayWriteBesideProgram(prefix + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/applications")));
+    QFile entry(prefix + QStringLiteral("/share/applications/pl.zevo.rozklad.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.close();
+    EXPECT_FALSE(MayWriteBesideProgram(prefix + QStringLiteral("/bin")));
+    const QString data = folder.filePath(QStringLiteral("dane"));
+    EXPECT_EQ(RouteFileLocation(prefix + QStringLiteral("/bin"),
+                                MayWriteBesideProgram(prefix + QStringLiteral("/bin")), data),
+              data + QStringLiteral("/szlaki.tmp"));
 }
 
 // roz finds the editor's data folder without Qt: the same folder as QStandardPaths names for
