@@ -1,6 +1,7 @@
 // File names between the system's bytes and Qt's text.
 #include "qtcore/file_names.h"
 
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -13,8 +14,13 @@ constexpr char16_t kEscapedByte = 0xDC00;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
 // Each part of the path that shows U+FFFD, replaced by the one entry of its folder whose name
-// Qt shows the same way.
-std::filesystem::path ResolveReplacedParts(const std::filesystem::path& path) {
+// Qt shows the same way. A part that no entry or several entries fit stays as it is; the first
+// such part and how many fit go to `unfit` when it is given.
+struct UnfitPart {
+    QString Shown;
+    int Matches = 1;
+};
+std::filesystem::path ResolveReplacedParts(const std::filesystem::path& path, UnfitPart* unfit = nullptr) {
     namespace fs = std::filesystem;
     fs::path resolved;
     for (const fs::path& part : path) {
@@ -34,6 +40,7 @@ std::filesystem::path ResolveReplacedParts(const std::filesystem::path& path) {
                 ++matches;
             }
         }
+        if (matches != 1 && unfit && unfit->Matches == 1) *unfit = {shown, matches};
         resolved /= matches == 1 ? found : part;
     }
     return resolved;
@@ -44,7 +51,14 @@ std::filesystem::path ResolveReplacedParts(const std::filesystem::path& path) {
 QString FileNameFromBytes(std::string_view text) {
     QString decoded;
     for (std::size_t pos = 0; pos < text.size();) {
-        if (const std::size_t length = Utf8SequenceLength(text, pos)) {
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        // A name that holds U+FFFD itself keeps it as its three bytes: only a dialog's U+FFFD
+        // stands for bytes to be found in the folder, never a name given by its bytes.
+        if (length > 0 && text.substr(pos, length) == kReplacement) {
+            for (std::size_t i = 0; i < length; ++i)
+                decoded += QChar(kEscapedByte + static_cast<unsigned char>(text[pos + i]));
+            pos += length;
+        } else if (length > 0) {
             decoded += QString::fromUtf8(text.data() + pos, static_cast<qsizetype>(length));
             pos += length;
         } else {
@@ -55,7 +69,10 @@ QString FileNameFromBytes(std::string_view text) {
     return decoded;
 }
 
-std::filesystem::path FileNamePath(const QString& name) {
+namespace {
+
+// The bytes of a name: UTF-8, with U+DC80 to U+DCFF standing alone as the bytes they hold.
+std::string NameBytes(const QString& name) {
     std::string bytes;
     QString run; // characters that are text, encoded together
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -71,8 +88,30 @@ std::filesystem::path FileNamePath(const QString& name) {
         bytes += static_cast<char>(unit - kEscapedByte);
     }
     bytes += run.toUtf8().toStdString();
-    if (bytes.find(kReplacement) != std::string::npos) return ResolveReplacedParts(bytes);
-    return std::filesystem::path(bytes);
+    return bytes;
+}
+
+} // namespace
+
+std::filesystem::path FileNamePath(const QString& name) {
+    if (name.contains(QChar::ReplacementCharacter)) return ResolveReplacedParts(NameBytes(name));
+    return std::filesystem::path(NameBytes(name));
+}
+
+QString FileNameFromDialog(const QString& shown) {
+    if (!shown.contains(QChar::ReplacementCharacter)) return shown;
+    UnfitPart unfit;
+    const std::filesystem::path path = ResolveReplacedParts(NameBytes(shown), &unfit);
+    if (unfit.Matches == 0)
+        throw std::runtime_error(Utf8ToCp1250ForMessage(
+            QStringLiteral("W folderze nie ma pliku o nazwie \"%1\".").arg(unfit.Shown).toStdString()));
+    if (unfit.Matches > 1)
+        throw std::runtime_error(Utf8ToCp1250ForMessage(
+            QStringLiteral("Nazwa \"%1\" pasuje do kilku plików folderu (ich nazwy nie są zapisane w UTF-8): "
+                           "nie wiadomo, który wybrano. Zmień nazwę pliku.")
+                .arg(unfit.Shown)
+                .toStdString()));
+    return FileNameFromBytes(path.native());
 }
 
 bool FileNameExists(const QString& name) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "qtcore/file_names.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
 #include "ui/save_warnings_window.h"
@@ -54,7 +55,7 @@ std::optional<FileDialogAnswer> RunFileDialog(QWidget* parent, const FileDialogR
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const int index = int(filters.indexOf(dialog.selectedNameFilter()));
-    return FileDialogAnswer{dialog.selectedFiles().first(), index < 0 ? 1 : index + 1};
+    return FileDialogAnswer{FileNameFromDialog(dialog.selectedFiles().first()), index < 0 ? 1 : index + 1};
 }
 
 } // namespace

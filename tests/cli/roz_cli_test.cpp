@@ -968,6 +968,21 @@ TEST_F(Roz, FileNamesAreEscapedWhereverTheyArePrinted) {
     EXPECT_TRUE(bytes.err.startsWith(u"z\\xb9.roz: "_s)) << bytes.err.toStdString();
 }
 
+// A picture named by bytes that are no UTF-8 and one named with U+FFFD itself are two files:
+// a name on the command line is never looked up in its folder as a dialog's name is.
+TEST_F(Roz, PictureNamesKeepTheirBytes) {
+    WorkAmong({u"chart.roz"_s});
+    const Result first = RunShell(u"\"$ROZ\" chart --format png -o \"$(printf 'b\\377.png')\" chart.roz"_s);
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const Result second =
+        RunShell(u"\"$ROZ\" chart --format png -o \"$(printf 'b\\357\\277\\275.png')\" chart.roz"_s);
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    std::set<std::string> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path().toStdString()))
+        if (entry.path().extension() == ".png") pictures.insert(entry.path().filename().string());
+    EXPECT_EQ(pictures, (std::set<std::string>{"b\xff.png", "b\xef\xbf\xbd.png"}));
+}
+
 // A timetable of `trains` copies of one stay on track 2 from 12:00 to 12:30.
 QByteArray CrowdedTrack(int trains) {
     const QByteArray good = ReadBytes(Fixture(u"tracks.roz"_s)).split('\n').value(3).trimmed();
