@@ -11,6 +11,7 @@
 #include "app/start.h"
 #include "app/window_size.h"
 #include "file/atomic_file.h"
+#include "qtcore/file_names.h"
 #include "ui/chart_window.h"
 #include "ui/main_window.h"
 #include "ui/save_warnings_window.h"
@@ -24,16 +25,19 @@ void Print(std::FILE* stream, const QString& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The help and the version need no display, so they are answered before the application
-    // starts; Qt's own options (-platform, -style, ...) are known only to it, so the rest of
-    // the command line is read after it has taken them.
+    // The command line is read before the application starts: the help, the version and a
+    // mistake need no display. The file keeps the bytes it was given.
     QStringList raw;
     for (int i = 1; i < argc; ++i)
-        raw << QString::fromLocal8Bit(argv[i]);
-    const roz::StartArguments early = roz::ParseStartArguments(raw);
-    if (early.Help || early.Version) {
-        Print(stdout, early.Help ? roz::StartHelp() : roz::VersionText());
+        raw << roz::FileNameFromBytes(argv[i]);
+    const roz::StartArguments start = roz::ParseStartArguments(raw);
+    if (start.Help || start.Version) {
+        Print(stdout, start.Help ? roz::StartHelp() : roz::VersionText());
         return 0;
+    }
+    if (!start.Error.isEmpty()) {
+        Print(stderr, start.Error + QStringLiteral("\nPomoc: zevo-rozklad --help\n"));
+        return 2;
     }
 
     // A signal that ends the editor during a save leaves no temporary file, and a save over
@@ -44,12 +48,6 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("zevo-rozklad"));
     QApplication::setApplicationVersion(QStringLiteral(ROZ_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("pl.zevo.rozklad"));
-
-    const roz::StartArguments start = roz::ParseStartArguments(QApplication::arguments().mid(1));
-    if (!start.Error.isEmpty()) {
-        Print(stderr, start.Error + QStringLiteral("\nPomoc: zevo-rozklad --help\n"));
-        return 2;
-    }
 
     // Qt's own texts (Tak, Nie, OK, Anuluj, the colour and file dialogs) in Polish. The
     // default locale stays the user's: the warnings use its decimal separator.

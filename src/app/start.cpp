@@ -7,24 +7,74 @@
 
 namespace roz {
 
+namespace {
+
+// Qt's own options, which QApplication takes from the command line itself; it reads them with
+// one dash or two, and the value after the option or after "=".
+struct QtOption {
+    const char* Name;
+    bool TakesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"geometry", true},
+    {"qwindowicon", true},
+    {"icon", true},
+    {"qwindowtitle", true},
+    {"title", true},
+    {"session", true},
+    {"display", true},
+    {"name", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"qmljsdebugger", true},
+    {"visual", true},
+    {"reverse", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"widgetcount", false},
+    {"sync", false},
+};
+
+const QtOption* QtOptionNamed(const QString& name) {
+    for (const QtOption& option : kQtOptions)
+        if (name == QLatin1String(option.Name)) return &option;
+    return nullptr;
+}
+
+} // namespace
+
 StartArguments ParseStartArguments(const QStringList& arguments) {
     StartArguments start;
+    const auto fail = [&](const QString& error) {
+        if (start.Error.isEmpty()) start.Error = error;
+    };
     bool optionsEnd = false;
-    for (const QString& argument : arguments) {
-        if (!optionsEnd && argument == QStringLiteral("--")) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool option = !optionsEnd && argument.startsWith(QLatin1Char('-')) && argument.size() > 1;
+        if (!option) {
+            if (start.File.isEmpty())
+                start.File = argument;
+            else
+                fail(QStringLiteral("Edytor otwiera jeden plik naraz: %1").arg(argument));
+        } else if (argument == QStringLiteral("--")) {
             optionsEnd = true;
-        } else if (!optionsEnd &&
-                   (argument == QStringLiteral("-h") || argument == QStringLiteral("--help"))) {
+        } else if (argument == QStringLiteral("-h") || argument == QStringLiteral("--help")) {
             start.Help = true;
-        } else if (!optionsEnd &&
-                   (argument == QStringLiteral("-v") || argument == QStringLiteral("--version"))) {
+        } else if (argument == QStringLiteral("-V") || argument == QStringLiteral("--version")) {
             start.Version = true;
-        } else if (!optionsEnd && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            if (start.Error.isEmpty()) start.Error = QStringLiteral("Nieznana opcja: %1").arg(argument);
-        } else if (start.File.isEmpty()) {
-            start.File = argument;
-        } else if (start.Error.isEmpty()) {
-            start.Error = QStringLiteral("Edytor otwiera jeden plik naraz: %1").arg(argument);
+        } else {
+            const QString written = argument.section(QLatin1Char('='), 0, 0);
+            const QtOption* qt = QtOptionNamed(written.mid(written.startsWith(QStringLiteral("--")) ? 2 : 1));
+            if (!qt)
+                fail(QStringLiteral("Nieznana opcja: %1").arg(written));
+            else if (qt->TakesValue && !argument.contains(QLatin1Char('=')) && ++i >= arguments.size())
+                fail(QStringLiteral("Opcja %1 wymaga wartości.").arg(written));
         }
     }
     return start;
@@ -36,7 +86,9 @@ QString StartHelp() {
                           "\n"
                           "  PLIK.roz       rozkład wczytywany przy starcie, tak jak przez \"Wczytaj...\"\n"
                           "  -h, --help     wypisuje tę pomoc\n"
-                          "  -v, --version  wypisuje wersję programu\n"
+                          "  -V, --version  wypisuje wersję programu\n"
+                          "\n"
+                          "Przyjmuje też opcje biblioteki Qt, np. -platform i -style.\n"
                           "\n"
                           "Praca wsadowa na wielu plikach (sprawdzanie, lista, wykres, zapis): roz --help\n");
 }

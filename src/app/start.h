@@ -15,7 +15,10 @@ struct StartArguments {
     QString Error; // a mistake on the command line, in Polish; empty when there is none
 };
 
-// The arguments after the program's name, once Qt has taken its own (-platform, -style, ...).
+// The arguments after the program's name, read before the application starts, so that a
+// mistake is reported without a display: Qt's own options (-platform, -style, ...) are let
+// through for QApplication, anything else that starts with "-" is a mistake. The names are
+// made by FileNameFromBytes, so that the file is opened by the exact bytes it was given.
 StartArguments ParseStartArguments(const QStringList& arguments);
 
 QString StartHelp();

@@ -161,8 +161,10 @@ void MainWindow::ShowShortcuts() {
 }
 
 void MainWindow::ShowAbout() {
-    Dialog.Message(
-        QStringLiteral("%1\n\nQt %2").arg(QString::fromUtf8(kProgramTitle), QString::fromLatin1(qVersion())));
+    // The program's own version, and apart from it the edition whose window and files it keeps.
+    Dialog.Message(QStringLiteral("zevo-rozklad, wersja %1\n\nOkno i pliki .roz jak w: %2\n\nQt %3")
+                       .arg(QCoreApplication::applicationVersion(), QString::fromUtf8(kProgramTitle),
+                            QString::fromLatin1(qVersion())));
 }
 
 QStringList MainWindow::RecentFiles() const {

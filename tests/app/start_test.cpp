@@ -11,6 +11,7 @@
 #include "app/start.h"
 #include "app/window_size.h"
 #include "fake_dialogs.h"
+#include "qtcore/file_names.h"
 #include "ui/main_window.h"
 
 namespace roz {
@@ -29,7 +30,25 @@ class StartTest : public QObject {
             {{QStringLiteral("--help")}, true, false, {}, {}},
             {{QStringLiteral("-h"), QStringLiteral("plan.roz")}, true, false, QStringLiteral("plan.roz"), {}},
             {{QStringLiteral("--version")}, false, true, {}, {}},
-            {{QStringLiteral("-v")}, false, true, {}, {}},
+            {{QStringLiteral("-V")}, false, true, {}, {}},
+            {{QStringLiteral("-v")}, false, false, {}, QStringLiteral("Nieznana opcja: -v")},
+            // Qt's own options pass, with their values, in every form Qt reads them.
+            {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("plan.roz")},
+             false,
+             false,
+             QStringLiteral("plan.roz"),
+             {}},
+            {{QStringLiteral("--style=fusion"), QStringLiteral("-reverse"), QStringLiteral("plan.roz")},
+             false,
+             false,
+             QStringLiteral("plan.roz"),
+             {}},
+            {{QStringLiteral("-platform")},
+             false,
+             false,
+             {},
+             QStringLiteral("Opcja -platform wymaga wartości.")},
+            {{QStringLiteral("--bogus=1")}, false, false, {}, QStringLiteral("Nieznana opcja: --bogus")},
             {{QStringLiteral("--"), QStringLiteral("-plan.roz")},
              false,
              false,
@@ -76,14 +95,48 @@ class StartTest : public QObject {
         }
     }
 
-    void MistakeEndsWithStatusTwo() {
+    // A mistake is reported before the application starts: without a display (a platform
+    // that needs one would end the program with Qt's English message and 134) it is the
+    // Polish message alone and status 2.
+    void MistakeEndsWithStatusTwoBeforeADisplay() {
         QProcess editor;
-        editor.start(QStringLiteral(ROZ_EDITOR), {QStringLiteral("--verbose")});
-        QVERIFY(editor.waitForFinished(30000));
-        QCOMPARE(editor.exitCode(), 2);
-        // Qt may remark on the environment first; the message is the last thing written.
-        QVERIFY(editor.readAllStandardError().endsWith(
-            "Nieznana opcja: --verbose\nPomoc: zevo-rozklad --help\n"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        editor.setProcessEnvironment(environment);
+        for (const QString& argument : {QStringLiteral("--verbose"), QStringLiteral("-v")}) {
+            editor.start(QStringLiteral(ROZ_EDITOR), {argument});
+            QVERIFY(editor.waitForFinished(30000));
+            QCOMPARE(editor.exitCode(), 2);
+            QCOMPARE(editor.readAllStandardError(),
+                     "Nieznana opcja: " + argument.toUtf8() + "\nPomoc: zevo-rozklad --help\n");
+        }
+    }
+
+    // A name given by its bytes is opened by them, even when it is no UTF-8 or shows U+FFFD
+    // itself, whatever else the folder holds.
+    void FileNameKeepsItsBytes() {
+        for (const std::string name : {"dir/\xb9.roz", "dir/\xef\xbf\xbd.roz"}) {
+            const StartArguments start = ParseStartArguments({FileNameFromBytes(name)});
+            QVERIFY(start.Error.isEmpty());
+            QCOMPARE(FileNamePath(start.File).native(), name);
+        }
+    }
+
+    // "O programie" names the program's version and, apart from it, the edition in the title.
+    void AboutShowsBothVersions() {
+        QTemporaryDir folder;
+        FakeDialogs fake;
+        MainWindow form(fake, folder.filePath(QStringLiteral("szlaki.tmp")));
+        QCoreApplication::setApplicationVersion(QStringLiteral(ROZ_VERSION));
+        form.ShowAbout();
+        QCOMPARE(fake.Log.size(), size_t{1});
+        const QString text = fake.Log.front().Text;
+        QVERIFY2(text.startsWith(QStringLiteral("zevo-rozklad, wersja " ROZ_VERSION "\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Edytor rozkładu jazdy dla ZEVO (wersja 2014.05.11)")),
+                 qPrintable(text));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Edytor rozkładu jazdy dla ZEVO (wersja 2014.05.11)"));
     }
 
     // A readable file: its trains and header in the window, and the file dialogs hold its name
