@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "file/timetable_reader.h"
 #include "fuzz_check.h"
@@ -25,14 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::runtime_error& error) {
         FUZZ_CHECK(fuzz::IsReaderMessage(error.what()));
     }
-    // Reading in stretches on several threads gives the same document or the same message.
-    auto outcome = [bytes](const ReadOptions& options) -> std::pair<std::string, Timetable> {
-        try {
-            return {"", ReadTimetable(bytes, options)};
-        } catch (const std::runtime_error& error) {
-            return {error.what(), {}};
-        }
-    };
-    FUZZ_CHECK(outcome({SIZE_MAX, 1}) == outcome({0, 2 + size % 5}));
     return 0;
 }

@@ -2,7 +2,6 @@
 #include "file/atomic_file.h"
 
 #include "file/fresh_pages.h"
-#include "file/parallel_pieces.h"
 #include "model/cp1250.h"
 
 #include <algorithm>
@@ -606,11 +605,6 @@ std::string ReadOpenFile(const fs::path& path, int fd, const struct stat& info) 
     return bytes;
 }
 
-// Files from this size on are read in pieces, on several threads.
-constexpr size_t kPiecesFromBytes = size_t{1} << 20;
-// Pieces of whole 64 KiB stretches of the file.
-constexpr size_t kPieceAlign = size_t{64} << 10;
-
 } // namespace
 
 std::string ReadWholeFile(const fs::path& path) {
@@ -625,79 +619,6 @@ std::string ReadWholeFileNotLinked(const fs::path& path) {
     struct stat info {};
     OpenToRead(path, file, info, O_NOFOLLOW);
     return ReadOpenFile(path, file.fd, info);
-}
-
-FileBytes ReadFileBytes(const fs::path& path) {
-    return detail::ReadFileBytes(path, {});
-}
-
-FileBytes detail::ReadFileBytes(const fs::path& path, const ReadStep& readStep) {
-    Descriptor file;
-    struct stat info {};
-    OpenToRead(path, file, info);
-    FileBytes bytes;
-    const auto size = static_cast<size_t>(info.st_size);
-    if (size < kPiecesFromBytes) {
-        bytes.text_ = ReadOpenFile(path, file.fd, info);
-        return bytes;
-    }
-
-    // Room of the file's size, not cleared (the reads write every byte of it), each piece's
-    // pages made present by the thread that fills them. The room comes from malloc as a text's
-    // does, so that memory just given back is used again: fresh memory cost more than the read.
-    bytes.room_.reset(static_cast<char*>(std::malloc(size)));
-    if (!bytes.room_) throw std::bad_alloc();
-    char* const data = bytes.room_.get();
-    const size_t stretches = (size + kPieceAlign - 1) / kPieceAlign;
-    const size_t pieces = std::min<size_t>(2 * ProcessorPieces(), stretches);
-    struct Piece {
-        size_t Begin = 0;
-        size_t End = 0;
-        size_t Filled = 0;
-        int Error = 0;
-    };
-    std::vector<Piece> read(pieces);
-    for (size_t i = 0; i < pieces; ++i) {
-        read[i].Begin = i == 0 ? 0 : read[i - 1].End;
-        read[i].End = i + 1 == pieces ? size : std::min(size, stretches * (i + 1) / pieces * kPieceAlign);
-    }
-    RunPieces(pieces, [&](size_t i) {
-        Piece& piece = read[i];
-        MakePagesPresent(data + piece.Begin, piece.End - piece.Begin);
-        while (piece.Begin + piece.Filled < piece.End) {
-            const size_t at = piece.Begin + piece.Filled;
-            const ssize_t n = readStep ? readStep(file.fd, data + at, piece.End - at, static_cast<off_t>(at))
-                                       : ::pread(file.fd, data + at, piece.End - at, static_cast<off_t>(at));
-            if (n == 0) break; // the file has shrunk
-            if (n > 0) {
-                piece.Filled += static_cast<size_t>(n);
-            } else if (errno != EINTR) {
-                piece.Error = errno;
-                break;
-            }
-        }
-    });
-    // As one read from the start: it meets the first error in file order, and stops at the
-    // first piece the file ends in (whatever it holds beyond that).
-    size_t filled = 0;
-    for (const Piece& piece : read) {
-        if (piece.Error != 0) ThrowFileError(kCannotRead, path, SystemErrorText(piece.Error));
-        filled += piece.Filled;
-        if (piece.Begin + piece.Filled < piece.End) break;
-    }
-    bytes.size_ = filled;
-    if (filled == size) {
-        if (::lseek(file.fd, static_cast<off_t>(size), SEEK_SET) < 0)
-            ThrowFileError(kCannotRead, path, SystemErrorText(errno));
-        std::string rest;
-        AppendRest(file.fd, path, rest);
-        if (!rest.empty()) {
-            bytes.text_.reserve(size + rest.size());
-            bytes.text_.append(data, size).append(rest);
-            bytes.room_.reset();
-        }
-    }
-    return bytes;
 }
 
 namespace {

@@ -13,15 +13,6 @@
 
 namespace roz {
 
-class FileBytes;
-
-namespace detail {
-// One raw read as pread(2) does it: the count read (possibly fewer than asked, 0 at the file's
-// end) or -1 with errno set. Tests pass a failing or short-reading step.
-using ReadStep = std::function<ssize_t(int fd, char* data, size_t size, off_t offset)>;
-FileBytes ReadFileBytes(const std::filesystem::path& path, const ReadStep& readStep);
-} // namespace detail
-
 // Replaces (or creates) the file with the bytes. On any failure the former file stays byte
 // for byte as it was, no temporary file is left, and std::runtime_error is thrown with a
 // Polish message naming the file and the system's reason.
@@ -75,29 +66,6 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // The same, of a file that is never reached through a symbolic link: a link as the last part
 // of the name is refused.
 std::string ReadWholeFileNotLinked(const std::filesystem::path& path);
-
-// A file's content as ReadFileBytes read it.
-class FileBytes {
-  public:
-    std::string_view View() const {
-        return room_ ? std::string_view(room_.get(), size_) : std::string_view(text_);
-    }
-
-  private:
-    friend FileBytes detail::ReadFileBytes(const std::filesystem::path&, const detail::ReadStep&);
-    struct Free {
-        void operator()(char* room) const { std::free(room); }
-    };
-    std::unique_ptr<char, Free> room_; // a large file's bytes
-    size_t size_ = 0;
-    std::string text_; // or a small one's
-};
-
-// The content of a file as ReadWholeFile reads it: the same bytes, the same errors, also for a
-// file that grows or shrinks meanwhile. A large file is read in pieces at once on the helper
-// threads of RunPieces, into room that is not cleared first: a timetable of 100 000 trains took
-// a quarter of its reading time to be read into memory on one thread.
-FileBytes ReadFileBytes(const std::filesystem::path& path);
 
 // The system's reason for an errno value, in Polish for every value.
 std::string SystemErrorText(int errorNumber);

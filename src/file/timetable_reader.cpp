@@ -1,5 +1,4 @@
-// Reading a .roz file: line splitting, the header line and the train lines; large texts are
-// read in stretches of whole lines on several threads.
+// Reading a .roz file: line splitting, the header line and the train lines.
 #include "file/timetable_reader.h"
 
 #include <algorithm>
@@ -20,7 +19,6 @@
 #endif
 
 #include "file/atomic_file.h"
-#include "file/parallel_pieces.h"
 #include "file/tokens.h"
 #include "model/cp1250.h"
 #include "model/numbers.h"
@@ -89,16 +87,15 @@ template <bool Roomy = false> inline void ReadText(std::string_view token, const
     ReadTextByBytes(token, text);
 }
 
-// Returns whether the line was in the date form (the only form that sets WeekStartDate).
-bool ReadHeaderLine(const Tokens& tokens, TimetableHeader& header) {
+// The last header line sets four values; the last one in the date form, the week's start.
+void ReadHeaderLine(const Tokens& tokens, TimetableHeader& header) {
     auto token = [&](size_t position) {
         if (position >= tokens.size()) ThrowMissingToken(position);
         return tokens[position];
     };
     header.Station = DecodeToken(token(1));
     std::string yearOrDate = DecodeToken(token(2));
-    const bool dateForm = yearOrDate.size() == 10;
-    if (dateForm) {
+    if (yearOrDate.size() == 10) {
         header.Year = yearOrDate.substr(6, 4);
         header.WeekStartDate = std::move(yearOrDate);
     } else {
@@ -106,7 +103,6 @@ bool ReadHeaderLine(const Tokens& tokens, TimetableHeader& header) {
     }
     header.Author = DecodeToken(token(3));
     header.Description = DecodeToken(token(4));
-    return dateForm;
 }
 
 // Digits alone, without a needless leading zero: their own absolute value.
@@ -268,24 +264,6 @@ template <typename Line> void ForEachLine(std::string_view bytes, Line line) {
     }
 }
 
-// What the header lines of a stretch of text did, so that stretches read apart combine as one
-// read in file order: the last header line sets four values, the last date-form line the date.
-struct HeaderLines {
-    TimetableHeader Header;
-    bool Any = false;
-    bool AnyDate = false;
-    std::vector<std::string> Stations; // each line's, a repeat of the one before left out
-
-    void ApplyTo(TimetableHeader& header) const {
-        if (!Any) return;
-        header.Station = Header.Station;
-        header.Year = Header.Year;
-        header.Author = Header.Author;
-        header.Description = Header.Description;
-        if (AnyDate) header.WeekStartDate = Header.WeekStartDate;
-    }
-};
-
 // A line the reader refuses, and where it starts; its number is counted only then.
 struct MalformedLine {
     std::string Message;
@@ -302,11 +280,12 @@ size_t LineNumberAt(std::string_view bytes, const char* at) {
     return line;
 }
 
-// Reads every line of a stretch; `nextTrain()` gives the record for the next train line. Throws
-// at the first malformed line.
-template <typename NextTrain>
-void ReadLines(std::string_view bytes, HeaderLines& headers, NextTrain nextTrain) {
+// Reads every line into the document; throws MalformedLine at the first line refused.
+// `stations`, when given, receives the station of every header line (a repeat of the one before
+// left out).
+void ReadLines(std::string_view bytes, Timetable& timetable, std::vector<std::string>* stations) {
     Tokens tokens;
+    const char* const end = bytes.data() + bytes.size();
     ForEachLine(bytes, [&](std::string_view line) {
         // Nothing past the last token a line can use is cut: a line of a million tokens costs
         // no more than one of fifty.
@@ -314,12 +293,11 @@ void ReadLines(std::string_view bytes, HeaderLines& headers, NextTrain nextTrain
         if (tokens.empty()) return;
         try {
             if (tokens[0] == "info") {
-                headers.AnyDate |= ReadHeaderLine(tokens, headers.Header);
-                headers.Any = true;
-                if (headers.Stations.empty() || headers.Stations.back() != headers.Header.Station)
-                    headers.Stations.push_back(headers.Header.Station);
+                ReadHeaderLine(tokens, timetable.Header);
+                if (stations && (stations->empty() || stations->back() != timetable.Header.Station))
+                    stations->push_back(timetable.Header.Station);
             } else {
-                ReadTrainLine(tokens, bytes.data() + bytes.size(), nextTrain());
+                ReadTrainLine(tokens, end, timetable.Trains.emplace_back());
             }
         } catch (const std::runtime_error& error) {
             throw MalformedLine{error.what(), line.data()};
@@ -327,177 +305,24 @@ void ReadLines(std::string_view bytes, HeaderLines& headers, NextTrain nextTrain
     });
 }
 
-// The records a stretch asks for: its train lines (first token there and not "info") up to the
-// first one too short to hold the tokens a train needs, which refuses the text. Room for every
-// line of a hostile text of short lines would be gigabytes.
-size_t CountTrainLines(std::string_view bytes) {
-    constexpr size_t shortestTrainLine = 2 * kRequiredTrainTokens - 1; // one-byte tokens
-    size_t count = 0;
-    bool refused = false;
-    ForEachLine(bytes, [&](std::string_view line) {
-        if (refused) return;
-        // The first token as the splitter cuts it: past the blanks before it, "info" only when
-        // a space or the line's end follows (after a quote mark the token would go on).
-        const size_t start = line.find_first_not_of(' ');
-        if (start == std::string_view::npos) return;
-        const std::string_view first = line.substr(start, 5);
-        if (first == "info" || first == "info ") return;
-        ++count;
-        refused = line.size() < shortestTrainLine;
-    });
-    return count;
-}
-
-// Cuts the bytes into `pieces` stretches of whole lines. A cut falls just after a line end, and
-// never between the CR and the LF of one line end.
-std::vector<std::string_view> CutAtLineEnds(std::string_view bytes, size_t pieces) {
-    std::vector<std::string_view> stretches;
-    size_t begin = 0;
-    for (size_t i = 1; i <= pieces; ++i) {
-        size_t end = bytes.size();
-        if (i < pieces) {
-            const size_t aim = std::max(begin, bytes.size() / pieces * i);
-            const size_t mark = bytes.find_first_of("\r\n", aim);
-            if (mark == std::string_view::npos) {
-                end = bytes.size();
-            } else {
-                end = mark + 1;
-                if (bytes[mark] == '\r' && end < bytes.size() && bytes[end] == '\n') ++end;
-            }
-        }
-        stretches.push_back(bytes.substr(begin, end - begin));
-        begin = end;
-    }
-    return stretches;
-}
-
-Timetable EmptyDocument() {
-    Timetable timetable;
-    timetable.Header = TimetableHeader{};
-    timetable.Header.Year.clear();
-    return timetable;
-}
-
-void KeepStations(std::vector<HeaderLines>& pieces, std::vector<std::string>* stations) {
-    if (!stations) return;
-    stations->clear();
-    for (HeaderLines& piece : pieces)
-        for (std::string& station : piece.Stations)
-            if (stations->empty() || stations->back() != station) stations->push_back(std::move(station));
-}
-
-Timetable ReadSequential(std::string_view bytes, std::vector<std::string>* stations) {
-    Timetable timetable = EmptyDocument();
-    timetable.Trains.reserve(WithRoomToAdd(TrainCountEstimate(bytes)));
-    std::vector<HeaderLines> headers(1);
-    ReadLines(bytes, headers[0], [&]() -> TTrain& { return timetable.Trains.emplace_back(); });
-    headers[0].ApplyTo(timetable.Header);
-    KeepStations(headers, stations);
-    return timetable;
-}
-
-// The stretches are counted first, so that every train is built in its place in the one
-// document: moving 100 000 records from piece to piece would cost as much as making them. The
-// records are left unbuilt by the main thread and built by the thread that reads them, just
-// before it does: building 100 000 empty records on one thread cost more than reading them.
-// The text is the bytes up to the first NUL byte, if any: the stretches look for it as they are
-// counted, a pass over a large text the main thread would otherwise make alone.
-Timetable ReadParallel(std::string_view bytes, size_t pieces, std::vector<std::string>* stations) {
-    std::vector<std::string_view> stretches = CutAtLineEnds(bytes, pieces);
-    std::vector<size_t> first(pieces + 1, 0);
-    std::vector<char> endsText(pieces, 0);
-    std::vector<std::exception_ptr> errors(pieces);
-    RunPieces(pieces, [&](size_t i) {
-        std::string_view& stretch = stretches[i];
-        if (const void* nul = std::memchr(stretch.data(), '\0', stretch.size())) {
-            stretch = stretch.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - stretch.data()));
-            endsText[i] = 1;
-        }
-        try {
-            first[i + 1] = CountTrainLines(stretch);
-        } catch (...) { // out of memory: thrown here, never left to end a thread
-            errors[i] = std::current_exception();
-        }
-    });
-    for (const std::exception_ptr& error : errors)
-        if (error) std::rethrow_exception(error);
-    const size_t ending =
-        static_cast<size_t>(std::find(endsText.begin(), endsText.end(), 1) - endsText.begin());
-    for (size_t i = ending + 1; i < pieces; ++i) {
-        stretches[i] = {};
-        first[i + 1] = 0;
-    }
-    for (size_t i = 0; i < pieces; ++i)
-        first[i + 1] += first[i];
-
-    Timetable timetable = EmptyDocument();
-    timetable.Trains.reserve(WithRoomToAdd(first[pieces]));
-    std::vector<HeaderLines> headers(pieces);
-    // The records of each stretch built so far; the rest are raw memory until built.
-    std::vector<size_t> built(first.begin(), first.end() - 1);
-    TTrain* const records = timetable.Trains.data();
-    static_assert(std::is_nothrow_default_constructible_v<TTrain>);
-    auto buildRest = [&](size_t i) noexcept {
-        for (; built[i] < first[i + 1]; ++built[i])
-            std::construct_at(records + built[i]);
-    };
-    const std::function<void(size_t)> read = [&](size_t i) {
-        try {
-            ReadLines(stretches[i], headers[i], [&]() -> TTrain& {
-                // The count and the reading decide alike; were they ever to differ, no record
-                // of another stretch may be written over.
-                if (built[i] >= first[i + 1]) throw std::logic_error("train line count mismatch");
-                return *std::construct_at(records + built[i]++);
-            });
-        } catch (...) {
-            errors[i] = std::current_exception();
-        }
-        buildRest(i); // after a refused line too: the document is destroyed whole
-    };
-    ResizeUnbuilt(timetable.Trains, first[pieces]);
-    // Nothing may leave before every record is built; the pieces themselves never throw.
-    struct BuildAll {
-        size_t Pieces;
-        decltype(buildRest)& Build;
-        ~BuildAll() {
-            for (size_t i = 0; i < Pieces; ++i)
-                Build(i);
-        }
-    };
-    {
-        const BuildAll buildAll{pieces, buildRest};
-        RunPieces(pieces, read);
-    }
-    // The first malformed line in file order refuses the text, as a reading from the start would.
-    for (const std::exception_ptr& error : errors)
-        if (error) std::rethrow_exception(error);
-    for (const HeaderLines& piece : headers)
-        piece.ApplyTo(timetable.Header);
-    KeepStations(headers, stations);
-    return timetable;
-}
-
 } // namespace
 
 Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options) {
-    size_t pieces = options.Pieces;
-    if (pieces == 0 && ProcessorPieces() > 1) {
-        // Several stretches for every thread: a helper the system stops for a while (the
-        // machine is busy) then holds up only a small share, the rest taken by the others.
-        constexpr size_t kStretchBytes = size_t{32} << 10;
-        pieces = std::clamp<size_t>(bytes.size() / kStretchBytes, 2, 4 * ProcessorPieces());
-    }
-    pieces = std::min(pieces, bytes.size()); // no thread for a stretch that cannot hold a byte
+    // A NUL byte ends the text. A view without bytes has a null pointer, which memchr must not get.
+    if (const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), '\0', bytes.size()))
+        bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()));
+    Timetable timetable;
+    timetable.Header = TimetableHeader{};
+    timetable.Header.Year.clear();
+    timetable.Trains.reserve(WithRoomToAdd(TrainCountEstimate(bytes)));
+    std::vector<std::string> stations;
     try {
-        if (bytes.size() >= options.ParallelFromBytes && pieces >= 2)
-            return ReadParallel(bytes, pieces, options.HeaderStations);
-        // A NUL byte ends the text. A view without bytes has a null pointer, which memchr must not get.
-        if (const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), '\0', bytes.size()))
-            bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()));
-        return ReadSequential(bytes, options.HeaderStations);
+        ReadLines(bytes, timetable, options.HeaderStations ? &stations : nullptr);
     } catch (const MalformedLine& malformed) {
         throw TimetableFormatError(malformed.Message, LineNumberAt(bytes, malformed.At));
     }
+    if (options.HeaderStations) *options.HeaderStations = std::move(stations);
+    return timetable;
 }
 
 namespace {
@@ -521,16 +346,16 @@ Timetable ReadTimetableOfFile(const std::filesystem::path& path, std::string_vie
 Timetable LoadTimetableFile(const std::filesystem::path& path, std::vector<std::string>* headerStations) {
     ReadOptions options;
     options.HeaderStations = headerStations;
-    return ReadTimetableOfFile(path, ReadFileBytes(path).View(), options);
+    return ReadTimetableOfFile(path, ReadWholeFile(path), options);
 }
 
 Timetable LoadTimetableFile(const std::filesystem::path& path, FileIdentity& identity,
                             std::vector<std::string>* headerStations) {
-    const FileBytes bytes = ReadFileBytes(path);
+    const std::string bytes = ReadWholeFile(path);
     ReadOptions options;
     options.HeaderStations = headerStations;
-    Timetable timetable = ReadTimetableOfFile(path, bytes.View(), options);
-    identity = IdentityOfContent(path, bytes.View());
+    Timetable timetable = ReadTimetableOfFile(path, bytes, options);
+    identity = IdentityOfContent(path, bytes);
     return timetable;
 }
 

@@ -26,19 +26,12 @@ class TimetableFormatError : public std::runtime_error {
     size_t line_;
 };
 
-// Reads the bytes of a .roz file. The header starts from the reader's reset values
-// (Station "Tw", Year empty, WeekStartDate "dd.mm.rrrr", Author and Description empty).
-// A malformed line refuses the whole text: throws TimetableFormatError.
-// Texts from ParallelFromBytes on are read in Pieces stretches of whole lines at once, on the
-// helper threads of RunPieces (0: stretches of 32 KiB or more, up to four for each of at most 8
-// processors); the document or the error is the same as a reading from the start.
+// Reads the bytes of a .roz file, up to the first NUL byte if any. The header starts from the
+// reader's reset values (Station "Tw", Year empty, WeekStartDate "dd.mm.rrrr", Author and
+// Description empty). A malformed line refuses the whole text: throws TimetableFormatError.
 // HeaderStations, when given, receives the station of every header line in file order (a
 // repeat of the one before left out): the route box looks each one up as the editor reads.
 struct ReadOptions {
-    // Below a megabyte (about 4 000 trains) one thread reads faster than waking the helpers,
-    // and a new process such as roz would pay for starting them too.
-    size_t ParallelFromBytes = size_t{1} << 20;
-    size_t Pieces = 0;
     std::vector<std::string>* HeaderStations = nullptr;
 };
 Timetable ReadTimetable(std::string_view bytes, const ReadOptions& options = {});

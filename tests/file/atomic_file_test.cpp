@@ -3,7 +3,6 @@
 #include "file/atomic_file.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -11,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -992,100 +990,12 @@ TEST_F(AtomicFile, ReadsAFileThatTellsNoSize) {
     }
 }
 
-// Reading in pieces gives what one read from the start gives: the same bytes at every size,
-// also of a file that tells no size, and the same errors.
-TEST_F(AtomicFile, ReadsInPiecesAsOneReadFromTheStart) {
-    for (const size_t size : {size_t{0}, size_t{1}, size_t{65536}, (size_t{1} << 20) - 1, size_t{1} << 20,
-                              (size_t{3} << 20) + 12345}) {
-        SCOPED_TRACE(std::to_string(size) + " bytes");
-        std::string content(size, 'x');
-        for (size_t i = 0; i < size; i += 4099)
-            content[i] = static_cast<char>('a' + i % 26);
-        test::WriteBytes(dir_ / "sized.roz", content);
-        EXPECT_TRUE(ReadFileBytes(dir_ / "sized.roz").View() == content);
-    }
-    for (const char* name : {"/proc/version", "/proc/self/auxv"})
-        EXPECT_EQ(ReadFileBytes(name).View(), ReadWholeFile(name)) << name;
-
+// A named pipe is refused with a message, and never blocks the read.
+TEST_F(AtomicFile, RefusesToReadANamedPipe) {
     const auto pipe = dir_ / "pipe.roz";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    for (const auto& path : {dir_ / "missing.roz", dir_, pipe}) {
-        const std::string error = ErrorOf([&] { ReadWholeFile(path); });
-        EXPECT_NE(error, "(no error)");
-        EXPECT_EQ(ErrorOf([&] { ReadFileBytes(path); }), error);
-    }
-}
-
-// A large file is read in pieces on several threads, whose reads may come short, be interrupted,
-// fail, or meet a file that shrinks or grows meanwhile: the outcome is that of one read from the
-// start, which stops at the file's end and at the first error before it.
-TEST_F(AtomicFile, ReadInPiecesMeetsShortReadsErrorsAndChangingFiles) {
-    const auto path = dir_ / "large.roz";
-    std::string content((size_t{3} << 20) + 4321, ' ');
-    for (size_t i = 0; i < content.size(); ++i)
-        content[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
-    const std::string added(5000, 'z');
-    const size_t shrunk = (size_t{3} << 19) + 17;
-    const std::string ioError =
-        Cp("Nie można odczytać pliku \"") + path.string() + "\": " + SystemErrorText(EIO);
-    auto failFrom = [](off_t from, const detail::ReadStep& step) -> detail::ReadStep {
-        return [=](int fd, char* data, size_t size, off_t offset) -> ssize_t {
-            if (offset >= from) {
-                errno = EIO;
-                return -1;
-            }
-            return step(fd, data, size, offset);
-        };
-    };
-    // The first read of any piece changes the file, before any piece reads a byte.
-    auto changeFirst = [](std::function<void()> change) -> detail::ReadStep {
-        auto once = std::make_shared<std::once_flag>();
-        return [=](int fd, char* data, size_t size, off_t offset) {
-            std::call_once(*once, change);
-            return ::pread(fd, data, size, offset);
-        };
-    };
-    const auto truncateTo = [&](size_t size) {
-        return [&, size] { std::filesystem::resize_file(path, size); };
-    };
-    const detail::ReadStep plain = ::pread;
-    auto interrupted = std::make_shared<std::atomic<int>>(0);
-    const struct {
-        const char* Name;
-        detail::ReadStep Step;
-        std::string Outcome; // the bytes, or the error
-    } cases[] = {
-        {"short reads",
-         [](int fd, char* data, size_t size, off_t offset) {
-             return ::pread(fd, data, std::min<size_t>(size, 1000), offset);
-         },
-         content},
-        {"interrupted reads",
-         [=](int fd, char* data, size_t size, off_t offset) -> ssize_t {
-             if (interrupted->fetch_add(1) % 2 == 0) {
-                 errno = EINTR;
-                 return -1;
-             }
-             return ::pread(fd, data, size, offset);
-         },
-         content},
-        {"an error in the middle", failFrom(off_t{2} << 20, plain), ioError},
-        {"the file shrinks", changeFirst(truncateTo(shrunk)), content.substr(0, shrunk)},
-        {"an error past the shrunk file's end", failFrom(off_t{2} << 20, changeFirst(truncateTo(shrunk))),
-         content.substr(0, shrunk)},
-        {"the file grows", changeFirst([&] { test::WriteBytes(path, content + added); }), content + added},
-    };
-    for (const auto& row : cases) {
-        test::WriteBytes(path, content);
-        std::string outcome;
-        try {
-            outcome = detail::ReadFileBytes(path, row.Step).View();
-        } catch (const std::runtime_error& error) {
-            outcome = error.what();
-        }
-        EXPECT_EQ(outcome.size(), row.Outcome.size()) << row.Name;
-        EXPECT_TRUE(outcome == row.Outcome) << row.Name;
-    }
+    EXPECT_EQ(ErrorOf([&] { ReadWholeFile(pipe); }),
+              Cp("Nie można otworzyć pliku \"") + pipe.string() + Cp("\": to nie jest zwykły plik"));
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include "model/list_operations.h"
 #include "test_support.h"
 
 namespace roz {
@@ -152,6 +155,62 @@ TEST(Reader, HeaderForms) {
         EXPECT_EQ(ReadTimetable(row.Line).Header, row.Header) << row.Line;
 }
 
+// Every header line's station in file order, for the route box's lookups; a repeat of the one
+// before is no change of the station box. A refused text gives no stations.
+TEST(Reader, HeaderStationsInFileOrder) {
+    const std::string train = ExampleLine();
+    const std::string bytes = "info A 01.02.2024 Autor Opis\r\n" + train + "\r\ninfo B 2025 Inny none\r\n" +
+                              train + "\r\ninfo B 2025 Inny none\r\ninfo C 2025 Inny none\r\n" +
+                              "info B 2025 Inny none\r\n";
+    std::vector<std::string> stations{"left over"};
+    const Timetable timetable = ReadTimetable(bytes, ReadOptions{&stations});
+    EXPECT_EQ(stations, (std::vector<std::string>{"A", "B", "C", "B"}));
+    EXPECT_EQ(timetable.Header, (TimetableHeader{"B", "2025", "01.02.2024", "Inny", ""}));
+    EXPECT_EQ(timetable.Trains.size(), 2u);
+
+    stations = {"kept"};
+    EXPECT_THROW(ReadTimetable(bytes + "short line\r\n", ReadOptions{&stations}), TimetableFormatError);
+    EXPECT_EQ(stations, std::vector<std::string>{"kept"});
+}
+
+// A document read from a file keeps room for trains to be added: the first trains an author
+// adds right after opening it stay where the others are, instead of every record moving into
+// new memory (0.6 s at 100 000 trains).
+TEST(Reader, ReadTrainsKeepRoomForTrainsAdded) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += ExampleLine() + "\r\n";
+    Timetable timetable = ReadTimetable(bytes);
+    TrainVector& trains = timetable.Trains;
+    ASSERT_EQ(trains.size(), 1000u);
+    const TTrain* const records = trains.data();
+    for (int added = 0; added < 50; ++added)
+        InsertTrain(trains, 500, trains.front());
+    EXPECT_EQ(trains.data(), records) << "the records moved";
+}
+
+long PeakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Short lines are refused at the first one, and the room made for the trains is bounded by what
+// the bytes can hold (2 MiB of such lines would otherwise ask for over a gigabyte of records).
+TEST(Reader, ShortLinesAreRefusedWithoutRoomForEveryLine) {
+    std::string bytes;
+    for (int i = 0; i < 1 << 20; ++i)
+        bytes += "a\n";
+    const long peakBefore = PeakKiB();
+    try {
+        ReadTimetable(bytes);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "List index out of bounds (1)");
+    }
+    EXPECT_LT(PeakKiB() - peakBefore, 256 * 1024) << "KiB more at the peak";
+}
+
 TEST(Reader, MalformedLinesRefuseTheFile) {
     std::vector<std::string> twoBad = ExampleTokens();
     twoBad[11] = "x";
@@ -200,13 +259,11 @@ TEST(Reader, MalformedLineIsNamedByItsNumber) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Text.substr(0, 40));
-        for (const size_t pieces : {1, 3}) {
-            try {
-                ReadTimetable(row.Text, ReadOptions{0, pieces});
-                ADD_FAILURE() << "no error";
-            } catch (const TimetableFormatError& error) {
-                EXPECT_EQ(error.Line(), row.Line) << pieces << " pieces";
-            }
+        try {
+            ReadTimetable(row.Text);
+            ADD_FAILURE() << "no error";
+        } catch (const TimetableFormatError& error) {
+            EXPECT_EQ(error.Line(), row.Line);
         }
     }
 }
