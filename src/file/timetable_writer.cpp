@@ -4,11 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -17,7 +14,6 @@
 
 #include "file/atomic_file.h"
 #include "file/fresh_pages.h"
-#include "file/parallel_pieces.h"
 #include "file/tokens.h"
 #include "model/header_fields.h"
 #include "model/text.h"
@@ -233,24 +229,12 @@ class PieceBuffer {
     size_t present_ = 0; // the bytes from the start already made present
 };
 
-// A train's record is 656 bytes, read in the order of the line's tokens and not of its bytes: the
-// processor would wait for memory at every few fields. The records a few trains ahead are
-// asked for while a line is written.
-constexpr size_t kAhead = 4;
-
-void FetchTrain(const TTrain& train) {
-    const char* const bytes = reinterpret_cast<const char*>(&train);
-    for (size_t at = 0; at < sizeof(TTrain); at += 64)
-        __builtin_prefetch(bytes + at);
-}
-
 // Writes the lines of the trains from `begin` to `end` at the start of the buffer; returns
 // them. Throws at the first line that would not read back.
 std::string_view BuildTrainLines(const TrainVector& trains, size_t begin, size_t end, PieceBuffer& buffer) {
     size_t used = 0;
     char* bytes = nullptr;
     for (size_t i = begin; i < end; ++i) {
-        if (i + kAhead < end) FetchTrain(trains[i + kAhead]);
         const TTrain& train = trains[i];
         bytes = buffer.Make(used + LineRoom(train), used);
         bool risky = false;
@@ -263,95 +247,20 @@ std::string_view BuildTrainLines(const TrainVector& trains, size_t begin, size_t
     return std::string_view(bytes, used);
 }
 
-// Trains per piece of the file: about 250 KB of lines. The pieces in flight are few and their
-// buffers are reused, so that writing a million trains touches a few megabytes of fresh memory
-// and not the size of the file twice over (fresh memory is the costliest part of a large save).
+// Trains per piece of the file: about 250 KB of lines. The one buffer is reused from piece to
+// piece, so that writing a million trains never holds the whole file in memory.
 constexpr size_t kTrainsPerPiece = 1024;
 // Room made for a piece at once, far more than its lines usually take: a buffer grown line by
 // line would be copied into fresh memory again and again. Room never written costs nothing.
 constexpr size_t kPieceRoom = kTrainsPerPiece * 1024;
 
-// Hands the train lines to `sink` in file order, a piece at a time, built on the calling thread
-// and on the helper threads of RunPieces. Whichever thread finishes the piece that is next in
-// the file hands it over, with those after it already built: no thread waits to be woken for
-// that, which on a busy machine can take longer than building the piece. Throws what the first
-// failing piece in file order threw, so that the first line that would not read back is the one
-// named, and passes on what the sink throws; in both cases no further piece is built or handed
-// over.
+// Hands the train lines to `sink` in file order, a piece at a time, each built in the one
+// buffer. Throws at the first line that would not read back, and passes on what the sink throws.
 void StreamTrainLines(const TrainVector& trains, const ContentSink& sink) {
-    const size_t pieces = (trains.size() + kTrainsPerPiece - 1) / kTrainsPerPiece;
-    const auto build = [&](size_t k, PieceBuffer& buffer) {
-        return BuildTrainLines(trains, k * kTrainsPerPiece,
-                               std::min(trains.size(), (k + 1) * kTrainsPerPiece), buffer);
-    };
-    const size_t threadCount = std::min(pieces, ProcessorPieces());
-    if (threadCount <= 1) {
-        PieceBuffer buffer;
-        buffer.Reserve(kPieceRoom);
-        for (size_t k = 0; k < pieces; ++k)
-            sink(build(k, buffer));
-        return;
-    }
-
-    // Piece k is built in slot k % slots.size(), once the piece held there before is handed over.
-    struct Slot {
-        PieceBuffer Buffer;
-        std::string_view Lines;
-        std::exception_ptr Error;
-        size_t Built = SIZE_MAX; // the piece the slot holds
-    };
-    std::vector<Slot> slots(std::min(pieces, 2 * threadCount));
-    for (Slot& slot : slots)
-        slot.Buffer.Reserve(kPieceRoom);
-    std::mutex mutex;
-    std::condition_variable changed;
-    size_t next = 0;      // the next piece to build
-    size_t handed = 0;    // pieces handed to the sink
-    bool handing = false; // a thread is handing pieces over
-    std::exception_ptr failure;
-    const auto work = [&] {
-        std::unique_lock lock(mutex);
-        while (handed < pieces && !failure) {
-            Slot& due = slots[handed % slots.size()];
-            if (!handing && due.Built == handed) {
-                handing = true;
-                lock.unlock();
-                std::exception_ptr error = due.Error;
-                if (!error) {
-                    try {
-                        sink(due.Lines);
-                    } catch (...) {
-                        error = std::current_exception();
-                    }
-                }
-                lock.lock();
-                handing = false;
-                if (error) {
-                    failure = error;
-                } else {
-                    ++handed;
-                }
-                changed.notify_all();
-            } else if (next < pieces && next < handed + slots.size()) {
-                const size_t k = next++;
-                Slot& slot = slots[k % slots.size()];
-                lock.unlock();
-                try {
-                    slot.Lines = build(k, slot.Buffer);
-                } catch (...) {
-                    slot.Error = std::current_exception();
-                }
-                lock.lock();
-                slot.Built = k;
-                changed.notify_all();
-            } else {
-                changed.wait(lock);
-            }
-        }
-    };
-    // Each thread works until every piece is handed over; one that comes late finds nothing to do.
-    RunPieces(threadCount, [&](size_t) { work(); });
-    if (failure) std::rethrow_exception(failure);
+    PieceBuffer buffer;
+    buffer.Reserve(kPieceRoom);
+    for (size_t begin = 0; begin < trains.size(); begin += kTrainsPerPiece)
+        sink(BuildTrainLines(trains, begin, std::min(trains.size(), begin + kTrainsPerPiece), buffer));
 }
 
 // The header line, then the train lines.

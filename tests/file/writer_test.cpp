@@ -218,12 +218,12 @@ TEST_F(WriterFile, RefusalLeavesTheFormerFile) {
     EXPECT_EQ(LoadTimetableFile(file), timetable);
 }
 
-// Thousands of trains are built in stretches on several threads: the bytes are those of the
-// lines one after another, and the first line in file order that would not read back is the one
-// named, with the former file left whole.
-TEST_F(WriterFile, LargeTimetableInStretches) {
+// Thousands of trains are written in pieces of lines: the bytes are those of the lines one after
+// another, and the first line in file order that would not read back is the one named, with the
+// former file left whole.
+TEST_F(WriterFile, LargeTimetableInPieces) {
     Timetable timetable;
-    for (int i = 0; i < 20000; ++i) { // several stretches, one a thread
+    for (int i = 0; i < 20000; ++i) { // many pieces
         TTrain& train = timetable.Trains.emplace_back(StartUpTrain());
         train.Number = std::to_string(10000 + i);
         train.TrainName = i % 7 == 0 ? "" : "Orze\xB3 " + std::to_string(i);
