@@ -1,11 +1,11 @@
 // The train record and the timetable document: plain data, held by value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "model/train_storage.h"
 #include "model/train_text.h"
 
 namespace roz {
@@ -63,7 +63,15 @@ struct TTrain {
 };
 
 // The list every document, change and copy of trains is held in.
-using TrainVector = StoredVector<TTrain>;
+using TrainVector = std::vector<TTrain>;
+
+// How many records a list read from a file reserves for `count` trains: some room beyond them,
+// so that the first trains an author adds after opening a file move no record. Without it the
+// first "Dodaj" in 100 000 trains moved them all into new memory (0.6 s). Room never used is
+// never written, so no page of it is made present.
+inline size_t WithRoomToAdd(size_t count) noexcept {
+    return count + count / 16 + 64;
+}
 
 // The five header values. Defaults are the editor's start-up texts.
 struct TimetableHeader {
