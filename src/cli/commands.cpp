@@ -2,16 +2,11 @@
 #include "cli/commands.h"
 
 #include <algorithm>
-#include <array>
-#include <climits>
-#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
-
-#include <malloc.h>
 
 #include "chart/line_track_conflicts.h"
 #include "cli/modules.h"
@@ -19,7 +14,6 @@
 #include "cli/report.h"
 #include "cli/user_locale.h"
 #include "file/checks.h"
-#include "file/fresh_pages.h"
 #include "file/timetable_diff.h"
 #include "file/timetable_reader.h"
 #include "file/timetable_writer.h"
@@ -31,37 +25,10 @@
 namespace roz::cli {
 namespace {
 
-// roz ends as soon as a command is done: the timetables it read stay until then and go back with
-// the whole process, instead of being freed string by string (tens of strings a train). Only the
-// latest in each place is kept, so that a run over many files holds one timetable at a time.
-const Timetable& KeptUntilExit(Timetable timetable, std::size_t place = 0) {
-    static auto* const kept = new std::array<std::optional<Timetable>, 2>;
-    return kept->at(place).emplace(std::move(timetable));
-}
-
 // The kinds of the JSON form's objects.
 constexpr const char* kWarningKind = "warning";
 constexpr const char* kStationTrackKind = "station-track";
 constexpr const char* kLineTrackKind = "line-track";
-
-// What a command builds after reading (warnings and their texts, the chart's runs) comes from the
-// heap in small pieces, and a fresh process gets each new page of it by a page fault, which on a
-// virtual machine costs more than the work done in the page. The heap is grown at once by about
-// what the command takes for each train, its pages made present in one call, and kept: what is
-// freed stays with the process, which ends soon.
-void MakeHeapPresent(std::size_t trains, std::size_t bytesPerTrain) {
-    // Larger blocks would come from a mapping of their own, not from the heap.
-    constexpr std::size_t kMost = 16 << 20;
-    constexpr std::size_t kFewest = 64 << 10;
-    const std::size_t bytes = std::min(trains * bytesPerTrain, kMost);
-    if (bytes < kFewest) return; // a few faults cost less
-    ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(2 * bytes));
-    if (void* room = std::malloc(bytes)) {
-        MakePagesPresent(room, bytes);
-        std::free(room);
-    }
-}
 
 // A warning or a conflict, and what the JSON form calls it.
 struct Finding {
@@ -125,16 +92,14 @@ void AddFindings(JsonArray& array, const std::string& label, const TrainVector& 
 // Runs `find` on every file and prints what it found, each line after the file's name, or as
 // JSON: 1 when any file gave a line, 2 when any file failed.
 template <class Find>
-int RunOverFiles(const Options& options, const std::optional<std::string>& route, std::size_t heapPerTrain,
-                 Find find) {
+int RunOverFiles(const Options& options, const std::optional<std::string>& route, Find find) {
     Report report(options);
     int worst = kExitSuccess;
     for (std::size_t i = 0; i < options.files.size(); ++i) {
         const std::string label = LabelOf(options, i);
         try {
             std::vector<std::string> stations;
-            const Timetable& timetable = KeptUntilExit(LoadNamed(options.files[i], &stations));
-            MakeHeapPresent(timetable.Trains.size(), heapPerTrain);
+            const Timetable timetable = LoadNamed(options.files[i], &stations);
             std::vector<Finding> findings = find(timetable, RouteDefinitionFor(route, stations));
             if (!findings.empty()) worst = std::max(worst, kExitWarnings);
             if (report.Json()) {
@@ -161,10 +126,6 @@ int RunOverFiles(const Options& options, const std::optional<std::string>& route
     return worst;
 }
 
-// About what the commands take from the heap for each train of a timetable of a thousand.
-constexpr std::size_t kCheckHeapPerTrain = 128;
-constexpr std::size_t kConflictsHeapPerTrain = 512;
-
 const char* ChangeKindName(ChangeKind kind) {
     switch (kind) {
     case ChangeKind::Header:
@@ -187,7 +148,7 @@ const char* ChangeKindName(ChangeKind kind) {
 
 int RunCheck(const Options& options) {
     // The separator shows only in warnings, so a clean file never asks the locale for it.
-    return RunOverFiles(options, EncodedRoute(options), kCheckHeapPerTrain,
+    return RunOverFiles(options, EncodedRoute(options),
                         [](const Timetable& timetable, const std::string& route) {
                             std::vector<Warning> warnings = CheckTimetableWarnings(timetable, route, '.');
                             if (!warnings.empty()) {
@@ -200,23 +161,23 @@ int RunCheck(const Options& options) {
 }
 
 int RunConflicts(const Options& options) {
-    return RunOverFiles(options, DrawableRoute(options), kConflictsHeapPerTrain,
-                        [](const Timetable& timetable, const std::string& route) {
-                            std::vector<Finding> findings =
-                                Findings(StationTrackConflictWarnings(timetable.Trains), kStationTrackKind);
-                            for (Finding& line :
-                                 Findings(LineTrackConflictWarnings(timetable.Trains, route), kLineTrackKind))
-                                findings.push_back(std::move(line));
-                            return findings;
-                        });
+    return RunOverFiles(
+        options, DrawableRoute(options), [](const Timetable& timetable, const std::string& route) {
+            std::vector<Finding> findings =
+                Findings(StationTrackConflictWarnings(timetable.Trains), kStationTrackKind);
+            for (Finding& line : Findings(LineTrackConflictWarnings(timetable.Trains, route), kLineTrackKind))
+                findings.push_back(std::move(line));
+            return findings;
+        });
 }
 
 int RunList(const Options& options) {
     Report report(options);
     const std::string label = LabelOf(options, 0);
-    const Timetable* timetable = nullptr;
+    Timetable loaded;
+    const Timetable* timetable = &loaded;
     try {
-        timetable = &KeptUntilExit(LoadNamed(options.files.front()));
+        loaded = LoadNamed(options.files.front());
     } catch (const std::exception& error) {
         report.FileError(label, error);
         report.Finish();
@@ -249,11 +210,12 @@ int RunList(const Options& options) {
 int RunDiff(const Options& options) {
     // git difftool names a file that is new or deleted on one side /dev/null: an empty text.
     Report report(options);
-    const Timetable* versions[2] = {};
+    Timetable loaded[2];
+    const Timetable* versions[2] = {&loaded[0], &loaded[1]};
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string& name = options.files[i];
         try {
-            versions[i] = &KeptUntilExit(name == "/dev/null" ? ReadTimetable({}) : LoadNamed(name), i);
+            loaded[i] = name == "/dev/null" ? ReadTimetable({}) : LoadNamed(name);
         } catch (const std::exception& error) {
             report.FileError(LabelOf(options, i), error);
             report.Finish();
@@ -292,9 +254,10 @@ int RunDiff(const Options& options) {
 }
 
 int RunResave(const Options& options) {
-    const Timetable* timetable = nullptr;
+    Timetable loaded;
+    const Timetable* timetable = &loaded;
     try {
-        timetable = &KeptUntilExit(LoadNamed(options.files[0]));
+        loaded = LoadNamed(options.files[0]);
     } catch (const std::exception& error) {
         Report(options).FileError(LabelOf(options, 0), error);
         return kExitError;

@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "file/atomic_file.h"
-#include "file/fresh_pages.h"
 #include "model/cp1250.h"
 #include "model/text.h"
 
@@ -198,10 +197,6 @@ void AppendFieldsLine(std::string& line, std::span<const std::string> fields) {
 
 void PrintFieldsLine(std::string_view prefix, std::span<const std::string> fields) {
     if (gOutputGone) return; // nobody reads what is left
-    // Lines of fields come by the thousand: the output's buffer is made present at the first,
-    // in one call instead of a page fault at each of its pages.
-    static const bool present = (MakePagesPresent(gOutputBuffer, sizeof gOutputBuffer), true);
-    (void)present;
     // One buffer for every line of a run, never cleared: only what is written is ever touched.
     static std::unique_ptr<char[]> buffer;
     static std::size_t room = 0;

@@ -1,7 +1,6 @@
 // Reading whole files and writing them atomically (POSIX), with Polish error texts.
 #include "file/atomic_file.h"
 
-#include "file/fresh_pages.h"
 #include "model/cp1250.h"
 
 #include <algorithm>
@@ -588,11 +587,9 @@ void AppendRest(int fd, const fs::path& path, std::string& bytes) {
 // The file opened, read as ReadWholeFile does.
 std::string ReadOpenFile(const fs::path& path, int fd, const struct stat& info) {
     // Read into room of exactly the file's size: growing the text as it fills would double
-    // its room at the end, and a file of gigabytes would need twice its size in memory. The
-    // room is fresh memory, made present in one go before it is filled.
+    // its room at the end, and a file of gigabytes would need twice its size in memory.
     std::string bytes;
     bytes.reserve(static_cast<size_t>(info.st_size));
-    MakePagesPresent(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t filled = 0;
     while (filled < bytes.size()) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "file/atomic_file.h"
-#include "file/fresh_pages.h"
 #include "file/tokens.h"
 #include "model/header_fields.h"
 #include "model/text.h"
@@ -188,16 +187,14 @@ void CheckTrain(const TTrain& train, size_t index) {
 }
 
 // Room for the bytes of a piece, made once for many pieces and never cleared: only what is
-// written is ever touched. The pages about to be written are made present a stretch at a time,
-// ahead of the lines, and not by a fault at each.
+// written is ever touched.
 class PieceBuffer {
   public:
-    // Room for `room` bytes, none of them present yet: a piece usually takes a fraction of the
-    // room made for it, and the pages it never reaches are never touched.
+    // Room for `room` bytes: a piece usually takes a fraction of the room made for it, and the
+    // pages it never reaches are never touched.
     void Reserve(size_t room) {
         bytes_ = std::make_unique_for_overwrite<char[]>(room);
         room_ = room;
-        present_ = 0;
     }
 
     // Room for `size` bytes from the start, the first `keep` bytes kept.
@@ -206,27 +203,14 @@ class PieceBuffer {
             room_ = std::max(size, 2 * room_);
             const std::unique_ptr<char[]> former =
                 std::exchange(bytes_, std::make_unique_for_overwrite<char[]>(room_));
-            present_ = 0;
-            Present(size);
             if (keep > 0) std::memcpy(bytes_.get(), former.get(), keep);
-        } else if (size > present_) {
-            Present(size);
         }
         return bytes_.get();
     }
 
   private:
-    static constexpr size_t kStretch = 64 * 1024;
-
-    void Present(size_t size) {
-        const size_t end = std::min(room_, std::max(size, present_) + kStretch);
-        MakePagesPresent(bytes_.get() + present_, end - present_);
-        present_ = end;
-    }
-
     std::unique_ptr<char[]> bytes_;
     size_t room_ = 0;
-    size_t present_ = 0; // the bytes from the start already made present
 };
 
 // Writes the lines of the trains from `begin` to `end` at the start of the buffer; returns
