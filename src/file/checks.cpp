@@ -9,22 +9,19 @@
 // stages read instead of the trains. The warnings still come out check by check.
 #include "file/checks.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <new>
 #include <optional>
-#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "file/flat_table.h"
 #include "file/tokens.h"
+#include "file/trains_ahead.h"
 #include "model/numbers.h"
 #include "model/text.h"
 
@@ -54,97 +51,6 @@ uint64_t Hash(std::string_view text) {
 void Prefetch(const void* at) {
     __builtin_prefetch(at);
 }
-
-// The mappings of large tables, kept for the next check: memory fresh from the system is
-// cleared by it page by page at first touch, which at 100 000 trains took a tenth of the checks'
-// time; clearing a kept mapping ourselves, or not at all where nothing is read before it is
-// written, costs far less. The two most recent mappings of at most kMaxKept bytes are kept.
-class KeptMappings {
-  public:
-    static constexpr size_t kMaxKept = size_t{64} << 20;
-
-    // A kept mapping of exactly this many bytes, or none.
-    static void* Take(size_t bytes) {
-        const std::lock_guard lock(mutex_);
-        for (Mapping& kept : kept_)
-            if (kept.At && kept.Bytes == bytes) return std::exchange(kept.At, nullptr);
-        return nullptr;
-    }
-
-    // Keeps the mapping in place of the older of the two; what is not kept is unmapped.
-    static void Give(void* at, size_t bytes) {
-        Mapping out{at, bytes};
-        if (bytes <= kMaxKept) {
-            const std::lock_guard lock(mutex_);
-            Mapping& slot = !kept_[0].At ? kept_[0] : !kept_[1].At ? kept_[1] : kept_[next_];
-            next_ = 1 - next_;
-            std::swap(out, slot);
-        }
-        if (out.At) ::munmap(out.At, out.Bytes);
-    }
-
-  private:
-    struct Mapping {
-        void* At;
-        size_t Bytes;
-    };
-    static inline std::mutex mutex_;
-    static inline std::array<Mapping, 2> kept_{};
-    static inline size_t next_ = 0;
-};
-
-// A table of `count` items of a trivial type, zeroed unless it is `Unset` (for a table whose
-// items are each written before they are read). A large one is mapped in 2 MiB pages: fresh
-// memory comes from the system one 4 KiB page at a time, each costly on first touch, and at a
-// million trains those first touches cost more than the checks themselves.
-enum class Fill { Zeroed, Unset };
-template <class T> class FlatTable {
-  public:
-    explicit FlatTable(size_t count, Fill fill = Fill::Zeroed) {
-        static_assert(std::is_trivial_v<T>);
-        const size_t bytes = std::max<size_t>(count, 1) * sizeof(T);
-        if (bytes < kLarge) {
-            items_ = static_cast<T*>(fill == Fill::Zeroed ? std::calloc(std::max<size_t>(count, 1), sizeof(T))
-                                                          : std::malloc(bytes));
-            if (!items_) throw std::bad_alloc();
-            return;
-        }
-        mapped_ = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        if (void* kept = KeptMappings::Take(mapped_)) {
-            items_ = static_cast<T*>(kept);
-            if (fill == Fill::Zeroed) std::memset(kept, 0, bytes);
-            return;
-        }
-        // Mapped with room to start on a 2 MiB boundary; the ends are given back.
-        void* at =
-            ::mmap(nullptr, mapped_ + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (at == MAP_FAILED) throw std::bad_alloc();
-        const auto start = reinterpret_cast<uintptr_t>(at);
-        const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-        if (aligned > start) ::munmap(at, aligned - start);
-        if (const uintptr_t end = aligned + mapped_; end < start + mapped_ + kHugePage)
-            ::munmap(reinterpret_cast<void*>(end), start + mapped_ + kHugePage - end);
-        items_ = reinterpret_cast<T*>(aligned);
-        ::madvise(items_, mapped_, MADV_HUGEPAGE); // only a hint: 4 KiB pages work too
-    }
-    ~FlatTable() {
-        if (mapped_ > 0)
-            KeptMappings::Give(items_, mapped_);
-        else
-            std::free(items_);
-    }
-    FlatTable(const FlatTable&) = delete;
-    FlatTable& operator=(const FlatTable&) = delete;
-
-    T& operator[](size_t i) { return items_[i]; }
-    const T& operator[](size_t i) const { return items_[i]; }
-
-  private:
-    static constexpr size_t kHugePage = size_t{2} << 20;
-    static constexpr size_t kLarge = kHugePage;
-    T* items_ = nullptr;
-    size_t mapped_ = 0;
-};
 
 // Running time in whole minutes from one valid time to another, a run over midnight included.
 std::optional<int32_t> RunningTime(std::optional<double> start, std::optional<double> end) {
@@ -333,15 +239,15 @@ class Survey {
 
     void Run() {
         const size_t n = trains_.size();
-        // Each train's record is asked for three blocks before it is checked, the text of its
-        // consist two blocks before (and read one block before), the slot of its number
-        // kAhead / 2 trains before.
+        // The records and consists ahead are asked for by TrainsAhead, the slot of a train's
+        // number kAhead / 2 trains before it is checked: at a million trains the index is far
+        // larger than the caches (the checks took 562 ms without it instead of 231 ms).
         std::array<uint64_t, kAhead> hashes{};
         for (size_t i = 0; i < n && i < kAhead / 2; ++i)
             hashes[i % kAhead] = Hash(trains_[i].Number);
+        const TrainsAhead ahead(trains_);
         for (size_t i = 0; i < n; ++i) {
-            if (i % kBlock == 0) FetchConsistsAhead(i);
-            if (const size_t a = i + 3 * kBlock; a < n) FetchRecord(trains_[a]);
+            ahead.Reach(i);
             if (const size_t b = i + kAhead / 2; b < n) {
                 hashes[b % kAhead] = Hash(trains_[b].Number);
                 Prefetch(numbers_.SlotOf(hashes[b % kAhead]));
@@ -360,33 +266,6 @@ class Survey {
 
   private:
     static constexpr size_t kAhead = 8;
-    static constexpr size_t kBlock = 16;
-
-    // Every line of the record, not only those of the fields the checks read: the memory
-    // delivers a record read whole in one stream faster than its scattered lines (at 100 000
-    // trains the checks took a fifth less time).
-    static void FetchRecord(const TTrain& t) {
-        const auto start = reinterpret_cast<uintptr_t>(&t);
-        for (uintptr_t line = start & ~uintptr_t{63}; line < start + sizeof(TTrain); line += 64)
-            Prefetch(reinterpret_cast<const void*>(line));
-    }
-
-    // A consist too long to be held in its record lies anywhere in the heap; at a million trains
-    // nearly each is on a page whose address the processor must look up first, and a prefetch
-    // of such a page hides little of the wait. Reading the first bytes of the next block's
-    // consists together, at the start of a block, lets those waits overlap instead of queueing
-    // one per train. Where the pages are known, the block after is asked for here, so that
-    // its reads find the texts in the cache; the records that point to them came a block
-    // before.
-    void FetchConsistsAhead(size_t start) const {
-        const size_t n = trains_.size();
-        unsigned sum = 0;
-        for (size_t j = start == 0 ? 0 : start + kBlock; j < std::min(n, start + 2 * kBlock); ++j)
-            sum += static_cast<unsigned char>(*trains_[j].Consist.data());
-        asm volatile("" : : "r"(sum)); // the reads are kept for their effect on the caches
-        for (size_t j = start + 2 * kBlock; j < std::min(n, start + 3 * kBlock); ++j)
-            Prefetch(trains_[j].Consist.data());
-    }
 
     void Train(size_t i, uint64_t numberHash) {
         const TTrain& t = trains_[i];
