@@ -102,11 +102,7 @@ const TrainText& DepartureOrArrival(const TTrain& train) {
 class ChartPosts {
   public:
     explicit ChartPosts(std::string_view definition) {
-        // Appended piece by piece: GCC 12 at -O3 reports "," + a temporary string as an
-        // overlapping copy (-Wrestrict) that cannot happen.
-        route_ += ',';
-        route_ += FoldPolish(definition);
-        route_ += ',';
+        route_ = "," + FoldPolish(definition) + ",";
         for (char& c : route_)
             if (c == ';') c = ',';
         const std::string_view route = route_;

@@ -7,28 +7,24 @@ namespace roz {
 
 const TTrain& StartUpTrain() {
     static const TTrain train = [] {
-        // Assigned as string literals ("0"s moves a string in): GCC 12 at -O3 reports the
-        // assignment of a one-character C string as an overlapping copy of 2^63 bytes
-        // (-Wrestrict), which breaks a Release build with warnings as errors.
-        using namespace std::string_literals;
         TTrain start;
-        start.Category = "ROPJr"s;
+        start.Category = "ROPJr";
         start.TrainType = "Sta\xb3"
                           "ego kursowania"; // "Stałego kursowania" in code page 1250
-        start.TimetableKind = "Roczny"s;
-        start.OutOfGaugeChance = "0"s;
-        start.DangerousGoodsChance = "0"s;
-        start.LineTracks = "1"s;
-        start.DispatchDays = "1-5"s;
-        start.RunningDaysCode = "D"s;
-        start.StopType = "ph"s;
-        start.ArrivalChance = "100"s;
-        start.EarlyChance = "2"s;
-        start.DelayChance = "10"s;
-        start.MaxEarly = "5"s;
-        start.MaxDelay = "120"s;
+        start.TimetableKind = "Roczny";
+        start.OutOfGaugeChance = "0";
+        start.DangerousGoodsChance = "0";
+        start.LineTracks = "1";
+        start.DispatchDays = "1-5";
+        start.RunningDaysCode = "D";
+        start.StopType = "ph";
+        start.ArrivalChance = "100";
+        start.EarlyChance = "2";
+        start.DelayChance = "10";
+        start.MaxEarly = "5";
+        start.MaxDelay = "120";
         start.ChartCategory = 4; // "osobowy"
-        start.Consist = "EN57,13,2"s;
+        start.Consist = "EN57,13,2";
         return start;
     }();
     return train;

@@ -72,9 +72,7 @@ std::string FirstDifference(const QImage& a, const QImage& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
-                // Not "(" + a temporary string: GCC 12 at -O3 reports it as an overlapping copy
-                // (-Wrestrict) that cannot happen.
-                return std::to_string(x).insert(0, 1, '(') + ", " + std::to_string(y) + ")";
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
     return {};
 }
 

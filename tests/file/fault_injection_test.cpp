@@ -64,10 +64,7 @@ const std::vector<Writer>& Writers() {
          [](const fs::path& path) {
              RouteDefinitions routes;
              for (int i = 0; i < 5000; ++i) // about 100 KB
-                 // Not "S" + a temporary string: GCC 12 at -O3 reports it as an overlapping copy
-                 // (-Wrestrict) that cannot happen.
-                 routes.Entries.push_back(
-                     {std::to_string(i).insert(0, 1, 'S'), std::string("Tw,3;Xy,") += std::to_string(i)});
+                 routes.Entries.push_back({"S" + std::to_string(i), "Tw,3;Xy," + std::to_string(i)});
              SaveRouteDefinitions(routes, path, "Ab", "Tw,3;Xy,7");
              return routes.RouteFileWritable ? std::string() : std::string("(silent failure)");
          }},

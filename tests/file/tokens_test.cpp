@@ -186,14 +186,10 @@ TEST(Tokens, TrainWithDistinctFieldsReadsBackWhole) {
         ++n;
         switch (entry.Kind) {
         case TokenKind::Text:
-            // Appended piece by piece, and "7" below moved in as a string: GCC 12 at -O3 reports
-            // "t" + a temporary string and the assignment of a short C string as overlapping
-            // copies (-Wrestrict) that cannot happen.
-            train.*entry.Text = 't';
-            (train.*entry.Text += std::to_string(n)) += " x";
+            train.*entry.Text = "t" + std::to_string(n) + " x";
             break;
         case TokenKind::MaxEarly:
-            train.*entry.Text = std::string("7");
+            train.*entry.Text = "7";
             break;
         case TokenKind::Bool:
             train.*entry.Flag = true;

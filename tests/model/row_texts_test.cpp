@@ -119,7 +119,7 @@ TEST(TrainRowTexts, FillsEveryColumnFromTheRecord) {
     train.Number = "12345";
     train.PrevStationDeparture = "7:01";
     train.Arrival = "7:05";
-    train.StationTrack = std::string("2"); // moved in: GCC 12 at -O3 reports a false -Wrestrict
+    train.StationTrack = "2";
     train.Departure = "07:06";
     train.NextStationArrival = "7:12";
     train.RelationFrom = "Katowice";
