@@ -37,7 +37,7 @@ Timetable LoadNamed(const std::string& name, std::vector<std::string>* headerSta
     ReadOptions options;
     options.HeaderStations = headerStations;
     if (name == "-") return ReadTimetable(ReadStandardInput(), options);
-    return ReadTimetable(ReadFileBytes(ToPath(name)).View(), options);
+    return ReadTimetable(ReadWholeFile(ToPath(name)), options);
 }
 
 std::string LabelOf(const Options& options, std::size_t index) {
