@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/edit_options.h"
+
 namespace roz::cli {
 
-enum class Command { Check, Conflicts, List, Chart, Tracks, Resave, Diff };
+enum class Command { Check, Conflicts, List, Chart, Tracks, Resave, Diff, Shift, Series };
 
 struct Options {
     std::optional<Command> command; // none only for "roz --help"
@@ -24,6 +26,7 @@ struct Options {
     std::optional<std::string> pages;  // --pages as given
     std::vector<std::string> labels;   // --label, in order: the first names the first file
     std::vector<std::string> files;    // "-" is standard input
+    EditOptions Edit;                  // shift and series
 };
 
 // A command line that cannot be run; what() is UTF-8 Polish text for the user.

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -1066,7 +1067,7 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
         {{},
          2,
          u""_s,
-         u"Podaj komendę: check, conflicts, list, chart, tracks, resave lub diff.\nPomoc: roz --help\n"_s},
+         u"Podaj komendę: check, conflicts, list, chart, tracks, resave, diff, shift lub series.\nPomoc: roz --help\n"_s},
         {{u"conflicts"_s, u"--help"_s},
          0,
          u"Użycie: roz conflicts [--route DEFINICJA] [--unsorted] [--format json] [--label NAZWA]... PLIK..."_s,
@@ -1157,6 +1158,211 @@ TEST_F(Roz, CommandLineMistakesAndHelp) {
             EXPECT_TRUE(result.out.startsWith(c.outStart)) << result.out.toStdString();
         EXPECT_EQ(result.err, c.err);
     }
+}
+
+// The trains of a .roz file as the tokens of their lines (the header line left out).
+std::vector<QList<QByteArray>> TrainTokens(const QByteArray& bytes) {
+    std::vector<QList<QByteArray>> trains;
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty()) trains.push_back(lines[i].chopped(1).split(' '));
+    return trains;
+}
+
+// The tokens of the number and of the five times: FromPostDeparture, Departure,
+// PrevStationDeparture, Arrival, NextStationArrival.
+constexpr int kNumberAndTimes[] = {10, 3, 18, 30, 31, 33};
+
+QByteArray NumberAndTimes(const QList<QByteArray>& tokens) {
+    QList<QByteArray> picked;
+    for (const int at : kNumberAndTimes)
+        picked.push_back(tokens.value(at));
+    return picked.join(' ');
+}
+
+QList<QByteArray> WithoutNumberAndTimes(QList<QByteArray> tokens) {
+    for (const int at : kNumberAndTimes)
+        if (at < tokens.size()) tokens[at].clear();
+    return tokens;
+}
+
+// series.roz: 101 (times across midnight, with seconds), 0203 (leading zeros, an arrival "7.05"
+// that is no time), "IC 5" (no integer) and 101 again.
+TEST_F(Roz, ShiftAndSeriesMoveTimesAndCopyTrainsAsTheEditorDoes) {
+    const QString input = Fixture(u"series.roz"_s);
+    const std::vector<QList<QByteArray>> source = TrainTokens(ReadBytes(input));
+    ASSERT_EQ(source.size(), 4u);
+    const struct {
+        QStringList arguments; // the input file and -o are added
+        // Each train of the output: the source train it comes from and its number and times.
+        std::vector<std::pair<int, QByteArray>> trains;
+    } cases[] = {
+        {{u"shift"_s, u"--minutes"_s, u"10"_s},
+         {{0, "101 23:50 0:05:30 23:55 0:00:15 0:13"},
+          {1, "0203 none 07:15 none 7.05 07:22"},
+          {2, "IC_5 none 12:10 none 12:08 none"},
+          {3, "101 none 8:10 none 8:08 none"}}},
+        {{u"shift"_s, u"--minutes"_s, u"-30"_s, u"--trains"_s, u"0203,101"_s},
+         {{0, "101 23:10 23:25:30 23:15 23:20:15 23:33"},
+          {1, "0203 none 06:35 none 7.05 06:42"},
+          {2, "IC_5 none 12:00 none 11:58 none"},
+          {3, "101 none 7:30 none 7:28 none"}}},
+        {{u"shift"_s, u"--minutes=+1441"_s, u"--trains=IC 5"_s},
+         {{0, "101 23:40 23:55:30 23:45 23:50:15 0:03"},
+          {1, "0203 none 07:05 none 7.05 07:12"},
+          {2, "IC_5 none 12:01 none 11:59 none"},
+          {3, "101 none 8:00 none 7:58 none"}}},
+        {{u"series"_s, u"--train"_s, u"101"_s, u"--count"_s, u"2"_s, u"--every"_s, u"60"_s,
+          u"--number-step"_s, u"2"_s},
+         {{0, "101 23:40 23:55:30 23:45 23:50:15 0:03"},
+          {0, "103 0:40 0:55:30 0:45 0:50:15 1:03"},
+          {0, "105 1:40 1:55:30 1:45 1:50:15 2:03"},
+          {1, "0203 none 07:05 none 7.05 07:12"},
+          {2, "IC_5 none 12:00 none 11:58 none"},
+          {3, "101 none 8:00 none 7:58 none"}}},
+        {{u"series"_s, u"--train=0203"_s, u"--count=2"_s, u"--every=-15"_s, u"--number-step=-100"_s},
+         {{0, "101 23:40 23:55:30 23:45 23:50:15 0:03"},
+          {1, "0203 none 07:05 none 7.05 07:12"},
+          {1, "0103 none 06:50 none 7.05 06:57"},
+          {1, "0003 none 06:35 none 7.05 06:42"},
+          {2, "IC_5 none 12:00 none 11:58 none"},
+          {3, "101 none 8:00 none 7:58 none"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const QString output = Temp(u"wynik.roz"_s);
+        QFile::remove(output);
+        const Result result = Run(c.arguments + QStringList{input, u"-o"_s, output});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out, u""_s);
+        EXPECT_EQ(result.err, u""_s);
+        const QByteArray written = ReadBytes(output);
+        EXPECT_TRUE(written.startsWith("info Tw 06.01.2014 Anna_Nowak none\r\n"));
+        const std::vector<QList<QByteArray>> trains = TrainTokens(written);
+        ASSERT_EQ(trains.size(), c.trains.size());
+        for (size_t i = 0; i < trains.size(); ++i) {
+            EXPECT_EQ(NumberAndTimes(trains[i]), c.trains[i].second) << "train " << i;
+            // Every other token is the source train's, byte for byte.
+            EXPECT_EQ(WithoutNumberAndTimes(trains[i]), WithoutNumberAndTimes(source[c.trains[i].first]))
+                << "train " << i;
+        }
+    }
+
+    // A move by whole days writes the file as it was read.
+    const QString output = Temp(u"doby.roz"_s);
+    EXPECT_EQ(Run({u"shift"_s, input, u"--minutes"_s, u"-2880"_s, u"-o"_s, output}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(output), ReadBytes(input));
+
+    // "-" reads the timetable from standard input.
+    input_ = input;
+    const QString piped = Temp(u"z_wejścia.roz"_s);
+    EXPECT_EQ(Run({u"shift"_s, u"-"_s, u"--minutes"_s, u"10"_s, u"-o"_s, piped}).exitCode, 0);
+    EXPECT_EQ(NumberAndTimes(TrainTokens(ReadBytes(piped)).at(3)), "101 none 8:10 none 8:08 none");
+    input_.clear();
+
+    // -o may name the input itself: then, and only then, it is written over.
+    const QString own = Temp(u"własny.roz"_s);
+    ASSERT_TRUE(QFile::copy(input, own));
+    EXPECT_EQ(Run({u"shift"_s, own, u"--minutes"_s, u"10"_s, u"-o"_s, own}).exitCode, 0);
+    EXPECT_EQ(NumberAndTimes(TrainTokens(ReadBytes(own)).at(3)), "101 none 8:10 none 8:08 none");
+}
+
+TEST_F(Roz, ShiftAndSeriesRefuseBadArgumentsAndWriteNothing) {
+    const QString input = Fixture(u"series.roz"_s);
+    const QString help = u"\nPomoc: roz --help\n"_s;
+    const QString series = u"series"_s;
+    const QStringList fromTrain101 = {u"--train"_s, u"101"_s,           u"--every"_s,
+                                      u"60"_s,      u"--number-step"_s, u"2"_s};
+    const struct {
+        QStringList arguments; // IN and OUT stand for the input and the output file
+        QString err;
+    } cases[] = {
+        {{u"shift"_s, u"IN"_s, u"--minutes"_s, u"5.5"_s, u"-o"_s, u"OUT"_s},
+         u"Opcja --minutes wymaga liczby całkowitej (podano: 5.5)."_s + help},
+        {{u"shift"_s, u"IN"_s, u"--minutes"_s, u"2147483648"_s, u"-o"_s, u"OUT"_s},
+         u"Opcja --minutes wymaga liczby całkowitej (podano: 2147483648)."_s + help},
+        {{u"shift"_s, u"IN"_s, u"--minutes="_s, u"-o"_s, u"OUT"_s},
+         u"Opcja --minutes wymaga liczby całkowitej (podano: )."_s + help},
+        {{u"shift"_s, u"IN"_s, u"-o"_s, u"OUT"_s}, u"Komenda shift wymaga opcji --minutes N."_s + help},
+        {{u"shift"_s, u"IN"_s, u"--minutes"_s, u"5"_s}, u"Komenda shift wymaga opcji -o WYJŚCIE."_s + help},
+        {{u"shift"_s, u"IN"_s, u"IN"_s, u"--minutes"_s, u"5"_s, u"-o"_s, u"OUT"_s},
+         u"Komenda shift wymaga dokładnie jednego pliku."_s + help},
+        {{u"shift"_s, u"IN"_s, u"--minutes"_s, u"5"_s, u"--trains"_s, u"101,,0203"_s, u"-o"_s, u"OUT"_s},
+         u"Opcja --trains wymaga numerów pociągów rozdzielonych przecinkami (podano: 101,,0203)."_s + help},
+        {{u"shift"_s, u"IN"_s, u"--minutes"_s, u"5"_s, u"--train"_s, u"101"_s, u"-o"_s, u"OUT"_s},
+         u"Opcja --train nie dotyczy komendy shift."_s + help},
+        {{u"shift"_s, u"IN"_s, u"--minutes"_s, u"5"_s, u"--trains"_s, u"999"_s, u"-o"_s, u"OUT"_s},
+         u"IN: Brak pociągu o numerze „999”.\n"_s},
+        {{u"shift"_s, u"IN"_s, u"--minutes"_s, u"5"_s, u"--trains"_s, u"101,999,中,999,203"_s, u"-o"_s,
+          u"OUT"_s},
+         u"IN: Brak pociągów o numerach „999”, „中”, „203”.\n"_s},
+        {QStringList{series, u"IN"_s, u"--count"_s, u"0"_s, u"-o"_s, u"OUT"_s} + fromTrain101,
+         u"Opcja --count wymaga liczby co najmniej 1 (podano: 0)."_s + help},
+        {QStringList{series, u"IN"_s, u"--count"_s, u"dwa"_s, u"-o"_s, u"OUT"_s} + fromTrain101,
+         u"Opcja --count wymaga liczby całkowitej (podano: dwa)."_s + help},
+        {{series, u"IN"_s, u"--train"_s, u"101"_s, u"--count"_s, u"2"_s, u"--every"_s, u"60"_s, u"-o"_s,
+          u"OUT"_s},
+         u"Komenda series wymaga opcji --number-step S."_s + help},
+        {{series, u"IN"_s, u"--train"_s, u""_s, u"--count"_s, u"2"_s, u"--every"_s, u"60"_s,
+          u"--number-step"_s, u"2"_s, u"-o"_s, u"OUT"_s},
+         u"Opcja --train wymaga numeru pociągu."_s + help},
+        {{series, u"IN"_s, u"--route"_s, u"Sl,5"_s, u"-o"_s, u"OUT"_s},
+         u"Opcja --route nie dotyczy komendy series."_s + help},
+        {{series, u"IN"_s, u"--train"_s, u"999"_s, u"--count"_s, u"2"_s, u"--every"_s, u"60"_s,
+          u"--number-step"_s, u"2"_s, u"-o"_s, u"OUT"_s},
+         u"IN: Brak pociągu o numerze „999”.\n"_s},
+        {{series, u"IN"_s, u"--train"_s, u"IC 5"_s, u"--count"_s, u"2"_s, u"--every"_s, u"60"_s,
+          u"--number-step"_s, u"2"_s, u"-o"_s, u"OUT"_s},
+         u"IN: Numer pociągu „IC 5” nie jest liczbą całkowitą 32-bitową.\n"_s},
+        {{series, u"IN"_s, u"--train"_s, u"101"_s, u"--count"_s, u"3"_s, u"--every"_s, u"60"_s,
+          u"--number-step"_s, u"-715827917"_s, u"-o"_s, u"OUT"_s},
+         u"IN: Krok numeru -715827917 daje ostatniej kopii numer -2147483650, spoza zakresu liczb "
+         u"całkowitych "
+         "32-bitowych (od -2147483648 do 2147483647).\n"_s},
+        {{u"shift"_s, u"SHORT"_s, u"--minutes"_s, u"5"_s, u"-o"_s, u"OUT"_s},
+         u"SHORT:2: List index out of bounds (15)\n"_s},
+        {{u"shift"_s, u"IN"_s, u"--minutes"_s, u"5"_s, u"-o"_s, u""_s},
+         u"Opcja -o: pusta nazwa pliku."_s + help},
+        {QStringList{series, u"IN"_s, u"-o"_s, u"-"_s, u"--count"_s, u"1"_s} + fromTrain101,
+         u"Komenda series zapisuje plik, nie standardowe wyjście: podaj nazwę pliku WYJŚCIE."_s + help},
+        {{u"shift"_s, u"IN"_s, u"--minutes"_s, u"5"_s, u"--label"_s, u"x.roz"_s, u"-o"_s, u"OUT"_s},
+         u"Opcja --label nie dotyczy komendy shift."_s + help},
+    };
+    const QString output = Temp(u"wynik.roz"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        {
+            QFile file(output);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("poprzednia zawartość");
+        }
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings(QRegularExpression(u"^IN$"_s), input);
+        arguments.replaceInStrings(QRegularExpression(u"^OUT$"_s), output);
+        arguments.replaceInStrings(QRegularExpression(u"^SHORT$"_s), Fixture(u"short_line.roz"_s));
+        QString err = c.err;
+        err.replace(QRegularExpression(u"^IN:"_s), input + u':');
+        err.replace(QRegularExpression(u"^SHORT:"_s), Fixture(u"short_line.roz"_s) + u':');
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, u""_s);
+        EXPECT_EQ(result.err, err);
+        EXPECT_EQ(ReadBytes(output), QByteArray("poprzednia zawartość"));
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                  4); // roz, modules, wynik.roz: no temporary is left
+    }
+}
+
+TEST_F(Roz, ShiftAndSeriesHaveTheirHelp) {
+    EXPECT_TRUE(Run({u"shift"_s, u"--help"_s})
+                    .out.startsWith(u"Użycie: roz shift PLIK --minutes N [--trains NUMERY] -o WYJŚCIE\n"_s));
+    EXPECT_TRUE(
+        Run({u"series"_s, u"-h"_s})
+            .out.startsWith(u"Użycie: roz series PLIK --train NUMER --count K --every M --number-step S "
+                            "-o WYJŚCIE\n"_s));
+    const QString general = Run({u"--help"_s}).out;
+    EXPECT_TRUE(general.contains(u"\n  shift "_s) && general.contains(u"\n  series "_s))
+        << general.toStdString();
 }
 
 } // namespace
