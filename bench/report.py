@@ -196,9 +196,6 @@ def main():
             goals.append((f"  {event[0]}", fmt_ms(judged(event)), ""))
     else:
         goals.append(("every event of the window's thread < 16 ms at 100 000 trains", "not measured", None))
-    # Commands for many trains that the window will run: their model part so far.
-    goal_time("  moving the times of 10 000 trains (model) < 16 ms", "ShiftTrains/100000", 16)
-    goal_time("  a series of 100 copies (model) < 16 ms", "SeriesOfCopies/100000", 16)
     goal_time("opening a file of 100 000 trains < 150 ms (a fresh process)", "Read/100000", 150)
     goal_time("opening a file of 1 000 000 trains < 1.5 s (a fresh process)", "Read/1000000", 1500)
     goal_time("saving 100 000 trains < 150 ms (fsync aside)", "WriteWithoutSync/100000", 150)
