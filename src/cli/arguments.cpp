@@ -17,7 +17,7 @@ struct CommandInfo {
     int maxFiles; // -1: no limit
 };
 
-constexpr std::array<CommandInfo, 9> kCommands = {{
+constexpr std::array<CommandInfo, 7> kCommands = {{
     {Command::Check, "check", 1, -1},
     {Command::Conflicts, "conflicts", 1, -1},
     {Command::List, "list", 1, 1},
@@ -25,8 +25,6 @@ constexpr std::array<CommandInfo, 9> kCommands = {{
     {Command::Tracks, "tracks", 1, 1},
     {Command::Resave, "resave", 2, 2},
     {Command::Diff, "diff", 2, 2},
-    {Command::Shift, "shift", 1, 1},
-    {Command::Series, "series", 1, 1},
 }};
 
 const CommandInfo& InfoOf(Command command) {
@@ -50,15 +48,7 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 
-std::optional<EditCommand> EditCommandOf(Command command) {
-    if (command == Command::Shift) return EditCommand::Shift;
-    if (command == Command::Series) return EditCommand::Series;
-    return std::nullopt;
-}
-
 bool Accepts(Command command, const std::string& option) {
-    if (const std::optional<EditCommand> edit = EditCommandOf(command))
-        return EditCommandAccepts(*edit, option);
     if (option == "--route")
         return command == Command::Check || command == Command::Conflicts || command == Command::Chart;
     if (option == "--unsorted") return command == Command::Check || command == Command::Conflicts;
@@ -149,7 +139,7 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
         }
         const bool known = argument == "--route" || argument == "--unsorted" || argument == "--segments" ||
                            argument == "-o" || argument == "--format" || argument == "--pages" ||
-                           argument == "--label" || IsEditOption(argument);
+                           argument == "--label";
         if (!known) Fail("Nieznana opcja: " + Quoted(argument));
         if (!Accepts(*options.command, argument))
             Fail("Opcja " + argument + " nie dotyczy komendy " + InfoOf(*options.command).name + ".");
@@ -163,9 +153,7 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size()) Fail("Opcja " + argument + " wymaga wartości.");
             inlineValue = arguments[++i];
         }
-        if (EditCommandOf(*options.command))
-            SetEditOption(options.Edit, argument, std::move(*inlineValue));
-        else if (argument == "--route")
+        if (argument == "--route")
             options.route = *inlineValue;
         else if (argument == "-o")
             options.image = *inlineValue;
@@ -176,13 +164,10 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
         else
             options.pages = *inlineValue;
     }
-    if (!options.command)
-        Fail("Podaj komendę: check, conflicts, list, chart, tracks, resave, diff, shift lub series.");
+    if (!options.command) Fail("Podaj komendę: check, conflicts, list, chart, tracks, resave lub diff.");
     const CommandInfo& info = InfoOf(*options.command);
     const auto count = static_cast<int>(options.files.size());
     if (count < info.minFiles || (info.maxFiles >= 0 && count > info.maxFiles)) Fail(FilesMessage(info));
-    if (const std::optional<EditCommand> edit = EditCommandOf(*options.command))
-        if (const std::optional<std::string> problem = FinishEditOptions(*edit, options.Edit)) Fail(*problem);
     if (options.command == Command::Chart && !options.segments && !options.image)
         Fail("Komenda chart wymaga opcji --segments lub -o OBRAZ.");
     for (const std::string& file : options.files)
@@ -216,8 +201,6 @@ std::string GeneralHelp() {
            "  tracks     rysuje zajętość torów stacji (lista postojów lub obraz)\n"
            "  resave     wczytuje rozkład i zapisuje go tak jak edytor\n"
            "  diff       wypisuje różnice między dwoma rozkładami\n"
-           "  shift      przesuwa czasy pociągów o podaną liczbę minut\n"
-           "  series     wstawia kopie pociągu co podaną liczbę minut, z krokiem numeru\n"
            "\n"
            "Każdy wiersz, który dotyczy pliku, zaczyna się od jego nazwy i \":\" (\"PLIK: \"\n"
            "albo \"PLIK:WIERSZ: \"), przy jednym pliku tak jak przy wielu. \"-\" zamiast pliku\n"
@@ -321,10 +304,6 @@ std::string CommandHelp(Command command) {
                "plik w git difftool). Każdy wiersz zaczyna się od nazwy pliku NOWY (przy\n"
                "usuniętym pliku: STARY) i \": \"; pierwsza --label nazywa STARY, druga NOWY.\n"
                "Kod wyjścia: 0 rozkłady równe, 1 są różnice, 2 błąd.\n";
-    case Command::Shift:
-        return EditCommandHelp(EditCommand::Shift);
-    case Command::Series:
-        return EditCommandHelp(EditCommand::Series);
     }
     return GeneralHelp();
 }

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/edit_options.h"
-
 namespace roz::cli {
 
-enum class Command { Check, Conflicts, List, Chart, Tracks, Resave, Diff, Shift, Series };
+enum class Command { Check, Conflicts, List, Chart, Tracks, Resave, Diff };
 
 struct Options {
     std::optional<Command> command; // none only for "roz --help"
@@ -26,7 +24,6 @@ struct Options {
     std::optional<std::string> pages;  // --pages as given
     std::vector<std::string> labels;   // --label, in order: the first names the first file
     std::vector<std::string> files;    // "-" is standard input
-    EditOptions Edit;                  // shift and series
 };
 
 // A command line that cannot be run; what() is UTF-8 Polish text for the user.

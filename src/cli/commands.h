@@ -21,8 +21,6 @@ int RunResave(const Options& options);
 int RunChart(const Options& options);
 int RunDiff(const Options& options);
 int RunTracks(const Options& options);
-int RunShift(const Options& options);
-int RunSeries(const Options& options);
 
 // The --route text in code page 1250, or nothing without --route. Throws when it has a
 // character that code page 1250 cannot hold.

@@ -1,6 +1,6 @@
-// roz: batch work on ZEVO timetables (check, conflicts, list, chart, tracks, resave, diff, shift,
-// series) with the editor's own logic. roz itself links the standard library and the core alone;
-// what needs Qt is loaded from its modules only when a command needs it (see cli/modules.h).
+// roz: batch work on ZEVO timetables (check, conflicts, list, chart, tracks, resave, diff) with the
+// editor's own logic. roz itself links the standard library and the core alone; what needs Qt
+// is loaded from its modules only when a command needs it (see cli/modules.h).
 #include <exception>
 #include <string>
 #include <vector>
@@ -30,10 +30,6 @@ int Dispatch(const Options& options) {
         return RunResave(options);
     case Command::Diff:
         return RunDiff(options);
-    case Command::Shift:
-        return RunShift(options);
-    case Command::Series:
-        return RunSeries(options);
     }
     return kExitError;
 }

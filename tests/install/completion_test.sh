@@ -33,16 +33,8 @@ expect() { # the command line typed so far (completion at its end), the expected
   fi
 }
 
-expect "roz " "--help --version -V chart check conflicts diff list resave series shift tracks"
+expect "roz " "--help --version -V chart check conflicts diff list resave tracks"
 expect "roz ch" "chart check"
-expect "roz s" "series shift"
-expect "roz shift -" "--help --minutes --trains -o"
-expect "roz series plan.roz --c" "--count"
-expect "roz series -" "--count --every --help --number-step --train -o"
-expect "roz shift plan.roz --minutes " ""
-expect "roz series --train " ""
-expect "roz shift plan.roz -o " "STARY.ROZ katalog plan.roz"
-expect "roz series " "STARY.ROZ katalog plan.roz"
 expect "roz co" "conflicts"
 expect "roz diff stary.roz " "STARY.ROZ katalog plan.roz"
 expect "roz check -" "--format --help --label --route --unsorted"
