@@ -4,7 +4,6 @@
 #include "model/text.h"
 
 #include <algorithm>
-#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -39,13 +38,6 @@ int32_t AddPosition(const TrainVector& trains, int32_t current) {
 int32_t InsertTrain(TrainVector& trains, int32_t position, TTrain train) {
     const auto at = std::clamp<int64_t>(position, 0, static_cast<int64_t>(trains.size()));
     trains.insert(trains.begin() + at, std::move(train));
-    return static_cast<int32_t>(at);
-}
-
-int32_t InsertTrains(TrainVector& trains, int32_t position, TrainVector inserted) {
-    const auto at = std::clamp<int64_t>(position, 0, static_cast<int64_t>(trains.size()));
-    trains.insert(trains.begin() + at, std::make_move_iterator(inserted.begin()),
-                  std::make_move_iterator(inserted.end()));
     return static_cast<int32_t>(at);
 }
 

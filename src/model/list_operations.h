@@ -28,10 +28,6 @@ int32_t AddPosition(const TrainVector& trains, int32_t current);
 // Inserts the train so that it is at `position` (0 to the count); returns the position.
 int32_t InsertTrain(TrainVector& trains, int32_t position, TTrain train);
 
-// Inserts the trains, in their order, so that the first is at `position` (0 to the count, else
-// the nearest end), moving the trains after it once; returns the first one's position.
-int32_t InsertTrains(TrainVector& trains, int32_t position, TrainVector inserted);
-
 // Removes the train at current; nothing happens when current names no train.
 DeleteResult DeleteTrain(TrainVector& trains, int32_t current);
 
